@@ -1,0 +1,61 @@
+#include "app/failures.h"
+
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+
+#include "app/texts.h"
+
+namespace jahrtab {
+
+namespace {
+
+[[noreturn]] void RaiseConversion(std::string_view text, const char* rest, const void* address) {
+  std::string message = "'";
+  message.append(text);
+  message += rest;
+  throw ConversionFailure{message, address};
+}
+
+}  // namespace
+
+__attribute__((noinline)) void RaiseNotReal(std::string_view text) {
+  RaiseConversion(text, texts::kNotReal, __builtin_return_address(0));
+}
+
+__attribute__((noinline)) void RaiseNotInteger(std::string_view text) {
+  RaiseConversion(text, texts::kNotInteger, __builtin_return_address(0));
+}
+
+std::string FileFailureMessage(int code) {
+  switch (code) {
+    case 2:
+      return texts::kFileNotFound;
+    case 3:
+      return texts::kBadFileName;
+    case 4:
+      return texts::kTooManyOpen;
+    case 5:
+      return texts::kAccessDenied;
+    default:
+      return texts::kIoError + std::to_string(code);
+  }
+}
+
+std::string RuntimeErrorText(std::string_view className, std::string_view module,
+                             const void* address, std::string_view message) {
+  char where[32];
+  std::snprintf(where, sizeof where, "%016" PRIXPTR, reinterpret_cast<std::uintptr_t>(address));
+  std::string text = "Exception ";
+  text.append(className);
+  text += " im Modul ";
+  text.append(module);
+  text += " bei ";
+  text += where;
+  text += ".\n";
+  text.append(message);
+  if (!message.empty() && message.back() != '.') text += '.';
+  return text;
+}
+
+}  // namespace jahrtab

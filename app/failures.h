@@ -1,0 +1,35 @@
+// How a run ends early. Three kinds of failure leave the normal course of the run:
+// - Stop: a failed precondition; the driver shows a "FEHLER" box with the text and ends the run.
+// - ConversionFailure: a cell or date piece that is no number; the runtime error box.
+// - FileFailure (platform/platform.h): a failed file operation; the runtime error box.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace jahrtab {
+
+struct Stop {
+  std::string text;
+};
+
+struct ConversionFailure {
+  std::string message;
+  const void* address;  // where the failure was raised
+};
+
+// "'<text>' ist kein gültiger Fließkommawert"
+[[noreturn]] void RaiseNotReal(std::string_view text);
+// "'<text>' ist kein gültiger Integerwert"
+[[noreturn]] void RaiseNotInteger(std::string_view text);
+
+// The message of a failed file operation: "Datei nicht gefunden" for code 2, ...,
+// "I/O-Fehler <code>" for a code without a text of its own.
+std::string FileFailureMessage(int code);
+
+// The two lines of the runtime error box: "Exception <class> im Modul <module> bei <address>."
+// and the message, with a period appended when it is not empty and does not end with one.
+std::string RuntimeErrorText(std::string_view className, std::string_view module,
+                             const void* address, std::string_view message);
+
+}  // namespace jahrtab

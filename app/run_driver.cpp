@@ -1,0 +1,95 @@
+#include "app/run_driver.h"
+
+#include <memory>
+#include <string>
+
+#include "app/failures.h"
+#include "app/texts.h"
+#include "app/year_tables.h"
+#include "derive/moon_separation.h"
+#include "derive/sat_pairing.h"
+#include "output/year_file_writer.h"
+#include "readers/body_readers.h"
+#include "readers/input_names.h"
+#include "readers/location_sun_reader.h"
+#include "readers/number_conversion.h"
+#include "readers/sat_reader.h"
+
+namespace jahrtab {
+
+namespace {
+
+// The thirteen exports in the order in which they are checked and deleted.
+constexpr const char* kExportCodes[] = {"_OR", "_SO", "_ME", "_VE", "_MA", "_JU", "_SA",
+                                        "_UR", "_NE", "_PL", "_MO", "_JG", "_JM"};
+
+// The year text becomes part of file names that the run deletes: it must not lead elsewhere.
+bool IsSafeYearText(const std::string& yearText) {
+  for (const char c : yearText) {
+    if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 32) return false;
+  }
+  return true;
+}
+
+bool CheckInputFiles(Platform& platform, const std::string& yearText) {
+  bool all = true;
+  for (const char* code : kExportCodes) {
+    if (!platform.FileExists(InputFileName(code, yearText))) all = false;
+  }
+  return all;
+}
+
+void Convert(Platform& platform, const std::string& yearText) {
+  // The tables are large: they live on the heap for the length of the conversion.
+  auto tables = std::make_unique<YearTables>();
+  const std::string locationText = ReadLocation(platform, yearText);
+  ReadSun(platform, yearText, *tables);
+  ReadMoon(platform, yearText, *tables);
+  ReadPlanets(platform, yearText, *tables);
+  ReadSpotTransits(platform, yearText, *tables);
+  ReadSatEvents(platform, yearText, *tables);
+  PairSatEvents(*tables);
+  ComputeMoonDistances(*tables);
+  WriteYearFile(platform, yearText, *tables, locationText);
+}
+
+int ShowRuntimeError(Platform& platform, const char* className, const void* address,
+                     const std::string& message) {
+  platform.ShowMessage(RuntimeErrorText(className, platform.ModuleName(), address, message),
+                       texts::kTitleRuntime, BoxKind::RuntimeError);
+  return kExitRuntimeError;
+}
+
+}  // namespace
+
+int RunConversion(Platform& platform) {
+  try {
+    const std::vector<std::string> arguments = platform.Arguments();
+    if (arguments.empty()) throw Stop{texts::kUsage};
+    const std::string& yearText = arguments[0];
+    if (!IsSafeYearText(yearText)) throw Stop{texts::kBadYearText + yearText};
+    if (!CheckInputFiles(platform, yearText)) throw Stop{texts::kFilesMissing};
+    SetDecimalSeparator(platform.DecimalSeparator());
+
+    Convert(platform, yearText);
+
+    if (arguments.size() != 2) {
+      for (const char* code : kExportCodes) platform.RemoveFile(InputFileName(code, yearText));
+    }
+    platform.ShowMessage(texts::kDone, texts::kTitleInfo, BoxKind::Information);
+    return kExitDone;
+  } catch (const Stop& stop) {
+    platform.ShowMessage(stop.text, texts::kTitleError, BoxKind::Error);
+    return kExitStopped;
+  } catch (const FileFailure& failure) {
+    return ShowRuntimeError(platform, texts::kFileFailureClass, failure.address,
+                            FileFailureMessage(failure.code));
+  } catch (const ConversionFailure& failure) {
+    return ShowRuntimeError(platform, texts::kConversionFailureClass, failure.address,
+                            failure.message);
+  } catch (const std::bad_alloc&) {
+    return ShowRuntimeError(platform, "SpeicherFehler", nullptr, "Zu wenig Arbeitsspeicher");
+  }
+}
+
+}  // namespace jahrtab

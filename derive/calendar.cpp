@@ -1,0 +1,100 @@
+#include "derive/calendar.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "readers/number_conversion.h"
+
+#ifdef __FAST_MATH__
+#error "the Julian dates need exact IEEE arithmetic: do not build with -ffast-math"
+#endif
+
+namespace jahrtab {
+
+namespace {
+
+const long double r60 = 1.0L / 60;
+const long double r24 = 1.0L / 24;
+
+// Days since 1 March of year 0 of the proleptic Gregorian calendar, for any month (month 13 is
+// January of the next year, day 0 the last day of the month before).
+std::int64_t GregorianDays(std::int64_t day, std::int64_t month, std::int64_t year) {
+  // Bring the month into 1..12, moving whole years.
+  std::int64_t m = month - 1;
+  year += (m >= 0 ? m : m - 11) / 12;
+  m = ((m % 12) + 12) % 12 + 1;
+  // Count from March, so that the leap day is the last day of the counting year.
+  const std::int64_t y = m <= 2 ? year - 1 : year;
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const std::int64_t yearOfEra = y - era * 400;
+  const std::int64_t monthFromMarch = (m + 9) % 12;
+  const std::int64_t dayOfYear = (153 * monthFromMarch + 2) / 5 + day - 1;
+  const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * 146097 + dayOfEra;
+}
+
+struct CivilDate {
+  std::int64_t day, month, year;
+};
+
+CivilDate CivilFromDays(std::int64_t days) {
+  const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+  const std::int64_t dayOfEra = days - era * 146097;
+  const std::int64_t yearOfEra =
+      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const std::int64_t monthFromMarch = (5 * dayOfYear + 2) / 153;
+  const std::int64_t day = dayOfYear - (153 * monthFromMarch + 2) / 5 + 1;
+  const std::int64_t month = monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9;
+  const std::int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+  return {day, month, year};
+}
+
+std::string TwoDigits(std::int64_t value) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%s%lld", value >= 0 && value <= 9 ? "0" : "",
+                static_cast<long long>(value));
+  return text;
+}
+
+}  // namespace
+
+int SignOf(long double x) { return x > 0 ? 1 : (x < 0 ? -1 : 0); }
+
+std::string_view Piece(std::string_view text, std::size_t from, std::size_t length) {
+  if (from > text.size()) return {};
+  return text.substr(from - 1, length);
+}
+
+long double JulianDate(std::int32_t day, std::int32_t month, std::int32_t year, std::int32_t hour,
+                       std::int32_t minute, std::int32_t second) {
+  // The integer steps run in 64 bits so that no piece a date text can hold overflows them; for
+  // real dates every value fits 32 bits and the results are the same.
+  const std::int64_t a = (std::int64_t{month} + 9) / 12;
+  const std::int64_t A = 7 * (year + a) / 4;
+  const std::int64_t s = SignOf(static_cast<long double>(month - 9));
+  const std::int64_t u = std::llabs(std::int64_t{month} - 9) / 7;
+  const std::int64_t v = year + s * u;
+  const std::int64_t C = 3 * (v / 100 + 1) / 4;
+  const std::int64_t m = 275 * std::int64_t{month} / 9;
+  const std::int64_t N =
+      367 * std::int64_t{year} - A - GregorianFlag * C + m + day + 1721027 + 2 * GregorianFlag;
+  const long double T =
+      ((minute + second * r60) * r60 + static_cast<long double>(std::int64_t{hour} + ZoneOffsetHours)) *
+      r24;
+  return (static_cast<long double>(N) - 0.5L) + T;
+}
+
+std::string ShiftDate(std::string_view dateText, std::int32_t days) {
+  const std::int32_t day = ConvertInteger(Piece(dateText, 1, 2));
+  const std::int32_t month = ConvertInteger(Piece(dateText, 4, 2));
+  std::int32_t year = ConvertInteger(Piece(dateText, 7, 4));
+  if (year < 100) year += year <= 50 ? 2000 : 1900;
+
+  const CivilDate result = CivilFromDays(GregorianDays(day, month, year) + days);
+  std::int64_t yearPiece = result.year;
+  if (dateText.size() == 8) yearPiece -= result.year >= 2000 ? 2000 : 1900;
+  return TwoDigits(result.day) + "." + TwoDigits(result.month) + "." + TwoDigits(yearPiece);
+}
+
+}  // namespace jahrtab

@@ -1,0 +1,35 @@
+// Calendar arithmetic for the satellite passes: Julian dates on which begins and ends of
+// phenomena are compared, and stepping a date text by whole days.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace jahrtab {
+
+inline constexpr int GregorianFlag = 1;
+// Whole hours added to the clock hour: the clock time 12:00 is the Julian date of 11:00.
+inline constexpr int ZoneOffsetHours = -1;
+
+// 1 for x > 0, -1 for x < 0, 0 for 0.
+int SignOf(long double x);
+
+// The astronomical Julian date (days begin at noon) of a civil date and clock time. The time part
+// is ((minute + second*r60)*r60 + (hour + ZoneOffsetHours))*r24 with the stored reciprocals r60
+// and r24, evaluated in exactly this order; the window decisions of the satellite passes depend
+// on its last bits.
+long double JulianDate(std::int32_t day, std::int32_t month, std::int32_t year, std::int32_t hour,
+                       std::int32_t minute, std::int32_t second);
+
+// The Gregorian date `days` days after (before, when negative) the date dd.mm.yyyy or dd.mm.yy.
+// A two-digit year of 50 or less is 20yy, of 51 to 99 19yy; the result keeps the form of the
+// input (8 characters give dd.mm.yy). A piece that is no whole number ends the run with the
+// integer conversion failure.
+std::string ShiftDate(std::string_view dateText, std::int32_t days);
+
+// Characters `from` to `from + length - 1` (counted from 1) of a text, cut at its end; empty when
+// the range starts behind the end.
+std::string_view Piece(std::string_view text, std::size_t from, std::size_t length);
+
+}  // namespace jahrtab

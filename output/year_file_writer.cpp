@@ -1,0 +1,164 @@
+#include "output/year_file_writer.h"
+
+#include "output/number_form.h"
+#include "output/sat_section_writer.h"
+
+namespace jahrtab {
+
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+
+const char* const kPlanetMarkers[kPlanetCount] = {
+    "-MERKUR-", "-VENUS-", "-MARS-", "-JUPITER-", "-SATURN-", "-URANUS-", "-NEPTUN-", "-PLUTO-",
+};
+
+constexpr int kMondAbstDecimals = 2;
+
+void Line(YearFileOut& out, std::string_view text) {
+  out.Text(text);
+  out.EndLine();
+}
+
+void WriteSunSection(YearFileOut& out, const SunRows& table) {
+  Line(out, "-SONNE-");
+  Line(out, "Datum\tAufg\tUnter\tZivAnf\tZivEnde\tNautAnf\tNautEnd\tAstrAnf\tAstrEnde");
+  for (int k = 1; k <= table.count; ++k) {
+    const SunRow& row = table.At(k);
+    for (std::string_view text :
+         {row.Datum.View(), row.Aufg.View(), row.Unter.View(), row.ZivAnf.View(),
+          row.ZivEnde.View(), row.NautAnf.View(), row.NautEnd.View(), row.AstrAnf.View(),
+          row.AstrEnde.View()}) {
+      out.Text(text);
+      out.Tab();
+    }
+    out.EndLine();
+  }
+  out.EndLine();
+}
+
+void WriteMoonSection(YearFileOut& out, const MoonRows& table) {
+  Line(out, "-MOND-");
+  Line(out, "Datum\tAufg\tUnterg\tPhase\tAlter\tmvis\tDurchm\tElong");
+  for (int k = 1; k <= table.count; ++k) {
+    const MoonRow& row = table.At(k);
+    for (std::string_view text : {row.Datum.View(), row.Aufg.View(), row.Unterg.View()}) {
+      out.Text(text);
+      out.Tab();
+    }
+    const std::pair<long double, int> numbers[] = {
+        {row.Phase, 4}, {row.Alter, 3}, {row.mvis, 3}, {row.Durchm, 1}, {row.Elong, 2}};
+    for (const auto& [value, decimals] : numbers) {
+      out.Number(value, decimals);
+      out.Tab();
+    }
+    out.EndLine();
+  }
+  out.EndLine();
+}
+
+void WritePlanetSection(YearFileOut& out, const char* marker, const PlanetRows& table) {
+  Line(out, marker);
+  Line(out, "Datum\tAufg\tKulm\tUnterg\tmvis\tDurchm\tElong\tPhase\tEntf\tMondAbst");
+  for (int k = 1; k <= table.count; ++k) {
+    const PlanetRow& row = table.At(k);
+    for (std::string_view text :
+         {row.Datum.View(), row.Aufg.View(), row.Kulm.View(), row.Unterg.View()}) {
+      out.Text(text);
+      out.Tab();
+    }
+    const std::pair<long double, int> numbers[] = {
+        {row.mvis, 3}, {row.Durchm, 3}, {row.Elong, 2}, {row.Phase, 4}, {row.Entf, 5}};
+    for (const auto& [value, decimals] : numbers) {
+      out.Number(value, decimals);
+      out.Tab();
+    }
+    out.Number(row.MondAbst, kMondAbstDecimals);
+    out.EndLine();
+  }
+  out.EndLine();
+}
+
+void WriteSpotSection(YearFileOut& out, const SpotDays& table) {
+  Line(out, "-GRF-");
+  Line(out, "Datum\tTransit1\tTransit2");
+  for (int k = 1; k <= table.count; ++k) {
+    const SpotDay& day = table.At(k);
+    out.Text(day.Datum.View());
+    for (int t = 0; t < day.TransitCount; ++t) {
+      out.Tab();
+      out.Text(day.Transit[t].View());
+    }
+    out.EndLine();
+  }
+  out.EndLine();
+}
+
+void WriteSections(YearFileOut& out, YearTables& tables, const std::string& locationText) {
+  Line(out, "V2");
+  Line(out, "-ORT-");
+  Line(out, locationText);
+  out.EndLine();
+  WriteSunSection(out, tables.SunTable);
+  WriteMoonSection(out, tables.MoonTable);
+  for (int index = 1; index <= kPlanetCount; ++index) {
+    WritePlanetSection(out, kPlanetMarkers[index - 1], tables.PlanetTable(index));
+  }
+  WriteSpotSection(out, tables.SpotTable);
+  Line(out, "-JMONDE-");
+  Line(out, "DatumA\tZeitA\tMond\tVorgang\tDatumE\tZeitE");
+  WriteSatSection(out, tables);
+}
+
+}  // namespace
+
+std::string YearFileName(std::string_view yearText) {
+  std::string name = "_";
+  name.append(yearText);
+  name += ".TXT";
+  return name;
+}
+
+std::string TemporaryYearFileName(std::string_view yearText) {
+  return YearFileName(yearText) + ".tmp";
+}
+
+void YearFileOut::Text(std::string_view text) {
+  buffer_.append(text);
+  if (buffer_.size() >= kBufferSize) Flush();
+}
+
+void YearFileOut::Number(long double value, int decimals) { Text(FormatNumber(value, decimals)); }
+
+void YearFileOut::Flush() {
+  if (buffer_.empty()) return;
+  file_.Write(buffer_.data(), buffer_.size());
+  buffer_.clear();
+}
+
+void WriteYearFile(Platform& platform, std::string_view yearText, YearTables& tables,
+                   const std::string& locationText) {
+  const std::string finalName = YearFileName(yearText);
+  const std::string temporaryName = TemporaryYearFileName(yearText);
+  // A write-protected year file from before fails the run as writing into it would.
+  platform.CheckWritable(finalName);
+  std::unique_ptr<OutputFile> file = platform.CreateForWriting(temporaryName);
+  try {
+    YearFileOut out(*file);
+    WriteSections(out, tables, locationText);
+    out.Flush();
+    file->Close();
+    file.reset();
+    platform.RenameOver(temporaryName, finalName);
+  } catch (...) {
+    file.reset();
+    try {
+      platform.RemoveFile(temporaryName);
+    } catch (const FileFailure&) {
+      // The failure that brought us here is the one to report.
+    }
+    throw;
+  }
+}
+
+}  // namespace jahrtab

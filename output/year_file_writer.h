@@ -1,0 +1,45 @@
+// The year file: "V2", then the sections -ORT-, -SONNE-, -MOND-, the eight planets, -GRF- and
+// -JMONDE-, CR LF line ends, tab-separated values, every text byte for byte as held.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "app/year_tables.h"
+#include "platform/platform.h"
+
+namespace jahrtab {
+
+// "_" + year text + ".TXT"
+std::string YearFileName(std::string_view yearText);
+
+// Sequential output into the year file through a buffer; a failed write throws FileFailure.
+class YearFileOut {
+ public:
+  explicit YearFileOut(OutputFile& file) : file_(file) {}
+  YearFileOut(const YearFileOut&) = delete;
+  YearFileOut& operator=(const YearFileOut&) = delete;
+
+  void Text(std::string_view text);
+  void Tab() { Text("\t"); }
+  void EndLine() { Text("\r\n"); }
+  void Number(long double value, int decimals);
+  // Hands everything buffered to the file.
+  void Flush();
+
+ private:
+  OutputFile& file_;
+  std::string buffer_;
+};
+
+// Writes the whole year file. It is written under a temporary name beside it and renamed to
+// YearFileName only once it is complete and closed; after a failure the temporary file is removed
+// and a year file from before stays as it was. Empties the satellite tables.
+void WriteYearFile(Platform& platform, std::string_view yearText, YearTables& tables,
+                   const std::string& locationText);
+
+// The name the year file is written under until it is complete.
+std::string TemporaryYearFileName(std::string_view yearText);
+
+}  // namespace jahrtab

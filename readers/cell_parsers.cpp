@@ -1,0 +1,110 @@
+#include "readers/cell_parsers.h"
+
+#include <cmath>
+
+#include "app/year_tables.h"
+#include "readers/number_conversion.h"
+
+namespace jahrtab {
+
+namespace {
+
+// The reals nearest to 1/60 and 1/3600; the parts are multiplied by them, never divided.
+const long double r60 = 1.0L / 60;
+const long double r3600 = 1.0L / 3600;
+
+constexpr char kDegreeSign = '\xB0';
+constexpr char kDiameterSign = '\xF8';
+
+// Deletes 10 characters starting at the first occurrence of `marker`, when there is one.
+void DeleteMarker(std::string& text, std::string_view marker) {
+  const std::size_t at = text.find(marker);
+  if (at != std::string::npos) text.erase(at, 10);
+}
+
+// The three parts of an angle or a time, each ended by its marker. A part whose marker is
+// missing is 0 and is not converted; the text behind the last marker found is ignored.
+struct SexagesimalParts {
+  long double whole = 0, minutes = 0, seconds = 0;
+};
+
+// Takes the part in front of `at` (converted) and drops the text up to and including the
+// marker of length `markerLength`.
+long double TakePart(std::string_view& rest, std::size_t at, std::size_t markerLength) {
+  const long double value = ConvertReal(rest.substr(0, at));
+  rest.remove_prefix(at + markerLength);
+  return value;
+}
+
+// Combines the parts: whole + minutes/60 + seconds/3600, in that order. A cell whose first
+// non-blank character is "-" is a negative angle as a whole: the sign in front of the whole part
+// applies to every part, so "-0° 30'" gives -0.5 and "-12° 30'" gives -12.5.
+long double Combine(std::string_view cell, const SexagesimalParts& p) {
+  const std::size_t first = cell.find_first_not_of(' ');
+  if (first != std::string_view::npos && cell[first] == '-') {
+    return -((std::fabs(p.whole) + std::fabs(p.minutes) * r60) + std::fabs(p.seconds) * r3600);
+  }
+  return (p.whole + p.minutes * r60) + p.seconds * r3600;
+}
+
+}  // namespace
+
+bool IsBlank(std::string_view text) {
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) > 32) return false;
+  }
+  return true;
+}
+
+long double ParseMarkedNumber(std::string_view cell) {
+  std::string text(cell);
+  DeleteMarker(text, std::string_view(&kDiameterSign, 1));
+  DeleteMarker(text, std::string_view(&kDegreeSign, 1));
+  DeleteMarker(text, "\"");
+  DeleteMarker(text, "'");
+  return ConvertReal(text);
+}
+
+long double ParseHours(std::string_view cell) {
+  SexagesimalParts parts;
+  std::string_view rest = cell;
+  std::size_t at = rest.find('h');
+  if (at != std::string_view::npos) parts.whole = TakePart(rest, at, 1);
+  at = rest.find('m');
+  if (at != std::string_view::npos) parts.minutes = TakePart(rest, at, 1);
+  at = rest.find('s');
+  if (at != std::string_view::npos) parts.seconds = TakePart(rest, at, 1);
+  return Combine(cell, parts);
+}
+
+long double ParseDegrees(std::string_view cell) {
+  SexagesimalParts parts;
+  std::string_view rest = cell;
+  std::size_t at = rest.find(kDegreeSign);
+  if (at != std::string_view::npos) parts.whole = TakePart(rest, at, 1);
+  at = rest.find('\'');
+  if (at != std::string_view::npos) parts.minutes = TakePart(rest, at, 1);
+  at = rest.find('"');
+  if (at != std::string_view::npos) {
+    parts.seconds = TakePart(rest, at, 1);
+  } else {
+    at = rest.find("''");
+    if (at != std::string_view::npos) parts.seconds = TakePart(rest, at, 2);
+  }
+  return Combine(cell, parts);
+}
+
+long double ParseMagnitude(std::string_view cell) {
+  std::string text(cell);
+  const std::size_t at = text.find(" mag");
+  if (at != std::string::npos) text.erase(at, 10);
+  return ConvertReal(text);
+}
+
+std::string NormalizeTimeCell(std::string_view cell) {
+  if (cell.find('-') != std::string_view::npos || IsBlank(cell)) return kNoTime;
+  if (cell.size() < 5) return "0" + std::string(cell);
+  return std::string(cell);
+}
+
+}  // namespace jahrtab

@@ -1,0 +1,30 @@
+// The cell parsers: each turns one cell of an export into a value. They work on their own copy
+// of the cell. Every numeric parser ends with the real conversion, whose failure ends the run.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace jahrtab {
+
+// Removes the unit markers "ø", "°", the double quote and "'" (each marker's first occurrence
+// together with the 9 characters behind it) and converts the rest: "1.25°" gives 1.25,
+// "45.3° Ost" gives 45.3.
+long double ParseMarkedNumber(std::string_view cell);
+
+// "12h 30m 36s" gives 12.51 (hours); parts without their marker add nothing.
+long double ParseHours(std::string_view cell);
+
+// "23° 26' 24''" gives 23.44 (degrees); the seconds end at a double quote or at "''".
+long double ParseDegrees(std::string_view cell);
+
+// "-1.4 mag" gives -1.4.
+long double ParseMagnitude(std::string_view cell);
+
+// "9:05" gives "09:05"; a cell with a hyphen anywhere, or a blank cell, gives "--:--".
+std::string NormalizeTimeCell(std::string_view cell);
+
+// True when the text is empty or holds only characters of code 32 or less.
+bool IsBlank(std::string_view text);
+
+}  // namespace jahrtab
