@@ -29,10 +29,12 @@ struct FixedText {
 
   FixedText() = default;
   FixedText(std::string_view text) { Assign(text); }  // NOLINT: texts convert implicitly
+  FixedText(const char* text) { Assign(text); }       // NOLINT
   FixedText& operator=(std::string_view text) {
     Assign(text);
     return *this;
   }
+  FixedText& operator=(const char* text) { return *this = std::string_view(text); }
   void Assign(std::string_view text) {
     length = static_cast<std::uint8_t>(text.size() < N ? text.size() : N);
     if (length) std::memcpy(chars, text.data(), length);

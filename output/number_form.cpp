@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace jahrtab {
 
@@ -17,7 +18,7 @@ std::string FormatNumber(long double value, int decimals) {
   std::string digits;
   const char* c = scientific;
   for (; *c != 'e'; ++c) {
-    if (*c != '.') digits += *c;
+    if (*c >= '0' && *c <= '9') digits += *c;  // whatever point the C library's locale puts
   }
   int point = std::atoi(c + 1) + 1;  // number of digits in front of the point
 

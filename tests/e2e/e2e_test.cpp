@@ -1,0 +1,330 @@
+// The real program on real files: messages, exit codes, which files remain, and the year file's
+// bytes.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <map>
+#include <sstream>
+
+#include "tests/e2e/program_run.h"
+#include "tests/year_file_layout.h"
+
+namespace jahrtab::e2e {
+namespace {
+
+using testing::YearFileBytes;
+
+const char* const kCodes[] = {"_OR", "_SO", "_ME", "_VE", "_MA", "_JU", "_SA",
+                              "_UR", "_NE", "_PL", "_MO", "_JG", "_JM"};
+
+// `count` cells, cell k holding values[k] where given and "-" elsewhere.
+std::string Columns(int count, std::map<int, std::string> values) {
+  std::string line;
+  for (int k = 1; k <= count; ++k) line += (k > 1 ? "\t" : "") + (values.count(k) ? values[k] : "-");
+  return line;
+}
+
+std::string Crlf(std::initializer_list<std::string> lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// The worked example of the year file, as exports that carry it (year text 2000).
+std::map<std::string, std::string> WorkedExports() {
+  const std::string sunHeading = Columns(22, {{15, "Naut. Anf."}});
+  const std::string planetHeading = Columns(24, {});
+  std::map<std::string, std::string> files = {
+      {"_OR", "Musterstadt\t52.5\t13.4\r\n"},
+      {"_SO", Crlf({sunHeading,
+                    Columns(22, {{1, "01.01.2000"}, {9, "8:23"}, {11, "16:34"}, {13, "6:22"},
+                                 {14, "18:35"}, {15, "7:02"}, {16, "17:55"}, {17, "7:44"},
+                                 {18, "17:13"}})})},
+      {"_MO", Crlf({Columns(23, {}),
+                    Columns(25, {{1, "01.01.2000"}, {5, "8h 40m 0s"}, {6, "18\xB0 0' 0''"},
+                                 {9, "3:40"}, {11, "13:21"}, {13, "62.318\xB0"}, {15, "0.27"},
+                                 {16, "-10.25 mag"}, {22, "0\xB0 30' 56.25\""}, {23, "24.9"}})})},
+      {"_ME", Crlf({planetHeading,
+                    Columns(23, {{1, "01.01.2000"}, {7, "1.8765432"}, {8, "6h 40m 0.0s"},
+                                 {9, "23\xB0 0' 0.0\""}, {12, "10:12"}, {13, "15:02"},
+                                 {14, "19:53"}, {16, "56.04\xB0 Ost"}, {18, "0.9"},
+                                 {19, "1.2 mag"}, {23, "5.9\""}})})},
+      {"_JG", Crlf({"Datum\tZeit\tGRF-L\xE4nge (II)", "01.01.2000\t02:14\t92", "01.01.2000\t12:00\t92",
+                    "01.01.2000\t22:05\t92", "02.01.2000\t03:52\t92", "02.01.2000\t13:40\t92"})},
+      {"_JM", Crlf({"Datum\tZeit\tMond, Ereignis", "05.01.2000\t22:10\tII, BA\t55\xB0",
+                    "06.01.2000\t01:40\tII, BE\t40\xB0"})},
+  };
+  for (const char* code : {"_VE", "_MA", "_JU", "_SA", "_UR", "_NE", "_PL"}) {
+    files[code] = Crlf({planetHeading});
+  }
+  return files;
+}
+
+const char kWorkedLocation[] = "Musterstadt, Breite 52.5, L\xE4nge 13.4";
+
+std::string WorkedYearFile() {
+  return YearFileBytes(
+      kWorkedLocation, "01.01.2000\t08:23\t16:34\t07:44\t17:13\t07:02\t17:55\t06:22\t18:35\t\r\n",
+      "01.01.2000\t03:40\t13:21\t0.2700\t24.900\t-10.250\t1856.3\t62.32\t\r\n",
+      "01.01.2000\t10:12\t15:02\t19:53\t1.200\t5.900\t-56.04\t0.9000\t1.87654\t28.49\r\n",
+      "01.01.2000\t02:14\t22:05\r\n02.01.2000\t03:52\r\n",
+      "05.01.2000\t22:10\t2\tBB\t06.01.2000\t01:40\r\n");
+}
+
+void PutExports(const ScratchFolder& folder, const std::string& year,
+                const std::map<std::string, std::string>& files) {
+  for (const auto& [code, bytes] : files) folder.Write(code + year + ".TXT", bytes);
+}
+
+std::vector<std::string> ExportNames(const std::string& year) {
+  std::vector<std::string> names;
+  for (const char* code : kCodes) names.push_back(code + year + ".TXT");
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// What the terminal shows for a box: UTF-8.
+const char kDoneLine[] = "Info: Konvertierung abgeschlossen\n";
+
+TEST(Conversion, WritesTheWorkedExampleByteForByteAndDeletesTheExports) {
+  ScratchFolder folder;
+  PutExports(folder, "2000", WorkedExports());
+  const RunResult run = RunProgram(folder.Path(), {"2000"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, kDoneLine);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(folder.List(), std::vector<std::string>{"_2000.TXT"});
+  EXPECT_EQ(folder.Read("_2000.TXT"), WorkedYearFile());
+}
+
+TEST(Conversion, KeepsTheExportsWithExactlyTwoArguments) {
+  const struct {
+    std::vector<std::string> arguments;
+    bool kept;
+  } cases[] = {
+      {{"1999"}, false}, {{"1999", "keep"}, true}, {{"1999", ""}, true},
+      {{"1999", "x", "y"}, false},
+  };
+  for (const auto& c : cases) {
+    ScratchFolder folder;
+    PutExports(folder, "1999", WorkedExports());
+    const auto before = folder.Snapshot();
+    const RunResult run = RunProgram(folder.Path(), c.arguments);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, kDoneLine);
+    std::vector<std::string> expected{"_1999.TXT"};
+    if (c.kept) {
+      auto after = folder.Snapshot();
+      after.erase("_1999.TXT");
+      EXPECT_EQ(after, before) << "the exports are untouched";
+    } else {
+      EXPECT_EQ(folder.List(), expected) << c.arguments.size() << " arguments";
+    }
+  }
+}
+
+TEST(Conversion, TakesAnyYearTextThatNamesFilesHere) {
+  ScratchFolder folder;
+  PutExports(folder, "abc", WorkedExports());
+  const RunResult run = RunProgram(folder.Path(), {"abc"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(folder.List(), std::vector<std::string>{"_abc.TXT"});
+}
+
+TEST(Conversion, ReplacesALongerOldYearFileCompletely) {
+  ScratchFolder folder;
+  PutExports(folder, "2000", WorkedExports());
+  folder.Write("_2000.TXT", std::string(200000, 'x'));
+  const RunResult run = RunProgram(folder.Path(), {"2000"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(folder.Read("_2000.TXT"), WorkedYearFile());
+}
+
+// A run that a "FEHLER" box ends: exit code 2, the box's text on standard error, and no file
+// touched.
+struct StopCase {
+  const char* what;
+  std::vector<std::string> arguments;
+  std::map<std::string, std::string> changes;  // export code -> new bytes ("" removes it)
+  std::string message;                         // UTF-8
+};
+
+TEST(Conversion, StopsWithAMessageAndTouchesNothing) {
+  std::string sunRows = Columns(22, {{15, "Naut. Anf."}}) + "\r\n";
+  for (int k = 0; k < 369; ++k) sunRows += "01.01.2000\r\n";
+  const StopCase cases[] = {
+      {"no argument", {}, {}, "Aufruf: JAHRTAB {Jahr}"},
+      {"a missing satellite export", {"2000"}, {{"_JM", ""}},
+       "Nicht alle Dateien gefunden. Evtl. Warteschleife verlängern, siehe abruf.txt"},
+      {"a missing location export", {"2000", "keep"}, {{"_OR", ""}},
+       "Nicht alle Dateien gefunden. Evtl. Warteschleife verlängern, siehe abruf.txt"},
+      {"the year of other exports", {"2001"}, {},
+       "Nicht alle Dateien gefunden. Evtl. Warteschleife verlängern, siehe abruf.txt"},
+      {"no twilight columns", {"2000"}, {{"_SO", Crlf({Columns(22, {{15, "Naut. Anf"}})})}},
+       "Sonnenephemeriden ohne Dämmerung. Einschalten und nochmal von vorn!"},
+      {"369 sun rows", {"2000"}, {{"_SO", sunRows}}, "Zu viele Einträge in _SO2000.TXT"},
+      {"a path in the year text", {"../2000"}, {}, "Ungültige Jahresangabe: ../2000"},
+      {"a folder in the year text", {"x/2000"}, {}, "Ungültige Jahresangabe: x/2000"},
+      {"a backslash in the year text", {"x\\2000"}, {}, "Ungültige Jahresangabe: x\\2000"},
+      {"a drive in the year text", {"C:2000"}, {}, "Ungültige Jahresangabe: C:2000"},
+      {"a control character in the year text", {"20\x01" "00"}, {},
+       "Ungültige Jahresangabe: 20\x01" "00"},
+  };
+  for (const StopCase& c : cases) {
+    ScratchFolder folder;
+    auto exports = WorkedExports();
+    for (const auto& [code, bytes] : c.changes) {
+      if (bytes.empty()) {
+        exports.erase(code);
+      } else {
+        exports[code] = bytes;
+      }
+    }
+    PutExports(folder, "2000", exports);
+    folder.Write("_2000.TXT", "old year file");
+    const auto before = folder.Snapshot();
+    const RunResult run = RunProgram(folder.Path(), c.arguments);
+    EXPECT_EQ(run.exitCode, 2) << c.what;
+    EXPECT_EQ(run.err, "FEHLER: " + c.message + "\n") << c.what;
+    EXPECT_EQ(run.out, "") << c.what;
+    EXPECT_EQ(folder.Snapshot(), before) << c.what << ": nothing read is changed";
+  }
+}
+
+TEST(Conversion, AFolderIsNoExport) {
+  ScratchFolder folder;
+  auto exports = WorkedExports();
+  exports.erase("_MO");
+  PutExports(folder, "2000", exports);
+  ASSERT_EQ(::mkdir((folder / "_MO2000.TXT").c_str(), 0755), 0);
+  const RunResult run = RunProgram(folder.Path(), {"2000"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.err,
+            "FEHLER: Nicht alle Dateien gefunden. Evtl. Warteschleife verlängern, siehe abruf.txt\n");
+  EXPECT_EQ(folder.List().size(), 13u);
+}
+
+// The second line of the runtime error box, after checking its first line.
+std::string RuntimeMessage(const RunResult& run, const std::string& failureClass) {
+  std::istringstream lines(run.err);
+  std::string first, second;
+  std::getline(lines, first);
+  std::getline(lines, second);
+  const std::string head = "Anwendungsfehler: Exception " + failureClass + " im Modul jahrtab bei ";
+  EXPECT_EQ(first.substr(0, head.size()), head) << run.err;
+  EXPECT_EQ(first.back(), '.') << first;
+  return second;
+}
+
+TEST(Conversion, ACellThatIsNoNumberEndsTheRunThroughTheRuntimeErrorBox) {
+  const struct {
+    const char* code;
+    std::string bytes;
+    const char* message;
+  } cases[] = {
+      {"_MO",
+       Crlf({Columns(23, {}), Columns(23, {{13, "1"}, {15, "1"}, {16, "abc"}, {23, "1"}})}),
+       "'abc' ist kein gültiger Fließkommawert."},
+      {"_MO", Crlf({Columns(23, {}), Columns(22, {{13, "1"}, {15, "1"}, {16, "1"}})}),
+       "'' ist kein gültiger Fließkommawert."},
+      {"_JG", Crlf({"h", "01.01.2000\t5:30"}), "'5:' ist kein gültiger Integerwert."},
+      {"_JM", Crlf({"h", "01.01.2000\t9:05\tI, BA"}), "'9:' ist kein gültiger Integerwert."},
+  };
+  for (const auto& c : cases) {
+    ScratchFolder folder;
+    auto exports = WorkedExports();
+    exports[c.code] = c.bytes;
+    PutExports(folder, "2000", exports);
+    folder.Write("_2000.TXT", "old year file");
+    const auto before = folder.Snapshot();
+    const RunResult run = RunProgram(folder.Path(), {"2000"});
+    EXPECT_EQ(run.exitCode, 1) << c.code;
+    EXPECT_EQ(RuntimeMessage(run, "KonvertierungsFehler"), c.message);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(folder.Snapshot(), before) << "no export deleted, the old year file intact";
+  }
+}
+
+TEST(Conversion, ReadsTheDecimalSeparatorOfTheLocale) {
+  if (Shell("locale -a 2>/dev/null | grep -qi '^de_DE.utf8$'") != 0) {
+    GTEST_SKIP() << "the de_DE.UTF-8 locale is not generated (locale-gen de_DE.UTF-8)";
+  }
+  // The worked exports with decimal commas in every number the readers convert.
+  auto commas = WorkedExports();
+  for (const char* code : {"_MO", "_ME"}) {
+    std::string& bytes = commas[code];
+    for (char& c : bytes) {
+      if (c == '.' && &c > bytes.data() && isdigit(static_cast<unsigned char>((&c)[-1])) &&
+          isdigit(static_cast<unsigned char>((&c)[1]))) {
+        c = ',';
+      }
+    }
+    // Dates keep their points.
+    for (std::size_t at; (at = bytes.find("01,01,2000")) != std::string::npos;) {
+      bytes.replace(at, 10, "01.01.2000");
+    }
+  }
+  {
+    ScratchFolder folder;
+    PutExports(folder, "2000", commas);
+    const RunResult run = RunProgram(folder.Path(), {"2000"}, {"LC_ALL=de_DE.UTF-8"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(folder.Read("_2000.TXT"), WorkedYearFile()) << "points in the year file";
+  }
+  {
+    ScratchFolder folder;
+    PutExports(folder, "2000", WorkedExports());
+    const RunResult run = RunProgram(folder.Path(), {"2000"}, {"LC_ALL=de_DE.UTF-8"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(RuntimeMessage(run, "KonvertierungsFehler"),
+              "'62.318' ist kein gültiger Fließkommawert.");
+  }
+  {
+    ScratchFolder folder;
+    PutExports(folder, "2000", commas);
+    const RunResult run = RunProgram(folder.Path(), {"2000"}, {"LC_ALL=en_US.UTF-8"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(RuntimeMessage(run, "KonvertierungsFehler"),
+              "'62,318' ist kein gültiger Fließkommawert.");
+  }
+}
+
+// chattr +i makes a file immutable even for root; tests that need a file the program cannot
+// change use it and skip where the file system does not take it.
+bool MakeImmutable(const std::string& path) {
+  return Shell("chattr +i '" + path + "' 2>/dev/null") == 0;
+}
+
+TEST(Conversion, AFailedDeletionLeavesTheLaterExports) {
+  ScratchFolder folder;
+  PutExports(folder, "2000", WorkedExports());
+  if (!MakeImmutable(folder / "_MA2000.TXT")) GTEST_SKIP() << "chattr +i is not available here";
+  const RunResult run = RunProgram(folder.Path(), {"2000"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(RuntimeMessage(run, "DateiFehler"), "Dateizugriff verweigert.");
+  EXPECT_EQ(run.out, "") << "no end message";
+  EXPECT_EQ(folder.List(),
+            (std::vector<std::string>{"_2000.TXT", "_JG2000.TXT", "_JM2000.TXT", "_JU2000.TXT",
+                                      "_MA2000.TXT", "_MO2000.TXT", "_NE2000.TXT", "_PL2000.TXT",
+                                      "_SA2000.TXT", "_UR2000.TXT"}));
+}
+
+TEST(Conversion, AWriteProtectedYearFileStaysAsItWas) {
+  ScratchFolder folder;
+  PutExports(folder, "2000", WorkedExports());
+  folder.Write("_2000.TXT", "old year file");
+  ::chmod((folder / "_2000.TXT").c_str(), 0444);
+  if (::geteuid() == 0 && !MakeImmutable(folder / "_2000.TXT")) {
+    GTEST_SKIP() << "root ignores the write protection and chattr +i is not available";
+  }
+  const RunResult run = RunProgram(folder.Path(), {"2000"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(RuntimeMessage(run, "DateiFehler"), "Dateizugriff verweigert.");
+  EXPECT_EQ(folder.Read("_2000.TXT"), "old year file");
+  auto names = ExportNames("2000");
+  names.insert(names.begin(), "_2000.TXT");
+  EXPECT_EQ(folder.List(), names) << "no export deleted, no temporary file left";
+}
+
+}  // namespace
+}  // namespace jahrtab::e2e

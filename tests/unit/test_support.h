@@ -1,0 +1,46 @@
+// Helpers shared by the unit tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "app/failures.h"
+
+namespace jahrtab::testing {
+
+// GoogleTest's floating-point checks go through double; long doubles are compared here.
+inline ::testing::AssertionResult NearLd(long double actual, long double expected,
+                                         long double tolerance = 1e-15L) {
+  if (std::fabs(actual - expected) <= tolerance) return ::testing::AssertionSuccess();
+  char text[128];
+  std::snprintf(text, sizeof text, "%.21Lg is not within %.3Lg of %.21Lg", actual, tolerance,
+                expected);
+  return ::testing::AssertionFailure() << text;
+}
+
+// Runs `action` and returns the message of the conversion failure it raised ("" when none).
+template <typename Action>
+std::string ConversionMessage(Action action) {
+  try {
+    action();
+  } catch (const ConversionFailure& failure) {
+    return failure.message;
+  }
+  return "";
+}
+
+// The texts of the system are Windows-1252; test expectations are written in UTF-8 and
+// converted with this (only the letters the system uses).
+inline std::string Cp1252(std::string utf8) {
+  const std::pair<const char*, const char*> letters[] = {
+      {"\xC3\xA4", "\xE4"}, {"\xC3\xB6", "\xF6"}, {"\xC3\xBC", "\xFC"},
+      {"\xC3\x9F", "\xDF"}, {"\xC2\xB0", "\xB0"}, {"\xC3\xB8", "\xF8"}};
+  for (const auto& [from, to] : letters) {
+    for (std::size_t at; (at = utf8.find(from)) != std::string::npos;) utf8.replace(at, 2, to);
+  }
+  return utf8;
+}
+
+}  // namespace jahrtab::testing

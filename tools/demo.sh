@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Converts the bundled example year: copies its exports into a scratch folder, runs the converter
+# there (with keep, so the exports stay), and shows a short look at the year file.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/setup-debian.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$(nproc 2>/dev/null || echo 2)" --target jahrtab >/dev/null
+
+year=2026
+work=$(mktemp -d "${TMPDIR:-/tmp}/jahrtab-demo-XXXXXX")
+cp examples/$year/*.TXT "$work"/
+chmod u+w "$work"/*
+echo "Exports copied to $work"
+(cd "$work" && "$OLDPWD/build/jahrtab" $year keep)
+echo "exit code: $?"
+echo
+echo "Year file: $work/_$year.TXT ($(wc -c <"$work/_$year.TXT") bytes)"
+echo
+# Rows per section: the lines between a marker and the next empty line, less the heading.
+LC_ALL=C awk '
+  { sub(/\r$/, "") }
+  /^-[A-Z]+-$/ { if (section != "") printf "  %-10s %5d rows\n", section, rows; section = $0; rows = -1; next }
+  section != "" && $0 == "" { printf "  %-10s %5d rows\n", section, rows; section = ""; next }
+  section != "" { rows++ }
+  END { if (section != "") printf "  %-10s %5d rows\n", section, rows }
+' "$work/_$year.TXT" | grep -v -- '-ORT-'
+echo
+# The first lines of a few sections.
+LC_ALL=C awk -v want="-ORT- -SONNE- -MOND- -JUPITER- -GRF- -JMONDE-" '
+  BEGIN { n = split(want, list, " "); for (i = 1; i <= n; i++) show[list[i]] = 1 }
+  { sub(/\r$/, "") }
+  /^-[A-Z]+-$/ { left = show[$0] ? 3 : 0; if (left) print $0; next }
+  left > 0 && $0 != "" { gsub(/\t/, " | "); print "    " $0; left-- ; next }
+  { left = 0 }
+' "$work/_$year.TXT" | iconv -f WINDOWS-1252 -t UTF-8
