@@ -2,4 +2,6 @@
 #include "app/run_driver.h"
 #include "platform/platform.h"
 
-int main(int argc, char** argv) { return jahrtab::RunConversion(jahrtab::SystemPlatform(argc, argv)); }
+int main(int argc, char** argv) {
+  return jahrtab::RunConversion(jahrtab::SystemPlatform(argc, argv));
+}

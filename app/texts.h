@@ -30,11 +30,13 @@ inline constexpr char kTooManyRows[] = "Zu viele Eintr\xE4ge in ";
 inline constexpr char kNotReal[] = "' ist kein g\xFCltiger Flie\xDFkommawert";
 inline constexpr char kNotInteger[] = "' ist kein g\xFCltiger Integerwert";
 
-inline constexpr char kFileNotFound[] = "Datei nicht gefunden";         // code 2
-inline constexpr char kBadFileName[] = "Ung\xFCltiger Dateiname";       // code 3
-inline constexpr char kTooManyOpen[] = "Zu viele Dateien ge\xF6" "ffnet";  // code 4
-inline constexpr char kAccessDenied[] = "Dateizugriff verweigert";      // code 5
-inline constexpr char kIoError[] = "I/O-Fehler ";                        // other codes + number
+inline constexpr char kFileNotFound[] = "Datei nicht gefunden";    // code 2
+inline constexpr char kBadFileName[] = "Ung\xFCltiger Dateiname";  // code 3
+inline constexpr char kTooManyOpen[] =
+    "Zu viele Dateien ge\xF6"
+    "ffnet";                                                        // code 4
+inline constexpr char kAccessDenied[] = "Dateizugriff verweigert";  // code 5
+inline constexpr char kIoError[] = "I/O-Fehler ";                   // other codes + number
 
 // Class names shown in the first line of the runtime error box.
 inline constexpr char kFileFailureClass[] = "DateiFehler";

@@ -59,7 +59,9 @@ std::string TwoDigits(std::int64_t value) {
 
 }  // namespace
 
-int SignOf(long double x) { return x > 0 ? 1 : (x < 0 ? -1 : 0); }
+int SignOf(long double x) {
+  return x > 0 ? 1 : (x < 0 ? -1 : 0);
+}
 
 std::string_view Piece(std::string_view text, std::size_t from, std::size_t length) {
   if (from > text.size()) return {};
@@ -79,9 +81,9 @@ long double JulianDate(std::int32_t day, std::int32_t month, std::int32_t year, 
   const std::int64_t m = 275 * std::int64_t{month} / 9;
   const std::int64_t N =
       367 * std::int64_t{year} - A - GregorianFlag * C + m + day + 1721027 + 2 * GregorianFlag;
-  const long double T =
-      ((minute + second * r60) * r60 + static_cast<long double>(std::int64_t{hour} + ZoneOffsetHours)) *
-      r24;
+  const long double T = ((minute + second * r60) * r60 +
+                         static_cast<long double>(std::int64_t{hour} + ZoneOffsetHours)) *
+                        r24;
   return (static_cast<long double>(N) - 0.5L) + T;
 }
 

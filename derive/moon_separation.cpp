@@ -17,7 +17,9 @@ int FindMoonRow(const YearTables& tables, std::string_view dateText) {
   return -1;
 }
 
-long double ArcCosine(long double x) { return std::acos(x); }
+long double ArcCosine(long double x) {
+  return std::acos(x);
+}
 
 long double AngularSeparation(long double ra1, long double dec1, long double ra2,
                               long double dec2) {

@@ -102,8 +102,12 @@ void Complete(SatEvents& table) {
 
 }  // namespace
 
-long double BeginJulianDate(const SatEvent& event) { return InstantOf(event.DatumA, event.ZeitA); }
-long double EndJulianDate(const SatEvent& event) { return InstantOf(event.DatumE, event.ZeitE); }
+long double BeginJulianDate(const SatEvent& event) {
+  return InstantOf(event.DatumA, event.ZeitA);
+}
+long double EndJulianDate(const SatEvent& event) {
+  return InstantOf(event.DatumE, event.ZeitE);
+}
 
 void PairSatEvents(YearTables& tables) {
   for (const JoinPass pass :

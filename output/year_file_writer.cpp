@@ -25,10 +25,9 @@ void WriteSunSection(YearFileOut& out, const SunRows& table) {
   Line(out, "Datum\tAufg\tUnter\tZivAnf\tZivEnde\tNautAnf\tNautEnd\tAstrAnf\tAstrEnde");
   for (int k = 1; k <= table.count; ++k) {
     const SunRow& row = table.At(k);
-    for (std::string_view text :
-         {row.Datum.View(), row.Aufg.View(), row.Unter.View(), row.ZivAnf.View(),
-          row.ZivEnde.View(), row.NautAnf.View(), row.NautEnd.View(), row.AstrAnf.View(),
-          row.AstrEnde.View()}) {
+    for (std::string_view text : {row.Datum.View(), row.Aufg.View(), row.Unter.View(),
+                                  row.ZivAnf.View(), row.ZivEnde.View(), row.NautAnf.View(),
+                                  row.NautEnd.View(), row.AstrAnf.View(), row.AstrEnde.View()}) {
       out.Text(text);
       out.Tab();
     }
@@ -128,7 +127,9 @@ void YearFileOut::Text(std::string_view text) {
   if (buffer_.size() >= kBufferSize) Flush();
 }
 
-void YearFileOut::Number(long double value, int decimals) { Text(FormatNumber(value, decimals)); }
+void YearFileOut::Number(long double value, int decimals) {
+  Text(FormatNumber(value, decimals));
+}
 
 void YearFileOut::Flush() {
   if (buffer_.empty()) return;

@@ -56,6 +56,8 @@ bool ExportFile::NextDataLine() {
   return false;
 }
 
-void ExportFile::Close() { file_->Close(); }
+void ExportFile::Close() {
+  file_->Close();
+}
 
 }  // namespace jahrtab

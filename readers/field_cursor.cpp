@@ -9,6 +9,8 @@ void SkipFields(std::string_view& line, unsigned n) {
   }
 }
 
-std::string_view TakeField(std::string_view line) { return line.substr(0, line.find('\t')); }
+std::string_view TakeField(std::string_view line) {
+  return line.substr(0, line.find('\t'));
+}
 
 }  // namespace jahrtab

@@ -40,9 +40,8 @@ void ReadSun(Platform& platform, std::string_view yearText, YearTables& tables) 
       TimeText SunRow::*field;
     };
     static constexpr Column kColumns[] = {
-        {8, &SunRow::Aufg},    {2, &SunRow::Unter},   {2, &SunRow::AstrAnf},
-        {1, &SunRow::AstrEnde}, {1, &SunRow::NautAnf}, {1, &SunRow::NautEnd},
-        {1, &SunRow::ZivAnf},  {1, &SunRow::ZivEnde},
+        {8, &SunRow::Aufg},    {2, &SunRow::Unter},   {2, &SunRow::AstrAnf}, {1, &SunRow::AstrEnde},
+        {1, &SunRow::NautAnf}, {1, &SunRow::NautEnd}, {1, &SunRow::ZivAnf},  {1, &SunRow::ZivEnde},
     };
     for (const Column& column : kColumns) {
       SkipFields(line, column.skip);

@@ -17,12 +17,18 @@ namespace {
 
 char gDecimalSeparator = '.';
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 }  // namespace
 
-void SetDecimalSeparator(char separator) { gDecimalSeparator = separator; }
-char DecimalSeparator() { return gDecimalSeparator; }
+void SetDecimalSeparator(char separator) {
+  gDecimalSeparator = separator;
+}
+char DecimalSeparator() {
+  return gDecimalSeparator;
+}
 
 long double ConvertReal(std::string_view text) {
   // The text is checked against the grammar here and rewritten into the plain form

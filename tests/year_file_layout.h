@@ -6,12 +6,12 @@
 
 namespace jahrtab::testing {
 
-inline std::string YearFileBytes(const std::string& locationText, const std::string& sunRows, const std::string& moonRows,
-                     const std::string& mercuryRows, const std::string& spotRows,
-                     const std::string& satRows) {
+inline std::string YearFileBytes(const std::string& locationText, const std::string& sunRows,
+                                 const std::string& moonRows, const std::string& mercuryRows,
+                                 const std::string& spotRows, const std::string& satRows) {
   std::string planets;
-  for (const char* marker : {"-VENUS-", "-MARS-", "-JUPITER-", "-SATURN-", "-URANUS-",
-                             "-NEPTUN-", "-PLUTO-"}) {
+  for (const char* marker :
+       {"-VENUS-", "-MARS-", "-JUPITER-", "-SATURN-", "-URANUS-", "-NEPTUN-", "-PLUTO-"}) {
     planets += std::string(marker) +
                "\r\nDatum\tAufg\tKulm\tUnterg\tmvis\tDurchm\tElong\tPhase\tEntf\tMondAbst\r\n\r\n";
   }

@@ -42,21 +42,24 @@ int WindowsCode(int error) {
   }
 }
 
-[[noreturn]] __attribute__((noinline)) void RaiseErrno() { RaiseFileFailure(WindowsCode(errno)); }
+[[noreturn]] __attribute__((noinline)) void RaiseErrno() {
+  RaiseFileFailure(WindowsCode(errno));
+}
 
 // The characters 80 to 9F hex of Windows-1252 (0 where the code page has none); the others are
 // the same code points as Latin-1.
-const char16_t kHighControls[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+const char16_t kHighControls[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 std::string Utf8FromWindows1252(const std::string& text) {
   std::string utf8;
   utf8.reserve(text.size() + 16);
   for (const char c : text) {
     unsigned code = static_cast<unsigned char>(c);
-    if (code >= 0x80 && code < 0xA0) code = kHighControls[code - 0x80] ? kHighControls[code - 0x80] : 0xFFFD;
+    if (code >= 0x80 && code < 0xA0)
+      code = kHighControls[code - 0x80] ? kHighControls[code - 0x80] : 0xFFFD;
     if (code < 0x80) {
       utf8 += static_cast<char>(code);
     } else if (code < 0x800) {

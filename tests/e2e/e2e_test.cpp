@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -20,7 +23,8 @@ const char* const kCodes[] = {"_OR", "_SO", "_ME", "_VE", "_MA", "_JU", "_SA",
 // `count` cells, cell k holding values[k] where given and "-" elsewhere.
 std::string Columns(int count, std::map<int, std::string> values) {
   std::string line;
-  for (int k = 1; k <= count; ++k) line += (k > 1 ? "\t" : "") + (values.count(k) ? values[k] : "-");
+  for (int k = 1; k <= count; ++k)
+    line += (k > 1 ? "\t" : "") + (values.count(k) ? values[k] : "-");
   return line;
 }
 
@@ -36,21 +40,39 @@ std::map<std::string, std::string> WorkedExports() {
   const std::string planetHeading = Columns(24, {});
   std::map<std::string, std::string> files = {
       {"_OR", "Musterstadt\t52.5\t13.4\r\n"},
-      {"_SO", Crlf({sunHeading,
-                    Columns(22, {{1, "01.01.2000"}, {9, "8:23"}, {11, "16:34"}, {13, "6:22"},
-                                 {14, "18:35"}, {15, "7:02"}, {16, "17:55"}, {17, "7:44"},
-                                 {18, "17:13"}})})},
-      {"_MO", Crlf({Columns(23, {}),
-                    Columns(25, {{1, "01.01.2000"}, {5, "8h 40m 0s"}, {6, "18\xB0 0' 0''"},
-                                 {9, "3:40"}, {11, "13:21"}, {13, "62.318\xB0"}, {15, "0.27"},
-                                 {16, "-10.25 mag"}, {22, "0\xB0 30' 56.25\""}, {23, "24.9"}})})},
-      {"_ME", Crlf({planetHeading,
-                    Columns(23, {{1, "01.01.2000"}, {7, "1.8765432"}, {8, "6h 40m 0.0s"},
-                                 {9, "23\xB0 0' 0.0\""}, {12, "10:12"}, {13, "15:02"},
-                                 {14, "19:53"}, {16, "56.04\xB0 Ost"}, {18, "0.9"},
-                                 {19, "1.2 mag"}, {23, "5.9\""}})})},
-      {"_JG", Crlf({"Datum\tZeit\tGRF-L\xE4nge (II)", "01.01.2000\t02:14\t92", "01.01.2000\t12:00\t92",
-                    "01.01.2000\t22:05\t92", "02.01.2000\t03:52\t92", "02.01.2000\t13:40\t92"})},
+      {"_SO", Crlf({sunHeading, Columns(22, {{1, "01.01.2000"},
+                                             {9, "8:23"},
+                                             {11, "16:34"},
+                                             {13, "6:22"},
+                                             {14, "18:35"},
+                                             {15, "7:02"},
+                                             {16, "17:55"},
+                                             {17, "7:44"},
+                                             {18, "17:13"}})})},
+      {"_MO", Crlf({Columns(23, {}), Columns(25, {{1, "01.01.2000"},
+                                                  {5, "8h 40m 0s"},
+                                                  {6, "18\xB0 0' 0''"},
+                                                  {9, "3:40"},
+                                                  {11, "13:21"},
+                                                  {13, "62.318\xB0"},
+                                                  {15, "0.27"},
+                                                  {16, "-10.25 mag"},
+                                                  {22, "0\xB0 30' 56.25\""},
+                                                  {23, "24.9"}})})},
+      {"_ME", Crlf({planetHeading, Columns(23, {{1, "01.01.2000"},
+                                                {7, "1.8765432"},
+                                                {8, "6h 40m 0.0s"},
+                                                {9, "23\xB0 0' 0.0\""},
+                                                {12, "10:12"},
+                                                {13, "15:02"},
+                                                {14, "19:53"},
+                                                {16, "56.04\xB0 Ost"},
+                                                {18, "0.9"},
+                                                {19, "1.2 mag"},
+                                                {23, "5.9\""}})})},
+      {"_JG",
+       Crlf({"Datum\tZeit\tGRF-L\xE4nge (II)", "01.01.2000\t02:14\t92", "01.01.2000\t12:00\t92",
+             "01.01.2000\t22:05\t92", "02.01.2000\t03:52\t92", "02.01.2000\t13:40\t92"})},
       {"_JM", Crlf({"Datum\tZeit\tMond, Ereignis", "05.01.2000\t22:10\tII, BA\t55\xB0",
                     "06.01.2000\t01:40\tII, BE\t40\xB0"})},
   };
@@ -102,7 +124,9 @@ TEST(Conversion, KeepsTheExportsWithExactlyTwoArguments) {
     std::vector<std::string> arguments;
     bool kept;
   } cases[] = {
-      {{"1999"}, false}, {{"1999", "keep"}, true}, {{"1999", ""}, true},
+      {{"1999"}, false},
+      {{"1999", "keep"}, true},
+      {{"1999", ""}, true},
       {{"1999", "x", "y"}, false},
   };
   for (const auto& c : cases) {
@@ -154,21 +178,33 @@ TEST(Conversion, StopsWithAMessageAndTouchesNothing) {
   for (int k = 0; k < 369; ++k) sunRows += "01.01.2000\r\n";
   const StopCase cases[] = {
       {"no argument", {}, {}, "Aufruf: JAHRTAB {Jahr}"},
-      {"a missing satellite export", {"2000"}, {{"_JM", ""}},
+      {"a missing satellite export",
+       {"2000"},
+       {{"_JM", ""}},
        "Nicht alle Dateien gefunden. Evtl. Warteschleife verlängern, siehe abruf.txt"},
-      {"a missing location export", {"2000", "keep"}, {{"_OR", ""}},
+      {"a missing location export",
+       {"2000", "keep"},
+       {{"_OR", ""}},
        "Nicht alle Dateien gefunden. Evtl. Warteschleife verlängern, siehe abruf.txt"},
-      {"the year of other exports", {"2001"}, {},
+      {"the year of other exports",
+       {"2001"},
+       {},
        "Nicht alle Dateien gefunden. Evtl. Warteschleife verlängern, siehe abruf.txt"},
-      {"no twilight columns", {"2000"}, {{"_SO", Crlf({Columns(22, {{15, "Naut. Anf"}})})}},
+      {"no twilight columns",
+       {"2000"},
+       {{"_SO", Crlf({Columns(22, {{15, "Naut. Anf"}})})}},
        "Sonnenephemeriden ohne Dämmerung. Einschalten und nochmal von vorn!"},
       {"369 sun rows", {"2000"}, {{"_SO", sunRows}}, "Zu viele Einträge in _SO2000.TXT"},
       {"a path in the year text", {"../2000"}, {}, "Ungültige Jahresangabe: ../2000"},
       {"a folder in the year text", {"x/2000"}, {}, "Ungültige Jahresangabe: x/2000"},
       {"a backslash in the year text", {"x\\2000"}, {}, "Ungültige Jahresangabe: x\\2000"},
       {"a drive in the year text", {"C:2000"}, {}, "Ungültige Jahresangabe: C:2000"},
-      {"a control character in the year text", {"20\x01" "00"}, {},
-       "Ungültige Jahresangabe: 20\x01" "00"},
+      {"a control character in the year text",
+       {"20\x01"
+        "00"},
+       {},
+       "Ungültige Jahresangabe: 20\x01"
+       "00"},
   };
   for (const StopCase& c : cases) {
     ScratchFolder folder;
@@ -199,8 +235,9 @@ TEST(Conversion, AFolderIsNoExport) {
   ASSERT_EQ(::mkdir((folder / "_MO2000.TXT").c_str(), 0755), 0);
   const RunResult run = RunProgram(folder.Path(), {"2000"});
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_EQ(run.err,
-            "FEHLER: Nicht alle Dateien gefunden. Evtl. Warteschleife verlängern, siehe abruf.txt\n");
+  EXPECT_EQ(
+      run.err,
+      "FEHLER: Nicht alle Dateien gefunden. Evtl. Warteschleife verlängern, siehe abruf.txt\n");
   EXPECT_EQ(folder.List().size(), 13u);
 }
 
@@ -222,8 +259,7 @@ TEST(Conversion, ACellThatIsNoNumberEndsTheRunThroughTheRuntimeErrorBox) {
     std::string bytes;
     const char* message;
   } cases[] = {
-      {"_MO",
-       Crlf({Columns(23, {}), Columns(23, {{13, "1"}, {15, "1"}, {16, "abc"}, {23, "1"}})}),
+      {"_MO", Crlf({Columns(23, {}), Columns(23, {{13, "1"}, {15, "1"}, {16, "abc"}, {23, "1"}})}),
        "'abc' ist kein gültiger Fließkommawert."},
       {"_MO", Crlf({Columns(23, {}), Columns(22, {{13, "1"}, {15, "1"}, {16, "1"}})}),
        "'' ist kein gültiger Fließkommawert."},
@@ -324,6 +360,176 @@ TEST(Conversion, AWriteProtectedYearFileStaysAsItWas) {
   auto names = ExportNames("2000");
   names.insert(names.begin(), "_2000.TXT");
   EXPECT_EQ(folder.List(), names) << "no export deleted, no temporary file left";
+}
+
+// The lines of one section of a year file (without marker, heading and the empty line).
+std::vector<std::string> SectionRows(const std::string& yearFile, const std::string& marker) {
+  std::vector<std::string> rows;
+  std::istringstream lines(yearFile);
+  std::string line;
+  bool inside = false, heading = false;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line == marker) {
+      inside = heading = true;
+    } else if (inside && heading) {
+      heading = false;
+    } else if (inside && line.empty()) {
+      break;
+    } else if (inside) {
+      rows.push_back(line);
+    }
+  }
+  return rows;
+}
+
+std::vector<std::string> Cells(const std::string& row) {
+  std::vector<std::string> cells;
+  std::istringstream in(row);
+  for (std::string cell; std::getline(in, cell, '\t');) cells.push_back(cell);
+  if (!row.empty() && row.back() == '\t') cells.push_back("");
+  return cells;
+}
+
+class BundledYear : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = new ScratchFolder;
+    folder_->CopyFrom(JAHRTAB_SAMPLE_DIR);
+    run_ = new RunResult(RunProgram(folder_->Path(), {"2026"}));
+    yearFile_ = new std::string(folder_->Read("_2026.TXT"));
+  }
+  static void TearDownTestSuite() {
+    delete folder_;
+    delete run_;
+    delete yearFile_;
+  }
+  static ScratchFolder* folder_;
+  static RunResult* run_;
+  static std::string* yearFile_;
+};
+ScratchFolder* BundledYear::folder_;
+RunResult* BundledYear::run_;
+std::string* BundledYear::yearFile_;
+
+TEST_F(BundledYear, ConvertsWithOnlyTheEndMessage) {
+  EXPECT_EQ(run_->exitCode, 0);
+  EXPECT_EQ(run_->out, kDoneLine);
+  EXPECT_EQ(run_->err, "");
+  EXPECT_EQ(folder_->List(), std::vector<std::string>{"_2026.TXT"});
+  EXPECT_EQ(yearFile_->substr(0, 4), "V2\r\n");
+  for (const char* marker : {"-SONNE-", "-MOND-", "-MERKUR-", "-VENUS-", "-MARS-", "-JUPITER-",
+                             "-SATURN-", "-URANUS-", "-NEPTUN-", "-PLUTO-"}) {
+    EXPECT_EQ(SectionRows(*yearFile_, marker).size(), 365u) << marker;
+  }
+}
+
+// Distances worked out independently from the right ascension and declination cells of the
+// exports (spherical law of cosines in double precision, a minus sign applying to the whole
+// angle), rounded to two decimals.
+TEST_F(BundledYear, GivesEachPlanetItsDistanceFromTheMoon) {
+  const struct {
+    const char* marker;
+    const char* date;
+    const char* mondAbst;
+  } cases[] = {
+      {"-VENUS-", "01.01.2026", "146.30"},  {"-MARS-", "01.01.2026", "142.87"},
+      {"-SATURN-", "01.01.2026", "69.78"},  {"-VENUS-", "08.03.2026", "141.02"},
+      {"-MARS-", "08.03.2026", "113.64"},   {"-SATURN-", "08.03.2026", "141.53"},
+      {"-VENUS-", "19.03.2026", "18.91"},   {"-MARS-", "19.03.2026", "13.98"},
+      {"-SATURN-", "19.03.2026", "7.84"},   {"-VENUS-", "11.04.2026", "103.90"},
+      {"-MARS-", "11.04.2026", "60.95"},    {"-SATURN-", "11.04.2026", "66.75"},
+      {"-VENUS-", "31.12.2026", "41.07"},   {"-MARS-", "31.12.2026", "33.21"},
+      {"-SATURN-", "31.12.2026", "172.18"},
+  };
+  for (const auto& c : cases) {
+    bool found = false;
+    for (const std::string& row : SectionRows(*yearFile_, c.marker)) {
+      const std::vector<std::string> cells = Cells(row);
+      if (cells[0] != c.date) continue;
+      found = true;
+      ASSERT_EQ(cells.size(), 10u) << row;
+      EXPECT_EQ(cells[9], c.mondAbst) << c.marker << " " << c.date;
+    }
+    EXPECT_TRUE(found) << c.marker << " " << c.date;
+  }
+}
+
+TEST_F(BundledYear, ListsTheNightTransitsOfTheRedSpot) {
+  const std::vector<std::string> rows = SectionRows(*yearFile_, "-GRF-");
+  // The export has 883 transits, of which 414 fall at hours 0-5 and 19-23 (counted with awk over
+  // the export's time column).
+  std::size_t transits = 0;
+  for (const std::string& row : rows) transits += Cells(row).size() - 1;
+  EXPECT_EQ(transits, 414u);
+  ASSERT_GE(rows.size(), 2u);
+  EXPECT_EQ(rows[0], "01.01.2026\t00:32\t20:24");  // 10:28 dropped
+  EXPECT_EQ(rows[1], "03.01.2026\t02:10\t22:02");  // 2 January: 06:19 and 16:15, both day
+}
+
+TEST_F(BundledYear, MergesTheSatellitePhenomenaInTimeOrder) {
+  const std::vector<std::string> rows = SectionRows(*yearFile_, "-JMONDE-");
+  // Worked by hand from the first lines of the export.
+  const std::vector<std::string> first = {
+      "01.01.2026\t03:02\t2\tSS\t01.01.2026\t05:53",  // II shadow begin and end
+      "01.01.2026\t03:30\t2\tDD\t01.01.2026\t06:22",
+      "01.01.2026\t15:00\t1\tB\t01.01.2026\t19:16",   // an end alone: begin 15:00 the same day
+      "01.01.2026\t21:24\t4\tVB\t02.01.2026\t03:14",  // V begin with B end, across midnight
+      "02.01.2026\t21:14\t2\tVB\t03.01.2026\t00:26", "04.01.2026\t15:00\t2\tS\t04.01.2026\t19:11",
+      "04.01.2026\t15:00\t2\tD\t04.01.2026\t19:28",
+      "05.01.2026\t05:44\t1\tV\t05.01.2026\t09:00",  // a begin alone: end 09:00 the same day
+  };
+  ASSERT_GE(rows.size(), first.size());
+  EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + 8), first);
+  EXPECT_EQ(rows.back(), "28.12.2026\t15:00\t1\tB\t28.12.2026\t21:10");
+
+  // Every instant of the export is in exactly one row, as the begin or the end of its satellite's
+  // record; what a row has beyond the export's instants is a placeholder (15:00 begin, 09:00 end).
+  std::vector<std::array<std::string, 6>> records;
+  for (const std::string& row : rows) {
+    const std::vector<std::string> c = Cells(row);
+    ASSERT_EQ(c.size(), 6u) << row;
+    records.push_back({c[0], c[1], c[2], c[3], c[4], c[5]});
+  }
+  std::vector<bool> beginUsed(records.size()), endUsed(records.size());
+  std::ifstream exportFile(std::string(JAHRTAB_SAMPLE_DIR) + "/_JM2026.TXT", std::ios::binary);
+  std::string line;
+  std::getline(exportFile, line);  // headings
+  int instants = 0;
+  const char* const numerals[] = {"I", "II", "III", "IV"};
+  while (std::getline(exportFile, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.find_first_not_of(" \t") == std::string::npos) continue;  // blank
+    const std::vector<std::string> c = Cells(line);
+    const std::string numeral = c[2].substr(0, c[2].find(','));
+    std::string code = c[2].substr(c[2].find(',') + 1);
+    code.erase(0, code.find_first_not_of(' '));
+    const bool begin = code.size() > 1 && code[1] == 'A';
+    const std::string satellite =
+        std::to_string(std::find(std::begin(numerals), std::end(numerals), numeral) - numerals + 1);
+    ++instants;
+    bool matched = false;
+    for (std::size_t r = 0; r < records.size() && !matched; ++r) {
+      auto& used = begin ? beginUsed : endUsed;
+      const auto& rec = records[r];
+      if (used[r] || rec[2] != satellite) continue;
+      if ((begin ? rec[0] : rec[4]) == c[0] && (begin ? rec[1] : rec[5]) == c[1] &&
+          (begin ? rec[3].front() : rec[3].back()) == code[0]) {
+        used[r] = matched = true;
+      }
+    }
+    EXPECT_TRUE(matched) << "no row for " << line;
+  }
+  EXPECT_EQ(instants, 583);
+  for (std::size_t r = 0; r < records.size(); ++r) {
+    if (!beginUsed[r]) {
+      EXPECT_EQ(records[r][1], "15:00") << rows[r];
+    }
+    if (!endUsed[r]) {
+      EXPECT_EQ(records[r][5], "09:00") << rows[r];
+    }
+    EXPECT_TRUE(beginUsed[r] || endUsed[r]) << rows[r];
+  }
 }
 
 }  // namespace

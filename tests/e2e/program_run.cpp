@@ -48,7 +48,9 @@ void ScratchFolder::Write(const std::string& name, const std::string& bytes) con
   if (!out) throw std::runtime_error("cannot write " + name);
 }
 
-std::string ScratchFolder::Read(const std::string& name) const { return ReadWhole(*this / name); }
+std::string ScratchFolder::Read(const std::string& name) const {
+  return ReadWhole(*this / name);
+}
 
 bool ScratchFolder::Exists(const std::string& name) const {
   struct stat status;

@@ -52,22 +52,38 @@ struct RealCase {
 
 TEST(ConvertReal, AcceptsExactlyItsGrammar) {
   const RealCase cases[] = {
-      {"1.5", '.', true, 1.5L},       {"1,5", ',', true, 1.5L},
-      {"1,5", '.', false, 0},         {"1.5", ',', false, 0},
-      {"  -2.25  ", '.', true, -2.25L}, {"+3", '.', true, 3},
-      {".5", '.', true, 0.5L},        {"5.", '.', true, 5},
-      {".", '.', true, 0},            {"-.", '.', true, 0},
-      {"1e3", '.', true, 1000},       {"2.5E-2", '.', true, 0.025L},
-      {"1E+2 ", '.', true, 100},      {"2.345", '.', true, 2.345L},
-      {"0.1", '.', true, 0.1L},       {"", '.', false, 0},
-      {" ", '.', false, 0},           {"-", '.', false, 0},
-      {"1e", '.', false, 0},          {"e5", '.', false, 0},
-      {"1.2.3", '.', false, 0},       {"1,000.5", '.', false, 0},
-      {"12 mag", '.', false, 0},      {"\t1", '.', false, 0},
-      {"1\t", '.', false, 0},         {"0x10", '.', false, 0},
-      {"inf", '.', false, 0},         {"nan", '.', false, 0},
-      {"1e99999", '.', false, 0},     {"- 1", '.', false, 0},
-      {"1 2", '.', false, 0},         {"++1", '.', false, 0},
+      {"1.5", '.', true, 1.5L},
+      {"1,5", ',', true, 1.5L},
+      {"1,5", '.', false, 0},
+      {"1.5", ',', false, 0},
+      {"  -2.25  ", '.', true, -2.25L},
+      {"+3", '.', true, 3},
+      {".5", '.', true, 0.5L},
+      {"5.", '.', true, 5},
+      {".", '.', true, 0},
+      {"-.", '.', true, 0},
+      {"1e3", '.', true, 1000},
+      {"2.5E-2", '.', true, 0.025L},
+      {"1E+2 ", '.', true, 100},
+      {"2.345", '.', true, 2.345L},
+      {"0.1", '.', true, 0.1L},
+      {"", '.', false, 0},
+      {" ", '.', false, 0},
+      {"-", '.', false, 0},
+      {"1e", '.', false, 0},
+      {"e5", '.', false, 0},
+      {"1.2.3", '.', false, 0},
+      {"1,000.5", '.', false, 0},
+      {"12 mag", '.', false, 0},
+      {"\t1", '.', false, 0},
+      {"1\t", '.', false, 0},
+      {"0x10", '.', false, 0},
+      {"inf", '.', false, 0},
+      {"nan", '.', false, 0},
+      {"1e99999", '.', false, 0},
+      {"- 1", '.', false, 0},
+      {"1 2", '.', false, 0},
+      {"++1", '.', false, 0},
   };
   for (const RealCase& c : cases) {
     SeparatorScope scope(c.separator);
@@ -85,9 +101,12 @@ TEST(ConvertReal, AcceptsExactlyItsGrammar) {
 }
 
 TEST(ConvertInteger, AcceptsBlanksSignAndDigitsOnly) {
-  const std::pair<const char*, long long> accepted[] = {
-      {"05", 5}, {" 7", 7}, {"-3", -3}, {"+12", 12}, {"2147483647", 2147483647},
-      {"-2147483648", -2147483648LL}};
+  const std::pair<const char*, long long> accepted[] = {{"05", 5},
+                                                        {" 7", 7},
+                                                        {"-3", -3},
+                                                        {"+12", 12},
+                                                        {"2147483647", 2147483647},
+                                                        {"-2147483648", -2147483648LL}};
   for (const auto& [text, value] : accepted) EXPECT_EQ(ConvertInteger(text), value) << text;
   for (const char* text : {"", " ", "5:", "--", "1 ", "1.0", "+", "2147483648", "0x1", "\t1"}) {
     EXPECT_EQ(ConversionMessage([&] { ConvertInteger(text); }),
@@ -98,9 +117,9 @@ TEST(ConvertInteger, AcceptsBlanksSignAndDigitsOnly) {
 
 TEST(NormalizeTimeCell, CompletesAndBlanksTimes) {
   const std::pair<const char*, const char*> cases[] = {
-      {"9:05", "09:05"}, {"12:34", "12:34"}, {"7", "07"},          {"--:--", "--:--"},
-      {"12-34", "--:--"}, {"", "--:--"},     {"   ", "--:--"},     {" 9:05", " 9:05"},
-      {"12:34:56", "12:34:56"}, {"--", "--:--"}, {"0:45", "00:45"},
+      {"9:05", "09:05"},        {"12:34", "12:34"}, {"7", "07"},       {"--:--", "--:--"},
+      {"12-34", "--:--"},       {"", "--:--"},      {"   ", "--:--"},  {" 9:05", " 9:05"},
+      {"12:34:56", "12:34:56"}, {"--", "--:--"},    {"0:45", "00:45"},
   };
   for (const auto& [cell, expected] : cases) EXPECT_EQ(NormalizeTimeCell(cell), expected) << cell;
 }
@@ -152,9 +171,9 @@ TEST(ParseDegrees, SumsTheMarkedParts) {
 
 TEST(ParseMarkedNumber, DropsMarkersWithTheNineCharactersBehindThem) {
   const std::pair<const char*, long double> cases[] = {
-      {"1.25°", 1.25L}, {"45.3° Ost", 45.3L}, {"45.3° West", 45.3L}, {"5.9\"", 5.9L},
-      {"7.5", 7.5L},    {"ø 3.5", 0},         {"12'34\"", 12},       {"44.2\"", 44.2L},
-      {"120.5° Ost", 120.5L},
+      {"1.25°", 1.25L}, {"45.3° Ost", 45.3L}, {"45.3° West", 45.3L},
+      {"5.9\"", 5.9L},  {"7.5", 7.5L},        {"ø 3.5", 0},
+      {"12'34\"", 12},  {"44.2\"", 44.2L},    {"120.5° Ost", 120.5L},
   };
   for (const auto& [cell, value] : cases) {
     const std::string text = Cp1252(cell);

@@ -30,8 +30,7 @@ class MemoryInput : public InputFile {
 
 class MemoryOutput : public OutputFile {
  public:
-  MemoryOutput(MemoryPlatform& platform, std::string& bytes)
-      : platform_(platform), bytes_(bytes) {}
+  MemoryOutput(MemoryPlatform& platform, std::string& bytes) : platform_(platform), bytes_(bytes) {}
   void Write(const char* data, std::size_t size) override {
     if (bytes_.size() + size > platform_.writeLimit) RaiseFileFailure(platform_.writeError);
     bytes_.append(data, size);

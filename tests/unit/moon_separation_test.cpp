@@ -1,7 +1,8 @@
 // The angular distance of the planets from the moon.
+#include "derive/moon_separation.h"
+
 #include <gtest/gtest.h>
 
-#include "derive/moon_separation.h"
 #include "tests/unit/test_support.h"
 
 namespace jahrtab::testing {
@@ -11,9 +12,15 @@ TEST(AngularSeparation, FollowsTheSphericalLawOfCosines) {
   const struct {
     long double ra1, dec1, ra2, dec2, degrees;
   } cases[] = {
-      {100, 23, 130, 18, 28.489283L}, {100, 23, 280, -18, 175}, {0, 0, 120, 0, 120},
-      {350, 0, 10, 0, 20},            {10, 20, 10, -20, 40},    {0, 0, 90, 0, 90},
-      {0, 0, 135, 0, 135},            {45, 10, 225, -10, 180},  {45, 10, 45, 10, 0},
+      {100, 23, 130, 18, 28.489283L},
+      {100, 23, 280, -18, 175},
+      {0, 0, 120, 0, 120},
+      {350, 0, 10, 0, 20},
+      {10, 20, 10, -20, 40},
+      {0, 0, 90, 0, 90},
+      {0, 0, 135, 0, 135},
+      {45, 10, 225, -10, 180},
+      {45, 10, 45, 10, 0},
       {123.456L, -67.8L, 123.456L, -67.8L, 0},
   };
   for (const auto& c : cases) {

@@ -1,11 +1,12 @@
 // The number form of the year file.
+#include "output/number_form.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
 
-#include "output/number_form.h"
 #include "readers/number_conversion.h"
 
 namespace jahrtab::testing {
@@ -52,9 +53,9 @@ TEST(FormatNumber, RoundsHalfAwayFromZeroAfterEighteenDigits) {
 
 TEST(FormatNumber, RoundTripsConvertedCells) {
   // A cell read with the decimals it is written with comes back unchanged.
-  const std::pair<const char*, int> cells[] = {
-      {"0.913", 4},  {"-12.67", 3}, {"1872.4", 1},  {"145.2", 2},
-      {"4.24275", 5}, {"0.9997", 4}, {"-2.51", 3},   {"46.4", 3}};
+  const std::pair<const char*, int> cells[] = {{"0.913", 4}, {"-12.67", 3},  {"1872.4", 1},
+                                               {"145.2", 2}, {"4.24275", 5}, {"0.9997", 4},
+                                               {"-2.51", 3}, {"46.4", 3}};
   for (const auto& [cell, decimals] : cells) {
     const std::string written = FormatNumber(ConvertReal(cell), decimals);
     EXPECT_EQ(std::strtold(written.c_str(), nullptr), std::strtold(cell, nullptr)) << cell;

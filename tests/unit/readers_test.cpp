@@ -87,8 +87,15 @@ TEST(SunReader, MapsTheTwilightColumnsAndNormalizesTimes) {
   MemoryPlatform platform;
   platform.files["_SO2000.TXT"] = Lines({
       SunHeading("Naut. Anf."),
-      Columns(22, {{1, "01.01.2000"}, {9, "8:23"}, {11, "16:34"}, {13, "6:22"}, {14, "18:35"},
-                   {15, "7:02"}, {16, "17:55"}, {17, "7:44"}, {18, "17:13"}}),
+      Columns(22, {{1, "01.01.2000"},
+                   {9, "8:23"},
+                   {11, "16:34"},
+                   {13, "6:22"},
+                   {14, "18:35"},
+                   {15, "7:02"},
+                   {16, "17:55"},
+                   {17, "7:44"},
+                   {18, "17:13"}}),
       "",
       "02.01.2000 and more",  // only a date
       Columns(18, {{1, "03.01.2000"}, {9, "--"}, {11, " "}, {13, "12:34:56"}, {14, "-"}}),
@@ -99,7 +106,7 @@ TEST(SunReader, MapsTheTwilightColumnsAndNormalizesTimes) {
   const SunRow& a = tables.SunTable.At(1);
   EXPECT_EQ(a.Datum.View(), "01.01.2000");
   const std::pair<const TimeText*, const char*> expected[] = {
-      {&a.Aufg, "08:23"},    {&a.Unter, "16:34"},   {&a.ZivAnf, "07:44"}, {&a.ZivEnde, "17:13"},
+      {&a.Aufg, "08:23"},    {&a.Unter, "16:34"},   {&a.ZivAnf, "07:44"},  {&a.ZivEnde, "17:13"},
       {&a.NautAnf, "07:02"}, {&a.NautEnd, "17:55"}, {&a.AstrAnf, "06:22"}, {&a.AstrEnde, "18:35"},
   };
   for (const auto& [field, text] : expected) EXPECT_EQ(field->View(), text);
@@ -118,7 +125,7 @@ TEST(SunReader, MapsTheTwilightColumnsAndNormalizesTimes) {
 
 TEST(SunReader, StopsWithoutTheTwilightHeading) {
   const std::string headings[] = {
-      SunHeading("Naut. Anf"), SunHeading("Naut. Anf. "), SunHeading(" Naut. Anf."),
+      SunHeading("Naut. Anf"),  SunHeading("Naut. Anf. "),         SunHeading(" Naut. Anf."),
       SunHeading("naut. anf."), Columns(14, {{14, "Naut. Anf."}}), "",
   };
   for (const std::string& heading : headings) {
@@ -156,6 +163,219 @@ TEST(SunReader, TakesAFullTableAndRefusesRow369) {
         EXPECT_EQ(tables.SunTable.count, MaxDays);
       }
     }
+  }
+}
+
+// A moon data line of 23 columns with the cells given, valid numbers elsewhere.
+std::string MoonLine(std::map<int, std::string> cells, int count = 23) {
+  std::map<int, std::string> line = {{1, "01.01.2000"}, {13, "1"}, {15, "1"}, {16, "1"}, {23, "1"}};
+  for (const auto& [k, cell] : cells) line[k] = Cp1252(cell);
+  return Columns(count, line);
+}
+
+MoonRow ReadOneMoonRow(const std::string& line) {
+  MemoryPlatform platform;
+  platform.files["_MO2000.TXT"] = Lines({"headings", line});
+  YearTables tables;
+  ReadMoon(platform, "2000", tables);
+  EXPECT_EQ(tables.MoonTable.count, 1);
+  return tables.MoonTable.At(1);
+}
+
+TEST(MoonReader, ConvertsEachColumn) {
+  const MoonRow row = ReadOneMoonRow(MoonLine({{5, "2h 30m"},
+                                               {6, "12° 30'"},
+                                               {9, "0:45"},
+                                               {11, "--"},
+                                               {13, "120.5° Ost"},
+                                               {15, "0.27"},
+                                               {16, "-12.7 mag"},
+                                               {22, "0° 31' 12\""},
+                                               {23, "24.9"}},
+                                              30));
+  EXPECT_EQ(row.Datum.View(), "01.01.2000");
+  EXPECT_TRUE(NearLd(row.RaDeg, 37.5L));
+  EXPECT_TRUE(NearLd(row.DecDeg, 12.5L));
+  EXPECT_EQ(row.Aufg.View(), "00:45");
+  EXPECT_EQ(row.Unterg.View(), "--:--");
+  EXPECT_EQ(row.Elong, 120.5L) << "the moon reader does not look for Ost";
+  EXPECT_EQ(row.Phase, 0.27L);
+  EXPECT_EQ(row.mvis, -12.7L);
+  EXPECT_TRUE(NearLd(row.Durchm, 1872, 1e-12L));
+  EXPECT_EQ(row.Alter, 24.9L);
+
+  const MoonRow other = ReadOneMoonRow(
+      MoonLine({{5, "23h 59m 60s"}, {6, ""}, {9, " "}, {22, "31' 12\""}, {13, "120.5°"}}));
+  EXPECT_TRUE(NearLd(other.RaDeg, 360, 1e-12L));
+  EXPECT_EQ(other.DecDeg, 0);
+  EXPECT_EQ(other.Aufg.View(), "--:--");
+  EXPECT_TRUE(NearLd(other.Durchm, 1872, 1e-12L));
+  EXPECT_EQ(other.Elong, 120.5L);
+  // A southern declination.
+  EXPECT_TRUE(NearLd(ReadOneMoonRow(MoonLine({{6, "-19° 50' 44''"}})).DecDeg,
+                     -(19 + 50 / 60.0L + 44 / 3600.0L)));
+}
+
+TEST(MoonReader, EndsTheRunOnCellsThatAreNoNumbers) {
+  const std::pair<std::string, const char*> cases[] = {
+      {MoonLine({}, 22), "''"},       {MoonLine({{13, "120.5 Ost"}}), "'120.5 Ost'"},
+      {MoonLine({{15, ""}}), "''"},   {MoonLine({{16, "hell"}}), "'hell'"},
+      {MoonLine({{5, "xh"}}), "'x'"}, {MoonLine({{23, "12 Tage"}}), "'12 Tage'"},
+  };
+  for (const auto& [line, text] : cases) {
+    MemoryPlatform platform;
+    platform.files["_MO2000.TXT"] = Lines({"headings", line});
+    YearTables tables;
+    EXPECT_EQ(ConversionMessage([&] { ReadMoon(platform, "2000", tables); }),
+              text + Cp1252(" ist kein gültiger Fließkommawert"));
+  }
+}
+
+// A planet data line with the cells given, valid numbers elsewhere.
+std::string PlanetLine(std::map<int, std::string> cells, int count = 24) {
+  std::map<int, std::string> line = {{1, "01.01.2000"}, {7, "1"},  {16, "1"}, {18, "1"},
+                                     {19, "1"},         {23, "1"}, {24, "1"}};
+  for (const auto& [k, cell] : cells) line[k] = Cp1252(cell);
+  return Columns(count, line);
+}
+
+TEST(PlanetReaders, ConvertEachColumn) {
+  MemoryPlatform platform;
+  const char* const codes[] = {"_ME", "_VE", "_MA", "_JU", "_SA", "_UR", "_NE", "_PL"};
+  for (const char* code : codes) platform.files[code + std::string("2000.TXT")] = "headings\r\n";
+  platform.files["_ME2000.TXT"] =
+      Lines({"headings",
+             PlanetLine({{7, "1.8765432"},
+                         {8, "5h 12m"},
+                         {9, "-0° 22' 51.1\""},
+                         {12, "6:05"},
+                         {13, "11:58"},
+                         {14, "--"},
+                         {16, "45.3° Ost"},
+                         {18, "0.9"},
+                         {19, "-0.41 mag"},
+                         {23, "5.9\""}},
+                        23),
+             PlanetLine({{16, "45.3° West"}}), PlanetLine({{16, "45.3° ost"}})});
+  // Jupiter and Saturn take the diameter from column 24; column 23 is not looked at.
+  platform.files["_JU2000.TXT"] =
+      Lines({"headings", PlanetLine({{23, "pol. 43.4\""}, {24, "44.2\""}})});
+  platform.files["_PL2000.TXT"] = Lines({"headings", "", PlanetLine({{1, "31.12.2000"}})});
+  YearTables tables;
+  ReadPlanets(platform, "2000", tables);
+  const PlanetRow& me = tables.PlanetTable(1).At(1);
+  EXPECT_EQ(me.Entf, 1.8765432L);
+  EXPECT_TRUE(NearLd(me.RaDeg, 78));
+  EXPECT_TRUE(NearLd(me.DecDeg, -(22 / 60.0L + 51.1L / 3600)));
+  EXPECT_EQ(me.Aufg.View(), "06:05");
+  EXPECT_EQ(me.Kulm.View(), "11:58");
+  EXPECT_EQ(me.Unterg.View(), "--:--");
+  EXPECT_EQ(me.Elong, -45.3L) << "an eastern elongation is negative";
+  EXPECT_EQ(me.Phase, 0.9L);
+  EXPECT_EQ(me.mvis, -0.41L);
+  EXPECT_EQ(me.Durchm, 5.9L);
+  EXPECT_EQ(tables.PlanetTable(1).At(2).Elong, 45.3L);
+  EXPECT_EQ(tables.PlanetTable(1).At(3).Elong, 45.3L) << "Ost is case-sensitive";
+  EXPECT_EQ(tables.PlanetTable(4).At(1).Durchm, 44.2L);
+  for (int index : {2, 3, 5, 6, 7}) EXPECT_EQ(tables.PlanetTable(index).count, 0) << index;
+  ASSERT_EQ(tables.PlanetTable(8).count, 1);
+  EXPECT_EQ(tables.PlanetTable(8).At(1).Datum.View(), "31.12.2000");
+}
+
+TEST(PlanetReaders, EndTheRunOnMissingColumnsAndNonNumbers) {
+  const struct {
+    const char* code;
+    std::string line;
+    const char* text;
+  } cases[] = {
+      {"_MA", PlanetLine({{23, "pol. 43.4\""}}), "'pol. 43.4'"},
+      {"_SA", PlanetLine({}, 23), "''"},
+      {"_ME", PlanetLine({}, 22), "''"},
+      {"_VE", PlanetLine({{7, "1,5"}}), "'1,5'"},
+      {"_UR", PlanetLine({{19, "6mag"}}), "'6mag'"},
+      {"_NE", PlanetLine({{9, "x° 1'"}}), "'x'"},
+  };
+  for (const auto& c : cases) {
+    MemoryPlatform platform;
+    for (const char* code : {"_ME", "_VE", "_MA", "_JU", "_SA", "_UR", "_NE", "_PL"}) {
+      platform.files[code + std::string("2000.TXT")] = "headings\r\n";
+    }
+    platform.files[c.code + std::string("2000.TXT")] = Lines({"headings", c.line});
+    YearTables tables;
+    EXPECT_EQ(ConversionMessage([&] { ReadPlanets(platform, "2000", tables); }),
+              c.text + Cp1252(" ist kein gültiger Fließkommawert"))
+        << c.code;
+  }
+}
+
+// The Red Spot table as "date|time|time" rows.
+std::vector<std::string> SpotRows(const std::string& file) {
+  MemoryPlatform platform;
+  platform.files["_JG2000.TXT"] = file;
+  YearTables tables;
+  ReadSpotTransits(platform, "2000", tables);
+  std::vector<std::string> rows;
+  for (int k = 1; k <= tables.SpotTable.count; ++k) {
+    const SpotDay& day = tables.SpotTable.At(k);
+    std::string row(day.Datum.View());
+    for (int t = 0; t < day.TransitCount; ++t) row += "|" + std::string(day.Transit[t].View());
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+TEST(SpotReader, KeepsNightTransitsGatheredPerDate) {
+  using Rows = std::vector<std::string>;
+  EXPECT_EQ(SpotRows(Lines({"h", "01.01.2000\t05:59", "01.01.2000\t06:00", "02.01.2000\t18:59",
+                            "02.01.2000\t19:00"})),
+            (Rows{"01.01.2000|05:59", "02.01.2000|19:00"}));
+  EXPECT_EQ(SpotRows(Lines({"h", "03.01.2000\t02:10\t92", "03.01.2000\t21:58\t92"})),
+            (Rows{"03.01.2000|02:10|21:58"}));
+  EXPECT_EQ(
+      SpotRows(Lines({"h", "04.01.2000\t03:05", "04.01.2000\t12:55", "", "04.01.2000\t22:50"})),
+      (Rows{"04.01.2000|03:05|22:50"}));
+  EXPECT_EQ(SpotRows(Lines({"h", "05.01.2000\t06:00", "05.01.2000\t18:59"})), Rows{});
+  EXPECT_EQ(SpotRows(Lines({"h"})), Rows{});
+  EXPECT_EQ(SpotRows(Lines({"h", "06.01.2000\t21:58:30", "07.01.2000\t 3:05"})),
+            (Rows{"06.01.2000|21:58", "07.01.2000| 3:05"}));
+  // Only consecutive lines are gathered.
+  EXPECT_EQ(SpotRows(Lines({"h", "08.01.2000\t01:00", "09.01.2000\t01:00", "08.01.2000\t23:00"})),
+            (Rows{"08.01.2000|01:00", "09.01.2000|01:00", "08.01.2000|23:00"}));
+  // A date cell longer than 10 characters never equals the date held: the first day keeps no
+  // transit, and every transit starts a day of its own.
+  EXPECT_EQ(SpotRows(Lines({"h", "10.01.2000 \t01:00", "10.01.2000 \t23:00"})),
+            (Rows{"10.01.2000", "10.01.2000|01:00", "10.01.2000|23:00"}));
+}
+
+TEST(SpotReader, RefusesAFourthTransitAndRow369) {
+  const std::string fourth = Lines(
+      {"h", "01.01.2000\t01:00", "01.01.2000\t02:00", "01.01.2000\t03:00", "01.01.2000\t04:00"});
+  std::string days = "h\r\n";
+  for (int k = 0; k < 369; ++k) days += std::to_string(k) + "\t01:00\r\n";
+  for (const std::string& file : {fourth, days}) {
+    try {
+      SpotRows(file);
+      ADD_FAILURE() << "no stop";
+    } catch (const Stop& stop) {
+      EXPECT_EQ(stop.text, Cp1252("Zu viele Einträge in _JG2000.TXT"));
+    }
+  }
+  days = "h\r\n";
+  for (int k = 0; k < 368; ++k) days += std::to_string(k) + "\t01:00\r\n";
+  EXPECT_EQ(SpotRows(days).size(), 368u);
+}
+
+TEST(SpotReader, EndsTheRunOnAnHourThatIsNoWholeNumber) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"01.01.2000\t5:30", "'5:'"},
+      {"01.01.2000\t--:--", "'--'"},
+      {"01.01.2000", "''"},
+  };
+  for (const auto& [line, text] : cases) {
+    EXPECT_EQ(ConversionMessage([&] {
+                SpotRows(Lines({"h", line}));
+              }),
+              text + Cp1252(" ist kein gültiger Integerwert"));
   }
 }
 

@@ -76,10 +76,9 @@ TEST(SatReader, MakesBeginAndEndRecordsPerSatellite) {
   ReadSatEvents(platform, "2000", tables);
   EXPECT_TRUE(platform.boxes.empty());
   EXPECT_EQ(ShowTable(tables.SatTable(1)),
-            (std::vector<std::string>{"--.--.---- --:-- B 06.01.2000 08:00",
-                                      "--.--.---- --:-- B 06.01.2000 09:00",
-                                      "06.01.2000 12:34 S --.--.---- --:--",
-                                      "--.--.---- --:-- I 07.01.2000 10:00"}));
+            (std::vector<std::string>{
+                "--.--.---- --:-- B 06.01.2000 08:00", "--.--.---- --:-- B 06.01.2000 09:00",
+                "06.01.2000 12:34 S --.--.---- --:--", "--.--.---- --:-- I 07.01.2000 10:00"}));
   EXPECT_EQ(ShowTable(tables.SatTable(2)),
             (std::vector<std::string>{"05.01.2000 03:12 B --.--.---- --:--",
                                       "--.--.---- --:-- I 06.01.2000 9:05"}));
@@ -187,9 +186,11 @@ TEST(PairSatEvents, JoinsCompactsAndCompletes) {
         Begin("31.12.2000", "20:00", "D"), Begin("28.02.2001", "23:00", "D")},
        {"31.12.1999 15:00 S 01.01.2000 02:00", "29.02.2000 15:00 S 01.03.2000 01:00",
         "31.12.2000 20:00 D 01.01.2001 09:00", "28.02.2001 23:00 D 01.03.2001 09:00"}},
-      {"two-digit years keep their form", {End("01.01.00", "02:00", "S")},
+      {"two-digit years keep their form",
+       {End("01.01.00", "02:00", "S")},
        {"31.12.99 15:00 S 01.01.00 02:00"}},
-      {"a single record is only completed", {Begin("05.01.2000", "22:10", "B")},
+      {"a single record is only completed",
+       {Begin("05.01.2000", "22:10", "B")},
        {"05.01.2000 22:10 B 06.01.2000 09:00"}},
       {"an empty table stays empty", {}, {}},
   };
@@ -277,8 +278,10 @@ TEST(NextSatTable, OrdersByBeginThenEndThenNumber) {
         {Both("05.01.2000", "20:00", "S", "05.01.2000", "21:00")}},
        {2, 1}},
       {"same begin and end: the lower number first",
-       {{}, {Both("05.01.2000", "20:00", "S", "05.01.2000", "21:00")},
-        {}, {Both("05.01.2000", "20:00", "S", "05.01.2000", "21:00")}},
+       {{},
+        {Both("05.01.2000", "20:00", "S", "05.01.2000", "21:00")},
+        {},
+        {Both("05.01.2000", "20:00", "S", "05.01.2000", "21:00")}},
        {2, 4}},
       {"a table whose second record begins first keeps its order",
        {{Both("05.01.2000", "20:00", "S", "05.01.2000", "21:00"),
