@@ -1,0 +1,229 @@
+// The Windows implementation of the platform seam, on the wide-character (W) calls of the system.
+// The converter's texts are Windows-1252 bytes: they are converted to UTF-16 from code page 1252
+// where they meet the system (message boxes, file names), and what the system hands back (the
+// command line, the program's file name, the decimal separator) is converted to code page 1252,
+// with '?' for a character the code page lacks.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+// windows.h first: shellapi.h needs its types.
+#include <shellapi.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace jahrtab {
+
+namespace {
+
+constexpr UINT kCodePage = 1252;
+
+// The failure of the system call that just returned.
+[[noreturn]] __attribute__((noinline)) void RaiseLastError() {
+  RaiseFileFailure(static_cast<int>(GetLastError()));
+}
+
+std::wstring Wide(const std::string& text) {
+  if (text.empty()) return std::wstring();
+  const int size = static_cast<int>(text.size());
+  const int length = MultiByteToWideChar(kCodePage, 0, text.data(), size, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  if (length > 0) MultiByteToWideChar(kCodePage, 0, text.data(), size, wide.data(), length);
+  return wide;
+}
+
+std::string Narrow(const wchar_t* text, int length) {
+  if (length <= 0) return std::string();
+  const int size =
+      WideCharToMultiByte(kCodePage, WC_NO_BEST_FIT_CHARS, text, length, nullptr, 0, "?", nullptr);
+  std::string narrow(static_cast<std::size_t>(size), '\0');
+  if (size > 0) {
+    WideCharToMultiByte(kCodePage, WC_NO_BEST_FIT_CHARS, text, length, narrow.data(), size, "?",
+                        nullptr);
+  }
+  return narrow;
+}
+
+std::string Narrow(const wchar_t* text) {
+  return Narrow(text, static_cast<int>(wcslen(text)));
+}
+
+// The decimal separator of the user's regional settings when it is one character of code page
+// 1252; a point otherwise.
+char UserDecimalSeparator() {
+  wchar_t separator[8] = {};
+  const int length = GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, separator, 8);
+  if (length != 2) return '.';  // one character and the terminating zero
+  char narrow[4] = {};
+  BOOL lossy = FALSE;
+  const int size = WideCharToMultiByte(kCodePage, WC_NO_BEST_FIT_CHARS, separator, 1, narrow,
+                                       sizeof narrow, nullptr, &lossy);
+  if (size != 1 || lossy || narrow[0] == '\0') return '.';
+  return narrow[0];
+}
+
+std::string ProgramFileName() {
+  std::vector<wchar_t> path(MAX_PATH);
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) return "jahrtab.exe";
+    if (length < path.size()) {
+      std::size_t start = length;
+      while (start > 0 && path[start - 1] != L'\\' && path[start - 1] != L'/') --start;
+      return Narrow(path.data() + start, static_cast<int>(length - start));
+    }
+    path.resize(path.size() * 2);  // the name was cut off
+  }
+}
+
+std::vector<std::string> CommandLineArguments() {
+  std::vector<std::string> arguments;
+  int count = 0;
+  LPWSTR* words = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (words == nullptr) return arguments;
+  for (int i = 1; i < count; ++i) arguments.push_back(Narrow(words[i]));
+  LocalFree(words);
+  return arguments;
+}
+
+class Handle {
+ public:
+  explicit Handle(HANDLE handle) : handle_(handle) {}
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  ~Handle() {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+  }
+  HANDLE get() const { return handle_; }
+  void Close() {
+    const HANDLE handle = handle_;
+    handle_ = INVALID_HANDLE_VALUE;
+    if (!CloseHandle(handle)) RaiseLastError();
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+class Win32InputFile : public InputFile {
+ public:
+  explicit Win32InputFile(HANDLE handle) : handle_(handle) {}
+  std::size_t Read(char* buffer, std::size_t capacity) override {
+    const DWORD wanted = capacity > 0x40000000u ? 0x40000000u : static_cast<DWORD>(capacity);
+    DWORD read = 0;
+    if (!ReadFile(handle_.get(), buffer, wanted, &read, nullptr)) RaiseLastError();
+    return read;
+  }
+  void Close() override { handle_.Close(); }
+
+ private:
+  Handle handle_;
+};
+
+class Win32OutputFile : public OutputFile {
+ public:
+  explicit Win32OutputFile(HANDLE handle) : handle_(handle) {}
+  void Write(const char* data, std::size_t size) override {
+    while (size > 0) {
+      const DWORD wanted = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
+      DWORD written = 0;
+      if (!WriteFile(handle_.get(), data, wanted, &written, nullptr)) RaiseLastError();
+      // A write that reports success without taking any byte: the disk is full.
+      if (written == 0) RaiseFileFailure(ERROR_DISK_FULL);
+      data += written;
+      size -= written;
+    }
+  }
+  void Close() override { handle_.Close(); }
+
+ private:
+  Handle handle_;
+};
+
+class Win32Platform : public Platform {
+ public:
+  Win32Platform()
+      : arguments_(CommandLineArguments()),
+        module_(ProgramFileName()),
+        separator_(UserDecimalSeparator()) {}
+
+  std::vector<std::string> Arguments() override { return arguments_; }
+  std::string ModuleName() override { return module_; }
+  char DecimalSeparator() override { return separator_; }
+
+  void ShowMessage(const std::string& text, const std::string& title, BoxKind kind) override {
+    UINT style = MB_OK;
+    switch (kind) {
+      case BoxKind::Error:
+        style |= MB_ICONSTOP;
+        break;
+      case BoxKind::Information:
+        style |= MB_ICONINFORMATION;
+        break;
+      case BoxKind::RuntimeError:
+        style |= MB_ICONSTOP | MB_TASKMODAL;
+        break;
+    }
+    MessageBoxW(nullptr, Wide(text).c_str(), Wide(title).c_str(), style);
+  }
+
+  bool FileExists(const std::string& name) override {
+    const DWORD attributes = GetFileAttributesW(Wide(name).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  }
+
+  std::unique_ptr<InputFile> OpenForReading(const std::string& name) override {
+    const HANDLE handle = CreateFileW(Wide(name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) RaiseLastError();
+    return std::make_unique<Win32InputFile>(handle);
+  }
+
+  std::unique_ptr<OutputFile> CreateForWriting(const std::string& name) override {
+    const HANDLE handle = CreateFileW(Wide(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) RaiseLastError();
+    return std::make_unique<Win32OutputFile>(handle);
+  }
+
+  void CheckWritable(const std::string& name) override {
+    const HANDLE handle =
+        CreateFileW(Wide(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+      CloseHandle(handle);
+    } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
+      RaiseLastError();
+    }
+  }
+
+  void RemoveFile(const std::string& name) override {
+    if (!DeleteFileW(Wide(name).c_str())) RaiseLastError();
+  }
+
+  void RenameOver(const std::string& from, const std::string& to) override {
+    if (!MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING)) {
+      RaiseLastError();
+    }
+  }
+
+ private:
+  std::vector<std::string> arguments_;
+  std::string module_;
+  char separator_;
+};
+
+}  // namespace
+
+Platform& SystemPlatform(int, char**) {
+  static Win32Platform platform;
+  return platform;
+}
+
+}  // namespace jahrtab

@@ -1,0 +1,443 @@
+#!/usr/bin/env python3
+"""End-to-end runs of the Windows program under Wine, each against the Linux program.
+
+Every case prepares two twin folders with the same exports, runs the Linux program in one and
+the Windows program (wine, under an X server such as xvfb-run gives) in the other with the same
+arguments, closes each message box the Windows program opens with the Return key, and then
+demands of the Windows run:
+  - the message boxes the case expects (title and text, read from Wine's message box trace),
+  - the boxes the Linux program printed (the same titles and texts, in the same order),
+  - the exit code of the case and of the Linux run,
+  - the same files left in the folder, with the same bytes (the year file above all).
+
+  wine_e2e.py --linux-program build/jahrtab --windows-program build-win/jahrtab.exe \
+      --sample-dir examples/2026 --work-dir build/wine-e2e --wineprefix build/wineprefix [CASE...]
+
+Without CASE every case runs. --list prints the case names. Exit code 0 when all cases pass.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+
+YEAR = "2026"
+CODES = ["_OR", "_SO", "_ME", "_VE", "_MA", "_JU", "_SA", "_UR", "_NE", "_PL", "_MO", "_JG", "_JM"]
+PLANETS = ["_ME", "_VE", "_MA", "_JU", "_SA", "_UR", "_NE", "_PL"]
+TITLES = ["FEHLER", "Info", "Anwendungsfehler"]
+BOX_TIMEOUT = 60.0  # seconds for one run of the Windows program
+
+USAGE = "Aufruf: JAHRTAB {Jahr}"
+MISSING = "Nicht alle Dateien gefunden. Evtl. Warteschleife verlängern, siehe abruf.txt"
+NO_TWILIGHT = "Sonnenephemeriden ohne Dämmerung. Einschalten und nochmal von vorn!"
+BAD_SATELLITE = "Ungültige Jupiter-Mond-Nummer!"
+DONE = "Konvertierung abgeschlossen"
+RUNTIME_FIRST_LINE = re.compile(
+    r"^Exception (DateiFehler|KonvertierungsFehler) im Modul (\S+) bei ([0-9A-F]{16})\.$")
+
+
+def name(code):
+    return f"{code}{YEAR}.TXT"
+
+
+# ---------------------------------------------------------------------------------------------
+# Changes made to a folder of exports before a run.
+
+def edit_lines(folder, code, change):
+    """Rewrites the export line by line; change(index, fields) edits the tab-separated cells of
+    line `index` (0 = the headings) in place. Line ends and the bytes after them stay."""
+    path = os.path.join(folder, name(code))
+    with open(path, "rb") as f:
+        lines = f.read().split(b"\n")
+    for index, line in enumerate(lines):
+        end = b"\r" if line.endswith(b"\r") else b""
+        fields = line[: len(line) - len(end)].split(b"\t")
+        change(index, fields)
+        lines[index] = b"\t".join(fields) + end
+    with open(path, "wb") as f:
+        f.write(b"\n".join(lines))
+
+
+def decimal_commas(folder):
+    """The moon and planet exports as a program set to a decimal comma writes them: every point
+    in the cells after the date becomes a comma (these exports' other cells hold no points)."""
+    def change(index, fields):
+        if index > 0:
+            fields[1:] = [cell.replace(b".", b",") for cell in fields[1:]]
+    for code in ["_MO"] + PLANETS:
+        edit_lines(folder, code, change)
+
+
+def set_cell(code, line, column, text):
+    def change(index, fields):
+        if index == line - 1:
+            fields[column - 1] = text
+    return lambda folder: edit_lines(folder, code, change)
+
+
+def remove_export(code):
+    return lambda folder: os.remove(os.path.join(folder, name(code)))
+
+
+def undeletable(code):
+    """Makes the export undeletable for both programs: read-only (Wine refuses to delete a file
+    without write permission, as Windows refuses a read-only file) and, for the Linux program,
+    immutable where the file system and our rights allow it (chattr +i)."""
+    def prepare(folder):
+        path = os.path.join(folder, name(code))
+        os.chmod(path, 0o444)
+        subprocess.run(["chattr", "+i", path], stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, check=False)
+    return prepare
+
+
+def is_immutable(path):
+    result = subprocess.run(["lsattr", "-d", path], capture_output=True, text=True, check=False)
+    return result.returncode == 0 and "i" in result.stdout.split()[0]
+
+
+def release(folder):
+    """Undoes undeletable() so that a scratch folder can be removed."""
+    if not os.path.isdir(folder):
+        return
+    for entry in os.listdir(folder):
+        path = os.path.join(folder, entry)
+        if os.path.isfile(path):
+            if is_immutable(path):
+                subprocess.run(["chattr", "-i", path], check=False)
+            os.chmod(path, 0o644)
+
+
+# ---------------------------------------------------------------------------------------------
+# The cases.
+
+class Case:
+    def __init__(self, name, arguments, exit_code, boxes, prepare=(), windows_lang="en_US.UTF-8",
+                 linux_prepare=None, linux_lang="C", needs=None):
+        # linux_prepare: when given, the Linux twin gets other exports than the Windows run,
+        # and only the files other than the exports are compared.
+        self.name = name
+        self.arguments = arguments
+        self.exit_code = exit_code
+        self.boxes = boxes  # [(title, text)]; text None: checked by `needs` instead
+        self.prepare = list(prepare)
+        self.linux_prepare = self.prepare if linux_prepare is None else list(linux_prepare)
+        self.exports_differ = linux_prepare is not None
+        self.windows_lang = windows_lang
+        self.linux_lang = linux_lang
+        # needs(boxes, module file name): a further check of the Windows boxes; returns what is
+        # wrong, or None.
+        self.needs = needs
+
+
+def runtime_box_with(message):
+    def check(boxes, module):
+        if not boxes or boxes[0][0] != "Anwendungsfehler":
+            return "no runtime error box"
+        lines = boxes[0][1].split("\n")
+        first = RUNTIME_FIRST_LINE.match(lines[0])
+        if len(lines) != 2 or not first:
+            return f"runtime box not of the form 'Exception ... im Modul ... bei ...': {boxes[0][1]!r}"
+        if first.group(2) != module:
+            return f"module name {first.group(2)!r}, not the program's file name {module}"
+        if not re.fullmatch(message, lines[1]):
+            return f"runtime message {lines[1]!r} does not match {message!r}"
+        return None
+    return check
+
+
+CASES = [
+    Case("usage", [], 2, [("FEHLER", USAGE)]),
+    Case("missing_export", [YEAR], 2, [("FEHLER", MISSING)], [remove_export("_JM")]),
+    Case("no_twilight", [YEAR], 2, [("FEHLER", NO_TWILIGHT)],
+         [set_cell("_SO", 1, 15, b"Nautisch Anf.")]),
+    Case("conversion_failure", [YEAR], 1, [("Anwendungsfehler", None)],
+         [set_cell("_MO", 2, 16, b"abc")],
+         needs=runtime_box_with(r"'abc' ist kein gültiger Fließkommawert\.")),
+    Case("failed_deletion", [YEAR], 1, [("Anwendungsfehler", None)], [undeletable("_ME")],
+         needs=runtime_box_with(r"Dateizugriff verweigert\.")),
+    Case("invalid_satellite", [YEAR], 0, [("FEHLER", BAD_SATELLITE), ("Info", DONE)],
+         [set_cell("_JM", 2, 3, b"V, SA")]),
+    Case("full_year_keep", [YEAR, "keep"], 0, [("Info", DONE)]),
+    Case("full_year", [YEAR], 0, [("Info", DONE)]),
+    Case("three_arguments", [YEAR, "a", "b"], 0, [("Info", DONE)]),
+    # Decimal commas under German regional settings give the year file of the point exports.
+    Case("german_decimal_comma", [YEAR, "keep"], 0, [("Info", DONE)], [decimal_commas],
+         windows_lang="de_DE.UTF-8", linux_prepare=[], linux_lang="C"),
+    # Under English settings the same exports are refused at their first comma.
+    Case("english_decimal_comma", [YEAR], 1, [("Anwendungsfehler", None)], [decimal_commas],
+         windows_lang="en_US.UTF-8",
+         needs=runtime_box_with(r"'[^']*,[^']*' ist kein gültiger Fließkommawert\.")),
+]
+
+
+# ---------------------------------------------------------------------------------------------
+# Running the programs.
+
+def clean_environment(lang):
+    env = {k: v for k, v in os.environ.items() if not k.startswith("LC_")}
+    env["LANG"] = lang
+    return env
+
+
+def run_linux(program, folder, arguments, lang):
+    result = subprocess.run([program] + arguments, cwd=folder, env=clean_environment(lang),
+                            capture_output=True, timeout=120, check=False)
+    return result.returncode, result.stdout.decode("utf-8"), result.stderr.decode("utf-8")
+
+
+TRACE = re.compile(r'trace:msgbox:MSGBOX_OnInit L"((?:[^"\\]|\\.)*)"')
+
+
+def unescape_wine(text):
+    """The text of a wide string as Wine's debug output writes it."""
+    out = []
+    i = 0
+    while i < len(text):
+        c = text[i]
+        if c != "\\":
+            out.append(c)
+            i += 1
+            continue
+        nxt = text[i + 1]
+        if nxt in "nrt":
+            out.append({"n": "\n", "r": "\r", "t": "\t"}[nxt])
+            i += 2
+        elif re.fullmatch(r"[0-9a-fA-F]{4}", text[i + 1:i + 5] or ""):
+            out.append(chr(int(text[i + 1:i + 5], 16)))
+            i += 5
+        else:
+            out.append(nxt)
+            i += 2
+    return "".join(out)
+
+
+def xdotool(*arguments):
+    result = subprocess.run(["xdotool"] + list(arguments), capture_output=True, text=True,
+                            check=False)
+    return result.stdout.split() if result.returncode == 0 else []
+
+
+def box_windows():
+    return xdotool("search", "--name", "^(" + "|".join(TITLES) + ")$")
+
+
+def wine_environment(prefix, lang):
+    env = clean_environment(lang)
+    env.update(WINEPREFIX=prefix, WINEDEBUG="-all,+msgbox", WINEDLLOVERRIDES="mscoree,mshtml=",
+               WINEARCH="win64")
+    return env
+
+
+def ensure_prefix(prefix):
+    marker = os.path.join(prefix, ".jahrtab-ready")
+    if os.path.exists(marker):
+        return
+    os.makedirs(prefix, exist_ok=True)
+    env = wine_environment(prefix, "en_US.UTF-8")
+    env["WINEDEBUG"] = "-all"
+    subprocess.run(["wineboot", "-i"], env=env, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, check=True, timeout=300)
+    subprocess.run(["wineserver", "-w"], env=env, check=False, timeout=120)
+    open(marker, "w").close()
+
+
+def run_windows(program, folder, arguments, prefix, lang, log):
+    """Runs the program under Wine; closes every message box with Return as soon as it shows.
+    Returns (exit code, [(title, text)] of the boxes in the order shown)."""
+    env = wine_environment(prefix, lang)
+    trace_path = os.path.join(os.path.dirname(folder), "wine-stderr.txt")
+    with open(trace_path, "wb") as trace:
+        process = subprocess.Popen(["wine", program] + arguments, cwd=folder, env=env,
+                                   stdout=subprocess.DEVNULL, stderr=trace)
+    boxes = []
+    deadline = time.monotonic() + BOX_TIMEOUT
+    try:
+        while process.poll() is None:
+            if time.monotonic() > deadline:
+                process.kill()
+                process.wait()
+                raise RuntimeError(f"no end after {BOX_TIMEOUT:.0f} s; boxes so far {boxes}")
+            with open(trace_path, encoding="utf-8", errors="replace") as f:
+                texts = [unescape_wine(m) for m in TRACE.findall(f.read())]
+            windows = box_windows() if len(texts) > len(boxes) else []
+            if not windows:
+                time.sleep(0.1)
+                continue
+            window = windows[0]
+            names = xdotool("getwindowname", window)
+            title = " ".join(names)
+            boxes.append((title, texts[len(boxes)]))
+            log(f"    box {title!r}: {texts[len(boxes) - 1]!r}; pressing Return")
+            xdotool("key", "--window", window, "Return")
+            # Wait until the box is gone before looking for the next one.
+            while process.poll() is None and window in box_windows():
+                if time.monotonic() > deadline:
+                    break
+                time.sleep(0.05)
+    finally:
+        if process.poll() is None:
+            process.kill()
+        process.wait()
+    return process.returncode, boxes
+
+
+def folder_contents(folder):
+    contents = {}
+    for entry in sorted(os.listdir(folder)):
+        with open(os.path.join(folder, entry), "rb") as f:
+            contents[entry] = f.read()
+    return contents
+
+
+def normalize_runtime_line(text):
+    return re.sub(r"im Modul \S+ bei [0-9A-F]+\.", "im Modul * bei *.", text)
+
+
+def linux_output_of(boxes):
+    """What the Linux program prints for these boxes: (standard output, standard error)."""
+    out = "".join(f"{t}: {x}\n" for t, x in boxes if t == "Info")
+    err = "".join(f"{t}: {x}\n" for t, x in boxes if t != "Info")
+    return out, normalize_runtime_line(err)
+
+
+def run_case(case, options, log):
+    """Returns the list of failures of the case (empty when it passes)."""
+    root = os.path.join(options.work_dir, case.name)
+    linux_folder = os.path.join(root, "linux")
+    windows_folder = os.path.join(root, "windows")
+    for folder in (linux_folder, windows_folder):
+        release(folder)
+    shutil.rmtree(root, ignore_errors=True)
+    for folder, steps in ((linux_folder, case.linux_prepare), (windows_folder, case.prepare)):
+        os.makedirs(folder)
+        for code in CODES:
+            target = os.path.join(folder, name(code))
+            shutil.copyfile(os.path.join(options.sample_dir, name(code)), target)
+            os.chmod(target, 0o644)
+        for step in steps:
+            step(folder)
+
+    export_names = {name(code) for code in CODES}
+    failures = []
+    try:
+        if case.name == "failed_deletion" and not is_immutable(
+                os.path.join(linux_folder, name("_ME"))):
+            failures.append("chattr +i is not possible here: the Linux program can delete the "
+                            "read-only file, so there is no Linux twin for this case")
+        linux_code, linux_out, linux_err = run_linux(options.linux_program, linux_folder,
+                                                     case.arguments, case.linux_lang)
+        windows_code, boxes = run_windows(options.windows_program, windows_folder, case.arguments,
+                                          options.wineprefix, case.windows_lang, log)
+
+        if windows_code != case.exit_code:
+            failures.append(f"Windows exit code {windows_code}, expected {case.exit_code}")
+        if linux_code != windows_code:
+            failures.append(f"exit codes differ: Linux {linux_code}, Windows {windows_code}")
+
+        expected_titles = [title for title, _ in case.boxes]
+        if [title for title, _ in boxes] != expected_titles:
+            failures.append(f"boxes {boxes}, expected {case.boxes}")
+        else:
+            for (title, text), (_, expected) in zip(boxes, case.boxes):
+                if expected is not None and text != expected:
+                    failures.append(f"box {title!r} says {text!r}, expected {expected!r}")
+        if case.needs:
+            problem = case.needs(boxes, os.path.basename(options.windows_program))
+            if problem:
+                failures.append(problem)
+        want_out, want_err = linux_output_of(boxes)
+        if (linux_out, normalize_runtime_line(linux_err)) != (want_out, want_err):
+            failures.append(f"Linux printed {linux_out!r} / {linux_err!r}; the Windows boxes "
+                            f"were {boxes}")
+
+        linux_files = folder_contents(linux_folder)
+        windows_files = folder_contents(windows_folder)
+        if case.exports_differ:
+            # The twins' exports differ on purpose; what they leave of them is not compared.
+            linux_files = {k: v for k, v in linux_files.items() if k not in export_names}
+            windows_files = {k: v for k, v in windows_files.items() if k not in export_names}
+        if sorted(linux_files) != sorted(windows_files):
+            failures.append(f"files left differ: Linux {sorted(linux_files)}, "
+                            f"Windows {sorted(windows_files)}")
+        for entry in sorted(set(linux_files) & set(windows_files)):
+            a, b = linux_files[entry], windows_files[entry]
+            if a != b:
+                at = next((i for i in range(min(len(a), len(b))) if a[i] != b[i]),
+                          min(len(a), len(b)))
+                failures.append(f"{entry} differs from byte {at} on (Linux {len(a)} bytes, "
+                                f"Windows {len(b)} bytes)")
+        year_file = f"_{YEAR}.TXT"
+        if case.exit_code == 0 and year_file not in windows_files:
+            failures.append("no year file")
+        log(f"    exit {windows_code}; files left: {' '.join(sorted(windows_files))}")
+    finally:
+        for folder in (linux_folder, windows_folder):
+            release(folder)
+    return failures
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--linux-program")
+    parser.add_argument("--windows-program")
+    parser.add_argument("--sample-dir")
+    parser.add_argument("--work-dir")
+    parser.add_argument("--wineprefix")
+    parser.add_argument("--list", action="store_true")
+    parser.add_argument("--prepare-prefix", action="store_true",
+                        help="only create the Wine prefix")
+    parser.add_argument("cases", nargs="*")
+    options = parser.parse_args()
+
+    if options.list:
+        print("\n".join(case.name for case in CASES))
+        return 0
+    options.wineprefix = os.path.abspath(options.wineprefix)
+    ensure_prefix(options.wineprefix)
+    if options.prepare_prefix:
+        return 0
+    for path in (options.linux_program, options.windows_program):
+        if not os.path.isfile(path):
+            print(f"no program {path}", file=sys.stderr)
+            return 2
+    options.linux_program = os.path.abspath(options.linux_program)
+    options.windows_program = os.path.abspath(options.windows_program)
+    options.sample_dir = os.path.abspath(options.sample_dir)
+    options.work_dir = os.path.abspath(options.work_dir)
+    if "DISPLAY" not in os.environ:
+        print("no X display: run under xvfb-run -a", file=sys.stderr)
+        return 2
+
+    known = {case.name: case for case in CASES}
+    unknown = [c for c in options.cases if c not in known]
+    if unknown:
+        print(f"unknown cases: {unknown}", file=sys.stderr)
+        return 2
+    selected = [known[c] for c in options.cases] if options.cases else CASES
+
+    failed = 0
+    for case in selected:
+        print(f"[ RUN      ] {case.name}", flush=True)
+        started = time.monotonic()
+        try:
+            failures = run_case(case, options, lambda text: print(text, flush=True))
+        except Exception as error:  # a broken run is a failed case, with its reason
+            failures = [f"{type(error).__name__}: {error}"]
+        for failure in failures:
+            print(f"    FAILURE: {failure}", flush=True)
+        verdict = "FAILED" if failures else "OK"
+        print(f"[ {verdict:<8} ] {case.name} ({time.monotonic() - started:.1f} s)", flush=True)
+        failed += bool(failures)
+    # The Wine processes of this prefix end with this display.
+    subprocess.run(["wineserver", "-k"], env=wine_environment(options.wineprefix, "C"),
+                   check=False)
+    print(f"{len(selected) - failed} of {len(selected)} cases passed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Screenshots of the Windows program's message boxes under Wine in a virtual X server:
+#   docs/screenshot-info.png   the end message after a full year
+#   docs/screenshot-error.png  the box for a missing export
+# Usage: tools/screenshots.sh [jahrtab.exe] [folder with the exports of 2026] [output folder]
+# Needs wine, xvfb-run, xdotool and imagemagick. Wine draws the window frames itself here
+# (X11 driver "Managed"=N), so that the title bar is in the picture without a window manager.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+exe=$(realpath "${1:-$root/build-win/jahrtab.exe}")
+exports=$(realpath "${2:-$root/examples/2026}")
+out=$(realpath -m "${3:-$root/docs}")
+export WINEPREFIX=${WINEPREFIX:-$root/build-win/wineprefix-screenshots}
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64 LANG=en_US.UTF-8
+
+if [[ $# -eq 0 && ! -f "$exports/_OR2026.TXT" ]]; then exports=/work/shared/sample-2026; fi
+[[ -f "$exe" ]] || { echo "no program $exe" >&2; exit 2; }
+[[ -f "$exports/_OR2026.TXT" ]] || { echo "no exports in $exports" >&2; exit 2; }
+mkdir -p "$out"
+
+if [[ "${JAHRTAB_IN_XVFB:-}" != 1 ]]; then
+  if [[ ! -f "$WINEPREFIX/.jahrtab-ready" ]]; then
+    mkdir -p "$WINEPREFIX"
+    wineboot -i >/dev/null 2>&1
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+    wineserver -w
+    touch "$WINEPREFIX/.jahrtab-ready"
+  fi
+  JAHRTAB_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 800x600x24" "$0" "$exe" "$exports" "$out"
+fi
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+# shot NAME TITLE ARGUMENTS...: runs the program in a fresh folder with the exports (without
+# _JM2026.TXT for NAME error), photographs the box titled TITLE and closes it.
+shot() {
+  local name=$1 title=$2
+  shift 2
+  local folder="$scratch/$name"
+  mkdir -p "$folder"
+  cp "$exports"/_*2026.TXT "$folder"
+  chmod u+w "$folder"/*
+  [[ $name == error ]] && rm "$folder/_JM2026.TXT"
+  (cd "$folder" && exec wine "$exe" "$@") &
+  local pid=$! window=""
+  for _ in $(seq 1 300); do
+    window=$(xdotool search --name "^$title\$" 2>/dev/null | head -1) && [[ -n $window ]] && break
+    sleep 0.1
+  done
+  [[ -n $window ]] || { echo "no box '$title'" >&2; kill "$pid"; exit 1; }
+  sleep 1  # let the box paint itself
+  import -window "$window" "$out/screenshot-$name.png"
+  # Windows that Wine frames itself take keys through the input focus, not sent events.
+  xdotool windowfocus "$window" key Return
+  for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$pid" 2>/dev/null; then
+    echo "the box '$title' did not close" >&2
+    kill "$pid"
+    exit 1
+  fi
+  wait "$pid" || true
+  echo "$out/screenshot-$name.png: $(identify -format '%wx%h' "$out/screenshot-$name.png")"
+}
+
+shot info Info 2026 keep
+shot error FEHLER 2026
+wineserver -k || true
