@@ -1,6 +1,8 @@
 #include "derive/moon_separation.h"
 
 #include <cmath>
+#include <unordered_map>
+#include <vector>
 
 namespace jahrtab {
 
@@ -10,38 +12,69 @@ const long double kRadiansPerDegree = kPi / 180;
 const long double kDegreesPerRadian = 180 / kPi;
 }  // namespace
 
-int FindMoonRow(const YearTables& tables, std::string_view dateText) {
+MoonDates IndexMoonDates(const YearTables& tables) {
+  MoonDates dates;
+  dates.reserve(static_cast<std::size_t>(tables.MoonTable.count) * 2);
   for (int k = 1; k <= tables.MoonTable.count; ++k) {
-    if (tables.MoonTable.At(k).Datum.View() == dateText) return k;
+    dates.emplace(tables.MoonTable.At(k).Datum.View(), k);  // keeps the first row of a date
   }
-  return -1;
+  return dates;
+}
+
+int FindMoonRow(const MoonDates& dates, std::string_view dateText) {
+  const auto found = dates.find(dateText);
+  return found == dates.end() ? -1 : found->second;
 }
 
 long double ArcCosine(long double x) {
   return std::acos(x);
 }
 
-long double AngularSeparation(long double ra1, long double dec1, long double ra2,
-                              long double dec2) {
-  const long double d1 = dec1 * kRadiansPerDegree;
-  const long double d2 = dec2 * kRadiansPerDegree;
-  const long double dra = (ra2 - ra1) * kRadiansPerDegree;
-  long double c = std::sin(d1) * std::sin(d2) + std::cos(d1) * std::cos(d2) * std::cos(dra);
+namespace {
+
+// A position with the sine and cosine of its declination, which every separation from it needs.
+struct SkyPoint {
+  long double ra, sinDec, cosDec;
+};
+
+SkyPoint PointAt(long double ra, long double dec) {
+  const long double d = dec * kRadiansPerDegree;
+  return {ra, std::sin(d), std::cos(d)};
+}
+
+long double Separation(const SkyPoint& p1, const SkyPoint& p2) {
+  const long double dra = (p2.ra - p1.ra) * kRadiansPerDegree;
+  long double c = p1.sinDec * p2.sinDec + p1.cosDec * p2.cosDec * std::cos(dra);
   // Rounding can put the cosine of (nearly) identical or opposite positions just outside [-1, 1].
   if (c > 1) c = 1;
   if (c < -1) c = -1;
   return ArcCosine(c) * kDegreesPerRadian;
 }
 
+}  // namespace
+
+long double AngularSeparation(long double ra1, long double dec1, long double ra2,
+                              long double dec2) {
+  return Separation(PointAt(ra1, dec1), PointAt(ra2, dec2));
+}
+
 void ComputeMoonDistances(YearTables& tables) {
+  const MoonDates dates = IndexMoonDates(tables);
+  // Each moon row's position is needed by eight planets: its sine and cosine are taken once.
+  std::vector<SkyPoint> moonPoints;
+  moonPoints.reserve(static_cast<std::size_t>(tables.MoonTable.count));
+  for (int k = 1; k <= tables.MoonTable.count; ++k) {
+    const MoonRow& m = tables.MoonTable.At(k);
+    moonPoints.push_back(PointAt(m.RaDeg, m.DecDeg));
+  }
   for (PlanetRows& table : tables.PlanetTables) {
     for (int k = 1; k <= table.count; ++k) {
       PlanetRow& row = table.At(k);
       row.MondAbst = 0;
-      const int moon = FindMoonRow(tables, row.Datum.View());
+      const int moon = FindMoonRow(dates, row.Datum.View());
       if (moon > 0) {
-        const MoonRow& m = tables.MoonTable.At(moon);
-        row.MondAbst = AngularSeparation(row.RaDeg, row.DecDeg, m.RaDeg, m.DecDeg);
+        row.MondAbst = Separation(PointAt(row.RaDeg, row.DecDeg),
+                                  moonPoints[static_cast<std::size_t>(moon - 1)]);
       }
     }
   }

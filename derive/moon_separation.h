@@ -2,14 +2,19 @@
 #pragma once
 
 #include <string_view>
+#include <unordered_map>
 
 #include "app/year_tables.h"
 
 namespace jahrtab {
 
+// The moon rows by their date text; of rows with the same date only the first is held.
+using MoonDates = std::unordered_map<std::string_view, int>;
+MoonDates IndexMoonDates(const YearTables& tables);
+
 // The number of the first moon row whose date equals `dateText` (same length, same characters),
 // or -1.
-int FindMoonRow(const YearTables& tables, std::string_view dateText);
+int FindMoonRow(const MoonDates& dates, std::string_view dateText);
 
 // The arc cosine in radians, 0 to pi.
 long double ArcCosine(long double x);

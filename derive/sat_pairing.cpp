@@ -1,5 +1,7 @@
 #include "derive/sat_pairing.h"
 
+#include <vector>
+
 #include "derive/calendar.h"
 #include "readers/number_conversion.h"
 
@@ -20,14 +22,36 @@ long double InstantOf(const DateText& date, const TimeText& time) {
 
 enum class JoinPass { SameKind, BeginBWithEndV, BeginVWithEndB };
 
+// Kinds compare as whole texts: "B" is the one-letter text, so BB or BV is not of kind "B".
+bool SameKind(const KindText& a, const KindText& b) {
+  return a.length == b.length && (a.length < 1 || a.chars[0] == b.chars[0]) &&
+         (a.length < 2 || a.chars[1] == b.chars[1]);
+}
+
+bool IsKind(const KindText& kind, char letter) {
+  return kind.length == 1 && kind.chars[0] == letter;
+}
+
 bool KindsMatch(JoinPass pass, const SatEvent& begin, const SatEvent& end) {
   switch (pass) {
     case JoinPass::SameKind:
-      return end.Vorgang.View() == begin.Vorgang.View();
+      return SameKind(end.Vorgang, begin.Vorgang);
     case JoinPass::BeginBWithEndV:
-      return begin.Vorgang.View() == "B" && end.Vorgang.View() == "V";
+      return IsKind(begin.Vorgang, 'B') && IsKind(end.Vorgang, 'V');
     case JoinPass::BeginVWithEndB:
-      return begin.Vorgang.View() == "V" && end.Vorgang.View() == "B";
+      return IsKind(begin.Vorgang, 'V') && IsKind(end.Vorgang, 'B');
+  }
+  return false;
+}
+
+bool BeginCanMatch(JoinPass pass, const SatEvent& begin) {
+  switch (pass) {
+    case JoinPass::SameKind:
+      return true;
+    case JoinPass::BeginBWithEndV:
+      return IsKind(begin.Vorgang, 'B');
+    case JoinPass::BeginVWithEndB:
+      return IsKind(begin.Vorgang, 'V');
   }
   return false;
 }
@@ -44,24 +68,59 @@ std::string JoinedKind(JoinPass pass, const SatEvent& begin, const SatEvent& end
   return {};
 }
 
+// The instants of the records of one table over the join passes, each worked out the first time
+// it is needed (so a date or time that is no number fails where it would fail anyway). Begins
+// do not change while the passes run; an end changes only by a join, which hands the end's
+// instant on with it.
+struct Instants {
+  explicit Instants(int count)
+      : begin(static_cast<std::size_t>(count) + 1),
+        end(static_cast<std::size_t>(count) + 1),
+        beginKnown(begin.size()),
+        endKnown(end.size()) {}
+
+  long double Begin(const SatEvents& table, int k) {
+    const std::size_t i = static_cast<std::size_t>(k);
+    if (!beginKnown[i]) {
+      begin[i] = BeginJulianDate(table.At(k));
+      beginKnown[i] = true;
+    }
+    return begin[i];
+  }
+  long double End(const SatEvents& table, int k) {
+    const std::size_t i = static_cast<std::size_t>(k);
+    if (!endKnown[i]) {
+      end[i] = EndJulianDate(table.At(k));
+      endKnown[i] = true;
+    }
+    return end[i];
+  }
+
+  std::vector<long double> begin, end;
+  std::vector<char> beginKnown, endKnown;
+};
+
 // Every begin takes the first end behind it in table order that passes the kind test and lies
 // strictly between 0 and PairWindowDays after it; the end's record is marked as consumed.
-void Join(SatEvents& table, JoinPass pass) {
+void Join(SatEvents& table, JoinPass pass, Instants& instants) {
   const int n = table.count;
   for (int i = 1; i <= n - 1; ++i) {
     SatEvent& begin = table.At(i);
     if (!begin.HasBegin()) continue;
-    const long double A = BeginJulianDate(begin);
+    const long double A = instants.Begin(table, i);
+    if (!BeginCanMatch(pass, begin)) continue;  // no end of this pass can take it
     for (int j = i + 1; j <= n; ++j) {
       SatEvent& end = table.At(j);
       if (!KindsMatch(pass, begin, end)) continue;
       if (!end.HasEnd()) continue;
-      const long double E = EndJulianDate(end);
+      const long double E = instants.End(table, j);
       if (!(E - A < PairWindowDays)) continue;
       if (!(E - A > 0)) continue;
       begin.DatumE = end.DatumE;
       begin.ZeitE = end.ZeitE;
       begin.Vorgang = JoinedKind(pass, begin, end);
+      instants.end[static_cast<std::size_t>(i)] = E;
+      instants.endKnown[static_cast<std::size_t>(i)] = true;
       end.DatumE = kNoDate;
       end.ZeitE = kNoTime;
       end.Vorgang = kConsumed;
@@ -70,14 +129,15 @@ void Join(SatEvents& table, JoinPass pass) {
   }
 }
 
+// Removes every consumed record; the others keep their order (one pass instead of one removal
+// per record, with the same result).
 void Compact(SatEvents& table) {
-  for (int k = 1; k <= table.count;) {
-    if (table.At(k).Vorgang.View() == kConsumed) {
-      table.Remove(k);
-    } else {
-      ++k;
-    }
+  int kept = 0;
+  for (int k = 1; k <= table.count; ++k) {
+    if (IsKind(table.At(k).Vorgang, kConsumed[0])) continue;
+    if (++kept != k) table.At(kept) = table.At(k);
   }
+  table.count = kept;
 }
 
 void Complete(SatEvents& table) {
@@ -110,9 +170,14 @@ long double EndJulianDate(const SatEvent& event) {
 }
 
 void PairSatEvents(YearTables& tables) {
+  std::vector<Instants> instants;
+  for (const SatEvents& table : tables.SatTables) instants.emplace_back(table.count);
   for (const JoinPass pass :
        {JoinPass::SameKind, JoinPass::BeginBWithEndV, JoinPass::BeginVWithEndB}) {
-    for (SatEvents& table : tables.SatTables) Join(table, pass);
+    for (int t = 0; t < kSatelliteCount; ++t) {
+      Join(tables.SatTables[static_cast<std::size_t>(t)], pass,
+           instants[static_cast<std::size_t>(t)]);
+    }
   }
   for (SatEvents& table : tables.SatTables) Compact(table);
   for (SatEvents& table : tables.SatTables) Complete(table);

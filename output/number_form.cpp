@@ -1,16 +1,65 @@
 #include "output/number_form.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 namespace jahrtab {
 
+namespace {
+
+// The digits of `units` (a count of 10^-decimals) with the point put in.
+void AppendUnits(std::string& out, bool negative, std::uint64_t units, int decimals) {
+  char digits[32];
+  char* end = digits + sizeof digits;
+  char* p = end;
+  for (int k = 0; k < decimals || units > 0 || k == decimals; ++k) {
+    if (k == decimals && decimals > 0) *--p = '.';
+    *--p = static_cast<char>('0' + units % 10);
+    units /= 10;
+    if (k >= decimals && units == 0) break;
+  }
+  if (negative) *--p = '-';
+  out.append(p, static_cast<std::size_t>(end - p));
+}
+
+}  // namespace
+
 std::string FormatNumber(long double value, int decimals) {
-  if (std::isnan(value)) return "NAN";
+  std::string text;
+  AppendNumber(text, value, decimals);
+  return text;
+}
+
+void AppendNumber(std::string& out, long double value, int decimals) {
+  if (std::isnan(value)) {
+    out += "NAN";
+    return;
+  }
   const bool negative = value < 0;
-  if (std::isinf(value)) return negative ? "-INF" : "INF";
+  if (std::isinf(value)) {
+    out += negative ? "-INF" : "INF";
+    return;
+  }
+
+  // Most values are decided without the decimal expansion: below 10^9 units of the last decimal,
+  // the product with 10^decimals is off by far less than 10^-10 units, and the rounding to 18
+  // digits moves the value by less than 10^-9 units. Unless the value lies within 10^-7 units of
+  // a half, the expansion rounds to the same units.
+  static const long double kPowersOfTen[] = {1e0L, 1e1L, 1e2L, 1e3L, 1e4L, 1e5L, 1e6L, 1e7L};
+  if (decimals >= 0 && decimals <= 7) {
+    const long double scaled = std::fabs(value) * kPowersOfTen[decimals];
+    if (scaled < 1e9L) {
+      const long double whole = std::floor(scaled);
+      const long double fraction = scaled - whole;
+      if (std::fabs(fraction - 0.5L) > 1e-7L) {
+        AppendUnits(out, negative, static_cast<std::uint64_t>(whole) + (fraction > 0.5L), decimals);
+        return;
+      }
+    }
+  }
 
   // 18 significant digits: d.ddddddddddddddddde±x
   char scientific[64];
@@ -42,7 +91,8 @@ std::string FormatNumber(long double value, int decimals) {
     }
   }
 
-  std::string text = negative ? "-" : "";
+  std::string& text = out;
+  if (negative) text += '-';
   const std::size_t intEnd = static_cast<std::size_t>(point);
   std::size_t first = digits.find_first_not_of('0');
   if (first == std::string::npos || first >= intEnd) first = intEnd - 1;
@@ -51,7 +101,6 @@ std::string FormatNumber(long double value, int decimals) {
     text += '.';
     text.append(digits, intEnd, std::string::npos);
   }
-  return text;
 }
 
 }  // namespace jahrtab

@@ -11,5 +11,7 @@ namespace jahrtab {
 // rounded to `decimals` places, a dropped part of one half or more rounding away from zero:
 // 0.125 gives "0.13" with 2 decimals, 9.99996 gives "10.0000" with 4.
 std::string FormatNumber(long double value, int decimals);
+// The same, appended to `out`.
+void AppendNumber(std::string& out, long double value, int decimals);
 
 }  // namespace jahrtab

@@ -7,15 +7,36 @@
 
 namespace jahrtab {
 
-int NextSatTable(YearTables& tables) {
+namespace {
+
+// The begin and end instants of each table's first record, worked out when the record becomes
+// first and kept until it is written.
+struct FirstInstants {
+  bool known[kSatelliteCount] = {};
+  long double begin[kSatelliteCount], end[kSatelliteCount];
+
+  void Get(YearTables& tables, int k, long double& A, long double& E) {
+    const int i = k - 1;
+    if (!known[i]) {
+      const SatEvent& first = tables.SatTable(k).At(1);
+      begin[i] = BeginJulianDate(first);
+      end[i] = EndJulianDate(first);
+      known[i] = true;
+    }
+    A = begin[i];
+    E = end[i];
+  }
+};
+
+int NextOf(YearTables& tables, FirstInstants& instants) {
   int c = 1;
   while (tables.SatTable(c).count == 0) ++c;
-  long double Ac = BeginJulianDate(tables.SatTable(c).At(1));
-  long double Ec = EndJulianDate(tables.SatTable(c).At(1));
+  long double Ac, Ec;
+  instants.Get(tables, c, Ac, Ec);
   for (int k = c + 1; k <= kSatelliteCount; ++k) {
     if (tables.SatTable(k).count == 0) continue;
-    const long double Ak = BeginJulianDate(tables.SatTable(k).At(1));
-    const long double Ek = EndJulianDate(tables.SatTable(k).At(1));
+    long double Ak, Ek;
+    instants.Get(tables, k, Ak, Ek);
     if (Ak < Ac || (std::fabs(Ac - Ak) < TieWindowDays && Ek < Ec)) {
       c = k;
       Ac = Ak;
@@ -25,11 +46,19 @@ int NextSatTable(YearTables& tables) {
   return c;
 }
 
+}  // namespace
+
+int NextSatTable(YearTables& tables) {
+  FirstInstants instants;
+  return NextOf(tables, instants);
+}
+
 void WriteSatSection(YearFileOut& out, YearTables& tables) {
   int total = 0;
   for (const SatEvents& table : tables.SatTables) total += table.count;
+  FirstInstants instants;
   for (; total > 0; --total) {
-    const int k = NextSatTable(tables);
+    const int k = NextOf(tables, instants);
     SatEvents& table = tables.SatTable(k);
     const SatEvent& event = table.At(1);
     out.Text(event.DatumA.View());
@@ -45,6 +74,7 @@ void WriteSatSection(YearFileOut& out, YearTables& tables) {
     out.Text(event.ZeitE.View());
     out.EndLine();
     table.Remove(1);
+    instants.known[k - 1] = false;
   }
 }
 

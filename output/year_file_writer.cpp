@@ -7,8 +7,6 @@ namespace jahrtab {
 
 namespace {
 
-constexpr std::size_t kBufferSize = 64 * 1024;
-
 const char* const kPlanetMarkers[kPlanetCount] = {
     "-MERKUR-", "-VENUS-", "-MARS-", "-JUPITER-", "-SATURN-", "-URANUS-", "-NEPTUN-", "-PLUTO-",
 };
@@ -124,7 +122,7 @@ std::string TemporaryYearFileName(std::string_view yearText) {
 
 void YearFileOut::Text(std::string_view text) {
   buffer_.append(text);
-  if (buffer_.size() >= kBufferSize) Flush();
+  if (buffer_.size() >= YearFileOut::kBufferSize) Flush();
 }
 
 void YearFileOut::Number(long double value, int decimals) {

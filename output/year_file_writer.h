@@ -17,7 +17,8 @@ std::string YearFileName(std::string_view yearText);
 // Sequential output into the year file through a buffer; a failed write throws FileFailure.
 class YearFileOut {
  public:
-  explicit YearFileOut(OutputFile& file) : file_(file) {}
+  explicit YearFileOut(OutputFile& file) : file_(file) { buffer_.reserve(kBufferSize + 256); }
+  static constexpr std::size_t kBufferSize = 64 * 1024;
   YearFileOut(const YearFileOut&) = delete;
   YearFileOut& operator=(const YearFileOut&) = delete;
 

@@ -57,6 +57,7 @@ bool IsBlank(std::string_view text) {
 }
 
 long double ParseMarkedNumber(std::string_view cell) {
+  if (cell.find_first_of("\xF8\xB0\"'") == std::string_view::npos) return ConvertReal(cell);
   std::string text(cell);
   DeleteMarker(text, std::string_view(&kDiameterSign, 1));
   DeleteMarker(text, std::string_view(&kDegreeSign, 1));
@@ -95,9 +96,10 @@ long double ParseDegrees(std::string_view cell) {
 }
 
 long double ParseMagnitude(std::string_view cell) {
+  const std::size_t at = cell.find(" mag");
+  if (at == std::string_view::npos) return ConvertReal(cell);
   std::string text(cell);
-  const std::size_t at = text.find(" mag");
-  if (at != std::string::npos) text.erase(at, 10);
+  text.erase(at, 10);
   return ConvertReal(text);
 }
 

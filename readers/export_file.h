@@ -23,8 +23,8 @@ class ExportFile {
   // Reads the next line (without its line end) into the current input line; at the end of the
   // file the line is empty.
   void ReadLine();
-  // The current input line: the line read last.
-  std::string_view Line() const { return line_; }
+  // The current input line: the line read last. Valid until the next read.
+  std::string_view Line() const { return current_; }
   // Reads the next line that is not blank (not empty and not only characters of code 32 or
   // less). Returns false when the file ends first.
   bool NextDataLine();
@@ -37,6 +37,7 @@ class ExportFile {
 
   std::string name_;
   std::unique_ptr<InputFile> file_;
+  std::string_view current_;  // the current input line, in buffer_ or in line_
   std::string line_;
   char buffer_[64 * 1024];
   std::size_t position_ = 0, filled_ = 0;

@@ -6,6 +6,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <random>
 
 #include "readers/number_conversion.h"
 
@@ -72,6 +73,80 @@ TEST(FormatNumber, UsesAPointWhateverTheLocale) {
   const std::string text = FormatNumber(-1856.25L, 1);
   std::setlocale(LC_NUMERIC, "C");
   EXPECT_EQ(text, "-1856.3");
+}
+
+// The number form by its definition: the magnitude to 18 significant digits, then that decimal
+// expansion rounded half away from zero.
+std::string ByDefinition(long double value, int decimals) {
+  char scientific[64];
+  std::snprintf(scientific, sizeof scientific, "%.17Le", std::fabs(value));
+  std::string digits;
+  const char* c = scientific;
+  for (; *c != 'e'; ++c) {
+    if (*c != '.') digits += *c;
+  }
+  int point = std::atoi(c + 1) + 1;
+  while (point < 1) digits.insert(0, "0"), ++point;
+  while (static_cast<int>(digits.size()) <= point + decimals) digits += '0';
+  const bool up = digits[static_cast<std::size_t>(point + decimals)] >= '5';
+  digits.resize(static_cast<std::size_t>(point + decimals));
+  for (int i = point + decimals - 1; up; --i) {
+    if (i < 0) {
+      digits.insert(0, "1");
+      ++point;
+      break;
+    }
+    if (digits[static_cast<std::size_t>(i)] == '9') {
+      digits[static_cast<std::size_t>(i)] = '0';
+    } else {
+      ++digits[static_cast<std::size_t>(i)];
+      break;
+    }
+  }
+  std::string whole = digits.substr(0, static_cast<std::size_t>(point));
+  whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size() - 1));
+  return (value < 0 ? "-" : "") + whole + "." + digits.substr(static_cast<std::size_t>(point));
+}
+
+TEST(FormatNumber, AgreesWithItsDefinitionEverywhere) {
+  std::mt19937_64 random(20261222);
+  int checked = 0;
+  for (int decimals = 1; decimals <= 5; ++decimals) {
+    const long double unit = std::pow(10.0L, -decimals);
+    for (int n = 0; n < 40000; ++n) {
+      // Values of every size, and values a few ulps from a half of the last decimal.
+      const long double magnitude = std::pow(10.0L, static_cast<long double>(random() % 24) - 8);
+      long double value =
+          magnitude * (static_cast<long double>(random()) / 18446744073709551615.0L);
+      if (n % 2 == 1) {
+        const long double half = (std::floor(value / unit) + 0.5L) * unit;
+        value = half;
+        for (int ulps = static_cast<int>(random() % 7) - 3; ulps != 0; ulps += ulps > 0 ? -1 : 1) {
+          value = std::nextafter(value, ulps > 0 ? 1e30L : -1e30L);
+        }
+      }
+      if (random() % 2) value = -value;
+      ASSERT_EQ(FormatNumber(value, decimals), ByDefinition(value, decimals))
+          << std::scientific << static_cast<double>(value) << " with " << decimals;
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, 200000);
+}
+
+TEST(ConvertReal, RoundsLikeTheCLibrary) {
+  // The plain decimal texts take a path of their own; they must give strtold's value.
+  std::mt19937_64 random(7);
+  for (int n = 0; n < 100000; ++n) {
+    const int wholeDigits = static_cast<int>(random() % 10),
+              fractionDigits = static_cast<int>(random() % 12);
+    std::string text = random() % 2 ? "-" : "";
+    for (int k = 0; k < wholeDigits; ++k) text += static_cast<char>('0' + random() % 10);
+    text += '.';
+    for (int k = 0; k < fractionDigits; ++k) text += static_cast<char>('0' + random() % 10);
+    if (wholeDigits + fractionDigits == 0) continue;
+    ASSERT_EQ(ConvertReal(text), std::strtold(text.c_str(), nullptr)) << text;
+  }
 }
 
 }  // namespace
