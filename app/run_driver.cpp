@@ -40,8 +40,9 @@ bool CheckInputFiles(Platform& platform, const std::string& yearText) {
 }
 
 void Convert(Platform& platform, const std::string& yearText) {
-  // The tables are large: they live on the heap for the length of the conversion.
-  auto tables = std::make_unique<YearTables>();
+  // The tables are large: they live on the heap for the length of the conversion. Their rows are
+  // not cleared (only the counts are set): a row is filled when it is appended.
+  std::unique_ptr<YearTables> tables(new YearTables);
   const std::string locationText = ReadLocation(platform, yearText);
   ReadSun(platform, yearText, *tables);
   ReadMoon(platform, yearText, *tables);

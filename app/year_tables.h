@@ -25,7 +25,7 @@ static_assert(LDBL_MANT_DIG == 64, "reals need the 80-bit extended format");
 template <std::size_t N>
 struct FixedText {
   char chars[N];
-  std::uint8_t length = 0;
+  std::uint8_t length;  // not cleared: every row is filled before it is read
 
   FixedText() = default;
   FixedText(std::string_view text) { Assign(text); }  // NOLINT: texts convert implicitly

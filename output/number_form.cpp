@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace jahrtab {
@@ -52,8 +53,14 @@ void AppendNumber(std::string& out, long double value, int decimals) {
   if (decimals >= 0 && decimals <= 7) {
     const long double scaled = std::fabs(value) * kPowersOfTen[decimals];
     if (scaled < 1e9L) {
-      const long double whole = std::floor(scaled);
-      const long double fraction = scaled - whole;
+      // The whole part without changing the x87 rounding mode (which floor and an integer
+      // conversion would do): adding 2^63 leaves the nearest integer in the significand.
+      const long double shifted = scaled + 9223372036854775808.0L;
+      std::uint64_t significand;
+      std::memcpy(&significand, &shifted, sizeof significand);
+      std::int64_t whole = static_cast<std::int64_t>(significand - (std::uint64_t{1} << 63));
+      if (static_cast<long double>(whole) > scaled) --whole;
+      const long double fraction = scaled - static_cast<long double>(whole);
       if (std::fabs(fraction - 0.5L) > 1e-7L) {
         AppendUnits(out, negative, static_cast<std::uint64_t>(whole) + (fraction > 0.5L), decimals);
         return;
