@@ -1,0 +1,170 @@
+// Fuzz target: a whole conversion run in memory with one export replaced by the fuzz input.
+//
+// Input layout: byte 0 picks the export (byte % 13) and the circumstances of the run
+// (byte / 13: bit 0 an old year file is present, bit 1 the exports are kept, bit 2 the disk
+// fills after (bits 3 and 4) * 2000 bytes of the year file); the remaining bytes are the export.
+// The other twelve exports are the first lines of the bundled year, which convert on their own.
+//
+// After the run the outcome must agree with the exit code:
+//   0  the year file starts with "V2" and holds every section, no temporary file, the exports
+//      deleted (one argument) or untouched (two arguments), the end message as the last box;
+//   1  the runtime error box, 2 a "FEHLER" box, as the last box; in both every export and an old
+//      year file byte-identical, no new file.
+// Any number of invalid-satellite boxes may come first; nothing else. A violation aborts.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "app/run_driver.h"
+#include "app/texts.h"
+#include "tests/unit/memory_platform.h"
+
+namespace {
+
+using jahrtab::BoxKind;
+using jahrtab::testing::MemoryPlatform;
+
+const char* const kCodes[] = {"_OR", "_SO", "_MO", "_ME", "_VE", "_MA", "_JU",
+                              "_SA", "_UR", "_NE", "_PL", "_JG", "_JM"};
+constexpr int kExportCount = 13;
+const char kYear[] = "2026";
+const char kOldYearFile[] = "V2\r\nthe year file of an earlier run\r\n";
+
+// The first `lines` lines of a bundled export (with their line ends).
+std::string FirstLines(const std::string& code, int lines) {
+  const std::string path = std::string(JAHRTAB_SAMPLE_DIR) + "/" + code + kYear + ".TXT";
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream whole;
+  whole << in.rdbuf();
+  const std::string bytes = whole.str();
+  std::size_t end = 0;
+  for (int k = 0; k < lines && end < bytes.size(); ++k) {
+    const std::size_t lf = bytes.find('\n', end);
+    end = lf == std::string::npos ? bytes.size() : lf + 1;
+  }
+  if (end == 0) {
+    std::fprintf(stderr, "fuzz_conversion: cannot read %s\n", path.c_str());
+    std::abort();
+  }
+  return bytes.substr(0, end);
+}
+
+std::string Name(const char* code) {
+  return std::string(code) + kYear + ".TXT";
+}
+
+[[noreturn]] void Violation(const char* what, const MemoryPlatform& platform, int exitCode) {
+  std::fprintf(stderr, "fuzz_conversion: %s (exit code %d)\n", what, exitCode);
+  for (const auto& box : platform.boxes) {
+    std::fprintf(stderr, "  box [%s] %s\n", box.title.c_str(), box.text.c_str());
+  }
+  for (const auto& [name, bytes] : platform.files) {
+    std::fprintf(stderr, "  file %s (%zu bytes)\n", name.c_str(), bytes.size());
+  }
+  std::abort();
+}
+
+// A small valid year: three days of every daily export, the Red Spot transits and the
+// satellite phenomena of the first days.
+const std::map<std::string, std::string>& BaseYear() {
+  static const std::map<std::string, std::string> year = [] {
+    std::map<std::string, std::string> files;
+    for (const char* code : kCodes) {
+      const std::string c = code;
+      const int lines = c == "_OR" ? 1 : c == "_JG" ? 10 : c == "_JM" ? 16 : 4;
+      files[Name(code)] = FirstLines(c, lines);
+    }
+    // Unchanged, the year converts: otherwise every input would only test the failure paths.
+    MemoryPlatform platform;
+    platform.arguments = {kYear};
+    platform.files = files;
+    const int exit = jahrtab::RunConversion(platform);
+    if (exit != 0 || platform.files.size() != 1)
+      Violation("the base year does not convert", platform, exit);
+    return files;
+  }();
+  return year;
+}
+
+#define CHECK(condition)                                                  \
+  do {                                                                    \
+    if (!(condition)) Violation("violated: " #condition, platform, exit); \
+  } while (0)
+
+bool IsSatelliteBox(const jahrtab::testing::ShownBox& box) {
+  return box.text == jahrtab::texts::kBadSatellite && box.title == jahrtab::texts::kTitleError &&
+         box.kind == BoxKind::Error;
+}
+
+bool Contains(const std::string& text, const char* piece) {
+  return text.find(piece) != std::string::npos;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const int exportIndex = data[0] % kExportCount;
+  const int options = data[0] / kExportCount;
+  const bool oldYearFile = options & 1;
+  const bool keep = options & 2;
+  const bool diskFills = options & 4;
+
+  MemoryPlatform platform;
+  platform.arguments =
+      keep ? std::vector<std::string>{kYear, "keep"} : std::vector<std::string>{kYear};
+  platform.files = BaseYear();
+  platform.files[Name(kCodes[exportIndex])] =
+      std::string(reinterpret_cast<const char*>(data) + 1, size - 1);
+  if (oldYearFile) platform.files["_2026.TXT"] = kOldYearFile;
+  if (diskFills) platform.writeLimit = static_cast<std::size_t>(options >> 3) * 2000;
+  const std::map<std::string, std::string> before = platform.files;
+
+  const int exit = jahrtab::RunConversion(platform);
+
+  CHECK(!platform.boxes.empty());
+  for (std::size_t k = 0; k + 1 < platform.boxes.size(); ++k) {
+    CHECK(IsSatelliteBox(platform.boxes[k]));
+  }
+  const jahrtab::testing::ShownBox& last = platform.boxes.back();
+  CHECK(platform.files.count("_2026.TXT.tmp") == 0);
+
+  if (exit == 0) {
+    CHECK(last.title == jahrtab::texts::kTitleInfo && last.kind == BoxKind::Information &&
+          last.text == jahrtab::texts::kDone);
+    CHECK(platform.files.count("_2026.TXT") == 1);
+    const std::string& yearFile = platform.files["_2026.TXT"];
+    CHECK(yearFile.compare(0, 4, "V2\r\n") == 0);
+    CHECK(Contains(yearFile, "\r\n-SONNE-\r\n") && Contains(yearFile, "\r\n-PLUTO-\r\n") &&
+          Contains(yearFile, "\r\n-GRF-\r\n") && Contains(yearFile, "\r\n-JMONDE-\r\n"));
+    CHECK(yearFile.size() >= 2 && yearFile.compare(yearFile.size() - 2, 2, "\r\n") == 0);
+    if (diskFills) CHECK(yearFile.size() <= platform.writeLimit);
+    for (const char* code : kCodes) {
+      const auto file = platform.files.find(Name(code));
+      if (keep) {
+        CHECK(file != platform.files.end() && file->second == before.at(Name(code)));
+      } else {
+        CHECK(file == platform.files.end());
+      }
+    }
+    CHECK(platform.files.size() == (keep ? 14u : 1u));
+  } else if (exit == 1 || exit == 2) {
+    if (exit == 1) {
+      CHECK(last.title == jahrtab::texts::kTitleRuntime && last.kind == BoxKind::RuntimeError);
+      const std::size_t lineEnd = last.text.find('\n');
+      CHECK(last.text.compare(0, 10, "Exception ") == 0 && lineEnd != std::string::npos &&
+            last.text.size() > lineEnd + 1 && last.text.back() == '.');
+    } else {
+      CHECK(last.title == jahrtab::texts::kTitleError && last.kind == BoxKind::Error &&
+            !IsSatelliteBox(last));
+    }
+    CHECK(platform.files == before);
+  } else {
+    CHECK(!"an exit code other than 0, 1 and 2");
+  }
+  return 0;
+}

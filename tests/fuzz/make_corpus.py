@@ -1,0 +1,65 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of the fuzz targets from the bundled year (examples/2026): the first
+lines of each export for the whole run, and cells of the matching columns for the parsers.
+Run it again after the bundled year changes; the files are committed."""
+import os
+import shutil
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SAMPLE = os.path.join(HERE, "..", "..", "examples", "2026")
+CORPUS = os.path.join(HERE, "corpus")
+CODES = ["_OR", "_SO", "_MO", "_ME", "_VE", "_MA", "_JU", "_SA", "_UR", "_NE", "_PL", "_JG", "_JM"]
+
+
+def export(code):
+    with open(os.path.join(SAMPLE, code + "2026.TXT"), "rb") as f:
+        return f.read()
+
+
+def first_lines(code, count):
+    return b"".join(export(code).splitlines(keepends=True)[:count])
+
+
+def cells(code, column, rows=(1, 2, 5)):
+    lines = export(code).splitlines()
+    return [lines[r].split(b"\t")[column - 1] for r in rows]
+
+
+def put(target, name, data):
+    folder = os.path.join(CORPUS, target)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+def main():
+    shutil.rmtree(CORPUS, ignore_errors=True)
+    # The whole run: byte 0 = export index + 13 * options (1 old year file, 2 keep, 4 disk full
+    # after 2000 * (options >> 3) bytes).
+    for index, code in enumerate(CODES):
+        lines = {"_OR": 1, "_JG": 10, "_JM": 16}.get(code, 4)
+        put("fuzz_conversion", code[1:].lower(), bytes([index]) + first_lines(code, lines))
+    put("fuzz_conversion", "so_old_keep", bytes([1 + 13 * 3]) + first_lines("_SO", 4))
+    put("fuzz_conversion", "jm_disk_full", bytes([12 + 13 * 5]) + first_lines("_JM", 16))
+    put("fuzz_conversion", "mo_disk_full_later", bytes([2 + 13 * 12]) + first_lines("_MO", 4))
+
+    seeds = {
+        "fuzz_marked_number": cells("_JU", 5) + cells("_JU", 16) + cells("_JU", 23) + cells("_MO", 15),
+        "fuzz_hours": cells("_MO", 5) + cells("_SO", 22) + cells("_ME", 4),
+        "fuzz_degrees": cells("_MO", 6) + cells("_ME", 9) + cells("_MO", 22),
+        "fuzz_magnitude": cells("_JU", 19) + cells("_MO", 16),
+        "fuzz_time_cell": cells("_SO", 9) + cells("_SO", 17) + [b"-", b"", b"12:5"],
+        "fuzz_convert_real": cells("_JU", 3) + cells("_OR", 6, rows=(0,)) + [b" -1.5e-3 ", b".5"],
+        "fuzz_convert_integer": [b"01", b"2026", b" -7", b"+12"],
+    }
+    for target, values in seeds.items():
+        for k, value in enumerate(values):
+            put(target, "%02d" % k, value)
+    for k, (days, date) in enumerate([(1, b"31.12.2026"), (-1, b"01.03.2024"), (0, b"28.02.26"),
+                                      (36525, b"15.06.1999")]):
+        put("fuzz_shift_date", "%02d" % k, struct.pack("<i", days) + date)
+
+
+if __name__ == "__main__":
+    main()
