@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake libgtest-dev locales e2fsprogs   # the Linux build and its tests
+  build-essential cmake libgtest-dev locales e2fsprogs python3   # the Linux build and its tests
   g++-mingw-w64-x86-64-posix wine64 wine xvfb xauth xdotool x11-apps imagemagick  # Windows
   clang libclang-rt-14-dev valgrind                      # sanitizers, fuzzing, memcheck
 )
