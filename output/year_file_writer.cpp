@@ -1,5 +1,7 @@
 #include "output/year_file_writer.h"
 
+#include <initializer_list>
+
 #include "output/number_form.h"
 #include "output/sat_section_writer.h"
 
@@ -18,17 +20,33 @@ void Line(YearFileOut& out, std::string_view text) {
   out.EndLine();
 }
 
+// A number and how many decimals the year file gives it.
+struct Decimal {
+  long double value;
+  int decimals;
+};
+
+// Writes the texts, then the numbers, each followed by a tab.
+void Cells(YearFileOut& out, std::initializer_list<std::string_view> texts,
+           std::initializer_list<Decimal> numbers = {}) {
+  for (const std::string_view text : texts) {
+    out.Text(text);
+    out.Tab();
+  }
+  for (const Decimal& number : numbers) {
+    out.Number(number.value, number.decimals);
+    out.Tab();
+  }
+}
+
 void WriteSunSection(YearFileOut& out, const SunRows& table) {
   Line(out, "-SONNE-");
   Line(out, "Datum\tAufg\tUnter\tZivAnf\tZivEnde\tNautAnf\tNautEnd\tAstrAnf\tAstrEnde");
   for (int k = 1; k <= table.count; ++k) {
     const SunRow& row = table.At(k);
-    for (std::string_view text : {row.Datum.View(), row.Aufg.View(), row.Unter.View(),
-                                  row.ZivAnf.View(), row.ZivEnde.View(), row.NautAnf.View(),
-                                  row.NautEnd.View(), row.AstrAnf.View(), row.AstrEnde.View()}) {
-      out.Text(text);
-      out.Tab();
-    }
+    Cells(out, {row.Datum.View(), row.Aufg.View(), row.Unter.View(), row.ZivAnf.View(),
+                row.ZivEnde.View(), row.NautAnf.View(), row.NautEnd.View(), row.AstrAnf.View(),
+                row.AstrEnde.View()});
     out.EndLine();
   }
   out.EndLine();
@@ -39,16 +57,8 @@ void WriteMoonSection(YearFileOut& out, const MoonRows& table) {
   Line(out, "Datum\tAufg\tUnterg\tPhase\tAlter\tmvis\tDurchm\tElong");
   for (int k = 1; k <= table.count; ++k) {
     const MoonRow& row = table.At(k);
-    for (std::string_view text : {row.Datum.View(), row.Aufg.View(), row.Unterg.View()}) {
-      out.Text(text);
-      out.Tab();
-    }
-    const std::pair<long double, int> numbers[] = {
-        {row.Phase, 4}, {row.Alter, 3}, {row.mvis, 3}, {row.Durchm, 1}, {row.Elong, 2}};
-    for (const auto& [value, decimals] : numbers) {
-      out.Number(value, decimals);
-      out.Tab();
-    }
+    Cells(out, {row.Datum.View(), row.Aufg.View(), row.Unterg.View()},
+          {{row.Phase, 4}, {row.Alter, 3}, {row.mvis, 3}, {row.Durchm, 1}, {row.Elong, 2}});
     out.EndLine();
   }
   out.EndLine();
@@ -59,18 +69,9 @@ void WritePlanetSection(YearFileOut& out, const char* marker, const PlanetRows& 
   Line(out, "Datum\tAufg\tKulm\tUnterg\tmvis\tDurchm\tElong\tPhase\tEntf\tMondAbst");
   for (int k = 1; k <= table.count; ++k) {
     const PlanetRow& row = table.At(k);
-    for (std::string_view text :
-         {row.Datum.View(), row.Aufg.View(), row.Kulm.View(), row.Unterg.View()}) {
-      out.Text(text);
-      out.Tab();
-    }
-    const std::pair<long double, int> numbers[] = {
-        {row.mvis, 3}, {row.Durchm, 3}, {row.Elong, 2}, {row.Phase, 4}, {row.Entf, 5}};
-    for (const auto& [value, decimals] : numbers) {
-      out.Number(value, decimals);
-      out.Tab();
-    }
-    out.Number(row.MondAbst, kMondAbstDecimals);
+    Cells(out, {row.Datum.View(), row.Aufg.View(), row.Kulm.View(), row.Unterg.View()},
+          {{row.mvis, 3}, {row.Durchm, 3}, {row.Elong, 2}, {row.Phase, 4}, {row.Entf, 5}});
+    out.Number(row.MondAbst, kMondAbstDecimals);  // the last value: no tab behind it
     out.EndLine();
   }
   out.EndLine();

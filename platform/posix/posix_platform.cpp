@@ -74,20 +74,17 @@ std::string Utf8FromWindows1252(const std::string& text) {
   return utf8;
 }
 
-class PosixInputFile : public InputFile {
+// An open file descriptor, closed at the end of its life unless Close took it before.
+class Descriptor {
  public:
-  explicit PosixInputFile(int fd) : fd_(fd) {}
-  ~PosixInputFile() override {
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
     if (fd_ >= 0) ::close(fd_);
   }
-  std::size_t Read(char* buffer, std::size_t capacity) override {
-    for (;;) {
-      const ssize_t n = ::read(fd_, buffer, capacity);
-      if (n >= 0) return static_cast<std::size_t>(n);
-      if (errno != EINTR) RaiseErrno();
-    }
-  }
-  void Close() override {
+  int get() const { return fd_; }
+  void Close() {
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) RaiseErrno();
@@ -97,15 +94,28 @@ class PosixInputFile : public InputFile {
   int fd_;
 };
 
+class PosixInputFile : public InputFile {
+ public:
+  explicit PosixInputFile(int fd) : fd_(fd) {}
+  std::size_t Read(char* buffer, std::size_t capacity) override {
+    for (;;) {
+      const ssize_t n = ::read(fd_.get(), buffer, capacity);
+      if (n >= 0) return static_cast<std::size_t>(n);
+      if (errno != EINTR) RaiseErrno();
+    }
+  }
+  void Close() override { fd_.Close(); }
+
+ private:
+  Descriptor fd_;
+};
+
 class PosixOutputFile : public OutputFile {
  public:
   explicit PosixOutputFile(int fd) : fd_(fd) {}
-  ~PosixOutputFile() override {
-    if (fd_ >= 0) ::close(fd_);
-  }
   void Write(const char* data, std::size_t size) override {
     while (size > 0) {
-      const ssize_t n = ::write(fd_, data, size);
+      const ssize_t n = ::write(fd_.get(), data, size);
       if (n < 0) {
         if (errno == EINTR) continue;
         RaiseErrno();
@@ -114,14 +124,10 @@ class PosixOutputFile : public OutputFile {
       size -= static_cast<std::size_t>(n);
     }
   }
-  void Close() override {
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) RaiseErrno();
-  }
+  void Close() override { fd_.Close(); }
 
  private:
-  int fd_;
+  Descriptor fd_;
 };
 
 class PosixPlatform : public Platform {

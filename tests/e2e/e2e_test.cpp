@@ -10,29 +10,18 @@
 #include <sstream>
 
 #include "tests/e2e/program_run.h"
+#include "tests/export_lines.h"
 #include "tests/year_file_layout.h"
 
 namespace jahrtab::e2e {
 namespace {
 
+using testing::Columns;
+using testing::CrlfLines;
 using testing::YearFileBytes;
 
 const char* const kCodes[] = {"_OR", "_SO", "_ME", "_VE", "_MA", "_JU", "_SA",
                               "_UR", "_NE", "_PL", "_MO", "_JG", "_JM"};
-
-// `count` cells, cell k holding values[k] where given and "-" elsewhere.
-std::string Columns(int count, std::map<int, std::string> values) {
-  std::string line;
-  for (int k = 1; k <= count; ++k)
-    line += (k > 1 ? "\t" : "") + (values.count(k) ? values[k] : "-");
-  return line;
-}
-
-std::string Crlf(std::initializer_list<std::string> lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
 
 // The worked example of the year file, as exports that carry it (year text 2000).
 std::map<std::string, std::string> WorkedExports() {
@@ -40,44 +29,44 @@ std::map<std::string, std::string> WorkedExports() {
   const std::string planetHeading = Columns(24, {});
   std::map<std::string, std::string> files = {
       {"_OR", "Musterstadt\t52.5\t13.4\r\n"},
-      {"_SO", Crlf({sunHeading, Columns(22, {{1, "01.01.2000"},
-                                             {9, "8:23"},
-                                             {11, "16:34"},
-                                             {13, "6:22"},
-                                             {14, "18:35"},
-                                             {15, "7:02"},
-                                             {16, "17:55"},
-                                             {17, "7:44"},
-                                             {18, "17:13"}})})},
-      {"_MO", Crlf({Columns(23, {}), Columns(25, {{1, "01.01.2000"},
-                                                  {5, "8h 40m 0s"},
-                                                  {6, "18\xB0 0' 0''"},
-                                                  {9, "3:40"},
-                                                  {11, "13:21"},
-                                                  {13, "62.318\xB0"},
-                                                  {15, "0.27"},
-                                                  {16, "-10.25 mag"},
-                                                  {22, "0\xB0 30' 56.25\""},
-                                                  {23, "24.9"}})})},
-      {"_ME", Crlf({planetHeading, Columns(23, {{1, "01.01.2000"},
-                                                {7, "1.8765432"},
-                                                {8, "6h 40m 0.0s"},
-                                                {9, "23\xB0 0' 0.0\""},
-                                                {12, "10:12"},
-                                                {13, "15:02"},
-                                                {14, "19:53"},
-                                                {16, "56.04\xB0 Ost"},
-                                                {18, "0.9"},
-                                                {19, "1.2 mag"},
-                                                {23, "5.9\""}})})},
-      {"_JG",
-       Crlf({"Datum\tZeit\tGRF-L\xE4nge (II)", "01.01.2000\t02:14\t92", "01.01.2000\t12:00\t92",
-             "01.01.2000\t22:05\t92", "02.01.2000\t03:52\t92", "02.01.2000\t13:40\t92"})},
-      {"_JM", Crlf({"Datum\tZeit\tMond, Ereignis", "05.01.2000\t22:10\tII, BA\t55\xB0",
-                    "06.01.2000\t01:40\tII, BE\t40\xB0"})},
+      {"_SO", CrlfLines({sunHeading, Columns(22, {{1, "01.01.2000"},
+                                                  {9, "8:23"},
+                                                  {11, "16:34"},
+                                                  {13, "6:22"},
+                                                  {14, "18:35"},
+                                                  {15, "7:02"},
+                                                  {16, "17:55"},
+                                                  {17, "7:44"},
+                                                  {18, "17:13"}})})},
+      {"_MO", CrlfLines({Columns(23, {}), Columns(25, {{1, "01.01.2000"},
+                                                       {5, "8h 40m 0s"},
+                                                       {6, "18\xB0 0' 0''"},
+                                                       {9, "3:40"},
+                                                       {11, "13:21"},
+                                                       {13, "62.318\xB0"},
+                                                       {15, "0.27"},
+                                                       {16, "-10.25 mag"},
+                                                       {22, "0\xB0 30' 56.25\""},
+                                                       {23, "24.9"}})})},
+      {"_ME", CrlfLines({planetHeading, Columns(23, {{1, "01.01.2000"},
+                                                     {7, "1.8765432"},
+                                                     {8, "6h 40m 0.0s"},
+                                                     {9, "23\xB0 0' 0.0\""},
+                                                     {12, "10:12"},
+                                                     {13, "15:02"},
+                                                     {14, "19:53"},
+                                                     {16, "56.04\xB0 Ost"},
+                                                     {18, "0.9"},
+                                                     {19, "1.2 mag"},
+                                                     {23, "5.9\""}})})},
+      {"_JG", CrlfLines({"Datum\tZeit\tGRF-L\xE4nge (II)", "01.01.2000\t02:14\t92",
+                         "01.01.2000\t12:00\t92", "01.01.2000\t22:05\t92", "02.01.2000\t03:52\t92",
+                         "02.01.2000\t13:40\t92"})},
+      {"_JM", CrlfLines({"Datum\tZeit\tMond, Ereignis", "05.01.2000\t22:10\tII, BA\t55\xB0",
+                         "06.01.2000\t01:40\tII, BE\t40\xB0"})},
   };
   for (const char* code : {"_VE", "_MA", "_JU", "_SA", "_UR", "_NE", "_PL"}) {
-    files[code] = Crlf({planetHeading});
+    files[code] = CrlfLines({planetHeading});
   }
   return files;
 }
@@ -192,7 +181,7 @@ TEST(Conversion, StopsWithAMessageAndTouchesNothing) {
        "Nicht alle Dateien gefunden. Evtl. Warteschleife verlängern, siehe abruf.txt"},
       {"no twilight columns",
        {"2000"},
-       {{"_SO", Crlf({Columns(22, {{15, "Naut. Anf"}})})}},
+       {{"_SO", CrlfLines({Columns(22, {{15, "Naut. Anf"}})})}},
        "Sonnenephemeriden ohne Dämmerung. Einschalten und nochmal von vorn!"},
       {"369 sun rows", {"2000"}, {{"_SO", sunRows}}, "Zu viele Einträge in _SO2000.TXT"},
       {"a path in the year text", {"../2000"}, {}, "Ungültige Jahresangabe: ../2000"},
@@ -259,12 +248,13 @@ TEST(Conversion, ACellThatIsNoNumberEndsTheRunThroughTheRuntimeErrorBox) {
     std::string bytes;
     const char* message;
   } cases[] = {
-      {"_MO", Crlf({Columns(23, {}), Columns(23, {{13, "1"}, {15, "1"}, {16, "abc"}, {23, "1"}})}),
+      {"_MO",
+       CrlfLines({Columns(23, {}), Columns(23, {{13, "1"}, {15, "1"}, {16, "abc"}, {23, "1"}})}),
        "'abc' ist kein gültiger Fließkommawert."},
-      {"_MO", Crlf({Columns(23, {}), Columns(22, {{13, "1"}, {15, "1"}, {16, "1"}})}),
+      {"_MO", CrlfLines({Columns(23, {}), Columns(22, {{13, "1"}, {15, "1"}, {16, "1"}})}),
        "'' ist kein gültiger Fließkommawert."},
-      {"_JG", Crlf({"h", "01.01.2000\t5:30"}), "'5:' ist kein gültiger Integerwert."},
-      {"_JM", Crlf({"h", "01.01.2000\t9:05\tI, BA"}), "'9:' ist kein gültiger Integerwert."},
+      {"_JG", CrlfLines({"h", "01.01.2000\t5:30"}), "'5:' ist kein gültiger Integerwert."},
+      {"_JM", CrlfLines({"h", "01.01.2000\t9:05\tI, BA"}), "'9:' ist kein gültiger Integerwert."},
   };
   for (const auto& c : cases) {
     ScratchFolder folder;

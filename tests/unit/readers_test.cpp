@@ -8,27 +8,12 @@
 #include "readers/export_file.h"
 #include "readers/location_sun_reader.h"
 #include "readers/sat_reader.h"
+#include "tests/export_lines.h"
 #include "tests/unit/memory_platform.h"
 #include "tests/unit/test_support.h"
 
 namespace jahrtab::testing {
 namespace {
-
-// A line of `count` fields, field k holding `values[k]` where given and "x<k>" elsewhere.
-std::string Columns(int count, std::map<int, std::string> values) {
-  std::string line;
-  for (int k = 1; k <= count; ++k) {
-    if (k > 1) line += '\t';
-    line += values.count(k) ? values[k] : "x" + std::to_string(k);
-  }
-  return line;
-}
-
-std::string Lines(std::initializer_list<std::string> lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
 
 TEST(ExportFile, EndsLinesAtCrCrLfAndLfAndStopsAtByte26) {
   MemoryPlatform platform;
@@ -85,7 +70,7 @@ std::string SunHeading(const std::string& heading15) {
 
 TEST(SunReader, MapsTheTwilightColumnsAndNormalizesTimes) {
   MemoryPlatform platform;
-  platform.files["_SO2000.TXT"] = Lines({
+  platform.files["_SO2000.TXT"] = CrlfLines({
       SunHeading("Naut. Anf."),
       Columns(22, {{1, "01.01.2000"},
                    {9, "8:23"},
@@ -130,7 +115,7 @@ TEST(SunReader, StopsWithoutTheTwilightHeading) {
   };
   for (const std::string& heading : headings) {
     MemoryPlatform platform;
-    platform.files["_SO2000.TXT"] = Lines({heading, Columns(18, {{1, "01.01.2000"}})});
+    platform.files["_SO2000.TXT"] = CrlfLines({heading, Columns(18, {{1, "01.01.2000"}})});
     YearTables tables;
     try {
       ReadSun(platform, "2000", tables);
@@ -175,7 +160,7 @@ std::string MoonLine(std::map<int, std::string> cells, int count = 23) {
 
 MoonRow ReadOneMoonRow(const std::string& line) {
   MemoryPlatform platform;
-  platform.files["_MO2000.TXT"] = Lines({"headings", line});
+  platform.files["_MO2000.TXT"] = CrlfLines({"headings", line});
   YearTables tables;
   ReadMoon(platform, "2000", tables);
   EXPECT_EQ(tables.MoonTable.count, 1);
@@ -224,7 +209,7 @@ TEST(MoonReader, EndsTheRunOnCellsThatAreNoNumbers) {
   };
   for (const auto& [line, text] : cases) {
     MemoryPlatform platform;
-    platform.files["_MO2000.TXT"] = Lines({"headings", line});
+    platform.files["_MO2000.TXT"] = CrlfLines({"headings", line});
     YearTables tables;
     EXPECT_EQ(ConversionMessage([&] { ReadMoon(platform, "2000", tables); }),
               text + Cp1252(" ist kein gültiger Fließkommawert"));
@@ -244,23 +229,23 @@ TEST(PlanetReaders, ConvertEachColumn) {
   const char* const codes[] = {"_ME", "_VE", "_MA", "_JU", "_SA", "_UR", "_NE", "_PL"};
   for (const char* code : codes) platform.files[code + std::string("2000.TXT")] = "headings\r\n";
   platform.files["_ME2000.TXT"] =
-      Lines({"headings",
-             PlanetLine({{7, "1.8765432"},
-                         {8, "5h 12m"},
-                         {9, "-0° 22' 51.1\""},
-                         {12, "6:05"},
-                         {13, "11:58"},
-                         {14, "--"},
-                         {16, "45.3° Ost"},
-                         {18, "0.9"},
-                         {19, "-0.41 mag"},
-                         {23, "5.9\""}},
-                        23),
-             PlanetLine({{16, "45.3° West"}}), PlanetLine({{16, "45.3° ost"}})});
+      CrlfLines({"headings",
+                 PlanetLine({{7, "1.8765432"},
+                             {8, "5h 12m"},
+                             {9, "-0° 22' 51.1\""},
+                             {12, "6:05"},
+                             {13, "11:58"},
+                             {14, "--"},
+                             {16, "45.3° Ost"},
+                             {18, "0.9"},
+                             {19, "-0.41 mag"},
+                             {23, "5.9\""}},
+                            23),
+                 PlanetLine({{16, "45.3° West"}}), PlanetLine({{16, "45.3° ost"}})});
   // Jupiter and Saturn take the diameter from column 24; column 23 is not looked at.
   platform.files["_JU2000.TXT"] =
-      Lines({"headings", PlanetLine({{23, "pol. 43.4\""}, {24, "44.2\""}})});
-  platform.files["_PL2000.TXT"] = Lines({"headings", "", PlanetLine({{1, "31.12.2000"}})});
+      CrlfLines({"headings", PlanetLine({{23, "pol. 43.4\""}, {24, "44.2\""}})});
+  platform.files["_PL2000.TXT"] = CrlfLines({"headings", "", PlanetLine({{1, "31.12.2000"}})});
   YearTables tables;
   ReadPlanets(platform, "2000", tables);
   const PlanetRow& me = tables.PlanetTable(1).At(1);
@@ -300,7 +285,7 @@ TEST(PlanetReaders, EndTheRunOnMissingColumnsAndNonNumbers) {
     for (const char* code : {"_ME", "_VE", "_MA", "_JU", "_SA", "_UR", "_NE", "_PL"}) {
       platform.files[code + std::string("2000.TXT")] = "headings\r\n";
     }
-    platform.files[c.code + std::string("2000.TXT")] = Lines({"headings", c.line});
+    platform.files[c.code + std::string("2000.TXT")] = CrlfLines({"headings", c.line});
     YearTables tables;
     EXPECT_EQ(ConversionMessage([&] { ReadPlanets(platform, "2000", tables); }),
               c.text + Cp1252(" ist kein gültiger Fließkommawert"))
@@ -326,29 +311,30 @@ std::vector<std::string> SpotRows(const std::string& file) {
 
 TEST(SpotReader, KeepsNightTransitsGatheredPerDate) {
   using Rows = std::vector<std::string>;
-  EXPECT_EQ(SpotRows(Lines({"h", "01.01.2000\t05:59", "01.01.2000\t06:00", "02.01.2000\t18:59",
-                            "02.01.2000\t19:00"})),
+  EXPECT_EQ(SpotRows(CrlfLines({"h", "01.01.2000\t05:59", "01.01.2000\t06:00", "02.01.2000\t18:59",
+                                "02.01.2000\t19:00"})),
             (Rows{"01.01.2000|05:59", "02.01.2000|19:00"}));
-  EXPECT_EQ(SpotRows(Lines({"h", "03.01.2000\t02:10\t92", "03.01.2000\t21:58\t92"})),
+  EXPECT_EQ(SpotRows(CrlfLines({"h", "03.01.2000\t02:10\t92", "03.01.2000\t21:58\t92"})),
             (Rows{"03.01.2000|02:10|21:58"}));
   EXPECT_EQ(
-      SpotRows(Lines({"h", "04.01.2000\t03:05", "04.01.2000\t12:55", "", "04.01.2000\t22:50"})),
+      SpotRows(CrlfLines({"h", "04.01.2000\t03:05", "04.01.2000\t12:55", "", "04.01.2000\t22:50"})),
       (Rows{"04.01.2000|03:05|22:50"}));
-  EXPECT_EQ(SpotRows(Lines({"h", "05.01.2000\t06:00", "05.01.2000\t18:59"})), Rows{});
-  EXPECT_EQ(SpotRows(Lines({"h"})), Rows{});
-  EXPECT_EQ(SpotRows(Lines({"h", "06.01.2000\t21:58:30", "07.01.2000\t 3:05"})),
+  EXPECT_EQ(SpotRows(CrlfLines({"h", "05.01.2000\t06:00", "05.01.2000\t18:59"})), Rows{});
+  EXPECT_EQ(SpotRows(CrlfLines({"h"})), Rows{});
+  EXPECT_EQ(SpotRows(CrlfLines({"h", "06.01.2000\t21:58:30", "07.01.2000\t 3:05"})),
             (Rows{"06.01.2000|21:58", "07.01.2000| 3:05"}));
   // Only consecutive lines are gathered.
-  EXPECT_EQ(SpotRows(Lines({"h", "08.01.2000\t01:00", "09.01.2000\t01:00", "08.01.2000\t23:00"})),
-            (Rows{"08.01.2000|01:00", "09.01.2000|01:00", "08.01.2000|23:00"}));
+  EXPECT_EQ(
+      SpotRows(CrlfLines({"h", "08.01.2000\t01:00", "09.01.2000\t01:00", "08.01.2000\t23:00"})),
+      (Rows{"08.01.2000|01:00", "09.01.2000|01:00", "08.01.2000|23:00"}));
   // A date cell longer than 10 characters never equals the date held: the first day keeps no
   // transit, and every transit starts a day of its own.
-  EXPECT_EQ(SpotRows(Lines({"h", "10.01.2000 \t01:00", "10.01.2000 \t23:00"})),
+  EXPECT_EQ(SpotRows(CrlfLines({"h", "10.01.2000 \t01:00", "10.01.2000 \t23:00"})),
             (Rows{"10.01.2000", "10.01.2000|01:00", "10.01.2000|23:00"}));
 }
 
 TEST(SpotReader, RefusesAFourthTransitAndRow369) {
-  const std::string fourth = Lines(
+  const std::string fourth = CrlfLines(
       {"h", "01.01.2000\t01:00", "01.01.2000\t02:00", "01.01.2000\t03:00", "01.01.2000\t04:00"});
   std::string days = "h\r\n";
   for (int k = 0; k < 369; ++k) days += std::to_string(k) + "\t01:00\r\n";
@@ -373,7 +359,7 @@ TEST(SpotReader, EndsTheRunOnAnHourThatIsNoWholeNumber) {
   };
   for (const auto& [line, text] : cases) {
     EXPECT_EQ(ConversionMessage([&] {
-                SpotRows(Lines({"h", line}));
+                SpotRows(CrlfLines({"h", line}));
               }),
               text + Cp1252(" ist kein gültiger Integerwert"));
   }
