@@ -35,9 +35,12 @@ struct FixedText {
     return *this;
   }
   FixedText& operator=(const char* text) { return *this = std::string_view(text); }
+  // Fills all N characters (zeros behind the text), so that no comparison ever meets an
+  // undefined byte.
   void Assign(std::string_view text) {
     length = static_cast<std::uint8_t>(text.size() < N ? text.size() : N);
     if (length) std::memcpy(chars, text.data(), length);
+    std::memset(chars + length, 0, N - length);
   }
   std::string_view View() const { return std::string_view(chars, length); }
   // The first character, or 0 for the empty text.

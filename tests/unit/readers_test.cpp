@@ -358,9 +358,8 @@ TEST(SpotReader, EndsTheRunOnAnHourThatIsNoWholeNumber) {
       {"01.01.2000", "''"},
   };
   for (const auto& [line, text] : cases) {
-    EXPECT_EQ(ConversionMessage([&] {
-                SpotRows(CrlfLines({"h", line}));
-              }),
+    const std::string file = CrlfLines({"h", line});
+    EXPECT_EQ(ConversionMessage([&file] { SpotRows(file); }),
               text + Cp1252(" ist kein gültiger Integerwert"));
   }
 }
