@@ -6,7 +6,9 @@
 PROGRAM defaults to build/jahrtab. The largest year is made by tools/make_largest_year.py in a
 scratch folder; each run converts it with keep (so the exports stay for the next run), and each
 copy run is `cat` of the thirteen exports into one file in the same folder. Prints the median
-wall time of both, their ratio, and the converter's peak memory (maximum resident set size).
+wall times, their ratios, and the converter's peak memory (maximum resident set size). The
+converter is timed twice: replacing the year file of the run before (the rename over an existing
+file makes the file system write the new one out first) and in a folder without a year file.
 """
 import glob
 import os
@@ -54,18 +56,23 @@ def main():
         for _ in range(5):  # warm the caches
             timed(convert_sh, folder)
             timed(copy, folder)
-        conversion, copying = [], []
-        for _ in range(runs):  # interleaved, so that load on the machine hits both alike
-            conversion.append(timed(convert_sh, folder))
+        conversion, fresh, copying = [], [], []
+        year_file = os.path.join(folder, "_2026.TXT")
+        for _ in range(runs):  # interleaved, so that load on the machine hits all alike
+            conversion.append(timed(convert_sh, folder))  # replaces the previous year file
+            os.remove(year_file)
+            fresh.append(timed(convert_sh, folder))  # no year file there before
             copying.append(timed(copy, folder))
         peak_kib = max(peak_memory_kib(convert, folder) or 0 for _ in range(5))
         out = os.path.getsize(os.path.join(folder, "_2026.TXT"))
-    c, k = statistics.median(conversion), statistics.median(copying)
+    c, f, k = (statistics.median(conversion), statistics.median(fresh),
+               statistics.median(copying))
     print("input: 13 exports, %d bytes; year file: %d bytes" % (size, out))
     print("runs: %d of each" % runs)
-    print("conversion median: %.2f ms" % (c * 1000))
-    print("copy (cat) median: %.2f ms" % (k * 1000))
-    print("ratio: %.2f" % (c / k))
+    print("conversion median, replacing an older year file: %.2f ms" % (c * 1000))
+    print("conversion median, no year file before:          %.2f ms" % (f * 1000))
+    print("copy (cat) median:                               %.2f ms" % (k * 1000))
+    print("ratio: %.2f (replacing), %.2f (no year file before)" % (c / k, f / k))
     if peak_kib:
         print("converter peak memory (max RSS, largest of 5 runs): %.1f MiB" % (peak_kib / 1024))
     else:

@@ -137,12 +137,13 @@ class PosixPlatform : public Platform {
     module_ = argc > 0 ? argv[0] : "jahrtab";
     const std::size_t slash = module_.rfind('/');
     if (slash != std::string::npos) module_.erase(0, slash + 1);
-    // The user's decimal separator, read once; everything else runs in the "C" locale.
-    if (std::setlocale(LC_ALL, "") != nullptr) {
+    // The user's decimal separator, read once (LC_ALL, LC_NUMERIC or LANG decide it; only the
+    // numeric category is loaded); everything else runs in the "C" locale.
+    if (std::setlocale(LC_NUMERIC, "") != nullptr) {
       const char* point = std::localeconv()->decimal_point;
       if (point != nullptr && point[0] != '\0' && point[1] == '\0') separator_ = point[0];
     }
-    std::setlocale(LC_ALL, "C");
+    std::setlocale(LC_NUMERIC, "C");
   }
 
   std::vector<std::string> Arguments() override { return arguments_; }
