@@ -13,7 +13,6 @@ out=$(realpath -m "${3:-$root/docs}")
 export WINEPREFIX=${WINEPREFIX:-$root/build-win/wineprefix-screenshots}
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64 LANG=en_US.UTF-8
 
-if [[ $# -eq 0 && ! -f "$exports/_OR2026.TXT" ]]; then exports=/work/shared/sample-2026; fi
 [[ -f "$exe" ]] || { echo "no program $exe" >&2; exit 2; }
 [[ -f "$exports/_OR2026.TXT" ]] || { echo "no exports in $exports" >&2; exit 2; }
 mkdir -p "$out"
