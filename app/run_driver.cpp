@@ -1,6 +1,8 @@
 #include "app/run_driver.h"
 
+#include <exception>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "app/failures.h"
@@ -89,7 +91,10 @@ int RunConversion(Platform& platform) {
     return ShowRuntimeError(platform, texts::kConversionFailureClass, failure.address,
                             failure.message);
   } catch (const std::bad_alloc&) {
-    return ShowRuntimeError(platform, "SpeicherFehler", nullptr, "Zu wenig Arbeitsspeicher");
+    return ShowRuntimeError(platform, texts::kOutOfMemoryClass, nullptr, texts::kOutOfMemory);
+  } catch (const std::exception& failure) {
+    // Nothing of ours throws these; should the library, the run still ends through the box.
+    return ShowRuntimeError(platform, texts::kOtherFailureClass, nullptr, failure.what());
   }
 }
 

@@ -41,5 +41,8 @@ inline constexpr char kIoError[] = "I/O-Fehler ";                   // other cod
 // Class names shown in the first line of the runtime error box.
 inline constexpr char kFileFailureClass[] = "DateiFehler";
 inline constexpr char kConversionFailureClass[] = "KonvertierungsFehler";
+inline constexpr char kOutOfMemoryClass[] = "SpeicherFehler";
+inline constexpr char kOtherFailureClass[] = "LaufzeitFehler";
+inline constexpr char kOutOfMemory[] = "Zu wenig Arbeitsspeicher";
 
 }  // namespace jahrtab::texts
