@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace jahrtab {
@@ -45,24 +44,18 @@ void AppendNumber(std::string& out, long double value, int decimals) {
     return;
   }
 
-  // Most values are decided without the decimal expansion: below 10^9 units of the last decimal,
-  // the product with 10^decimals is off by far less than 10^-10 units, and the rounding to 18
-  // digits moves the value by less than 10^-9 units. Unless the value lies within 10^-7 units of
-  // a half, the expansion rounds to the same units.
-  static const long double kPowersOfTen[] = {1e0L, 1e1L, 1e2L, 1e3L, 1e4L, 1e5L, 1e6L, 1e7L};
+  // Most values are decided without the decimal expansion, in double precision: below 10^9 units
+  // of the last decimal, the value and its product with 10^decimals as doubles are off by less
+  // than 3*10^-7 units, and the rounding to 18 digits moves the value by less than 10^-9 units.
+  // Unless the value lies within 10^-6 units of a half, the expansion rounds to the same units.
+  static const double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
   if (decimals >= 0 && decimals <= 7) {
-    const long double scaled = std::fabs(value) * kPowersOfTen[decimals];
-    if (scaled < 1e9L) {
-      // The whole part without changing the x87 rounding mode (which floor and an integer
-      // conversion would do): adding 2^63 leaves the nearest integer in the significand.
-      const long double shifted = scaled + 9223372036854775808.0L;
-      std::uint64_t significand;
-      std::memcpy(&significand, &shifted, sizeof significand);
-      std::int64_t whole = static_cast<std::int64_t>(significand - (std::uint64_t{1} << 63));
-      if (static_cast<long double>(whole) > scaled) --whole;
-      const long double fraction = scaled - static_cast<long double>(whole);
-      if (std::fabs(fraction - 0.5L) > 1e-7L) {
-        AppendUnits(out, negative, static_cast<std::uint64_t>(whole) + (fraction > 0.5L), decimals);
+    const double scaled = static_cast<double>(std::fabs(value)) * kPowersOfTen[decimals];
+    if (scaled < 1e9) {
+      const std::int64_t whole = static_cast<std::int64_t>(scaled);
+      const double fraction = scaled - static_cast<double>(whole);
+      if (std::fabs(fraction - 0.5) > 1e-6) {
+        AppendUnits(out, negative, static_cast<std::uint64_t>(whole) + (fraction > 0.5), decimals);
         return;
       }
     }
