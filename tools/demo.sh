@@ -3,17 +3,19 @@
 # there (with keep, so the exports stay), and shows a short look at the year file.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/setup-debian.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc 2>/dev/null || echo 2)" --target jahrtab >/dev/null
+tools/setup-debian.sh build
+cmake -S . -B build-demo -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
+cmake --build build-demo -j"$(nproc 2>/dev/null || echo 2)" --target jahrtab >/dev/null
 
 year=2026
 work=$(mktemp -d "${TMPDIR:-/tmp}/jahrtab-demo-XXXXXX")
 cp examples/$year/*.TXT "$work"/
 chmod u+w "$work"/*
 echo "Exports copied to $work"
-(cd "$work" && "$OLDPWD/build/jahrtab" $year keep)
-echo "exit code: $?"
+status=0
+(cd "$work" && "$OLDPWD/build-demo/jahrtab" $year keep) || status=$?
+echo "exit code: $status"
+[ "$status" = 0 ] || exit "$status"
 echo
 echo "Year file: $work/_$year.TXT ($(wc -c <"$work/_$year.TXT") bytes)"
 echo

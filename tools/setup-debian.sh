@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # Installs what building and testing JAHRTAB needs on Debian 12, and the locales the tests use.
 # Safe to run again: packages already there are left alone.
+#   tools/setup-debian.sh          everything the tests need
+#   tools/setup-debian.sh build    only what building the Linux program needs
 set -euo pipefail
 
-packages=(
-  build-essential cmake libgtest-dev locales e2fsprogs python3   # the Linux build and its tests
-  g++-mingw-w64-x86-64-posix wine64 wine xvfb xauth xdotool x11-apps imagemagick  # Windows
-  clang libclang-rt-14-dev valgrind                      # sanitizers, fuzzing, memcheck
-)
+packages=(build-essential cmake)
+if [ "${1:-}" != build ]; then
+  packages+=(
+    libgtest-dev locales e2fsprogs python3                 # the Linux tests
+    g++-mingw-w64-x86-64-posix wine64 wine xvfb xauth xdotool x11-apps imagemagick  # Windows
+    clang libclang-rt-14-dev valgrind                      # sanitizers, fuzzing, memcheck
+  )
+fi
 
 as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
 
@@ -21,6 +26,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
     "${missing[@]}" >/dev/null
 fi
+
+[ "${1:-}" = build ] && exit 0
 
 # The locale tests read numbers with a decimal comma (de_DE) and refuse them in en_US.
 need_locales=0
