@@ -522,5 +522,31 @@ TEST_F(BundledYear, MergesTheSatellitePhenomenaInTimeOrder) {
   }
 }
 
+// The team's reference year of real exports, kept beside the project when it is there.
+TEST(ReferenceYear, ConvertsWithOnlyTheEndMessage) {
+  if (Shell("test -f '" + std::string(JAHRTAB_REFERENCE_YEAR_DIR) + "/_OR2026.TXT'") != 0) {
+    GTEST_SKIP() << "no reference year at " << JAHRTAB_REFERENCE_YEAR_DIR;
+  }
+  std::string yearFiles[2];
+  for (int keep = 0; keep < 2; ++keep) {
+    ScratchFolder folder;
+    folder.CopyFrom(JAHRTAB_REFERENCE_YEAR_DIR);
+    const RunResult run = RunProgram(folder.Path(), keep ? std::vector<std::string>{"2026", "keep"}
+                                                         : std::vector<std::string>{"2026"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, kDoneLine);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(folder.List().size(), keep ? 14u : 1u);
+    yearFiles[keep] = folder.Read("_2026.TXT");
+  }
+  EXPECT_EQ(yearFiles[0], yearFiles[1]);
+  for (const char* marker : {"-SONNE-", "-MOND-", "-MERKUR-", "-VENUS-", "-MARS-", "-JUPITER-",
+                             "-SATURN-", "-URANUS-", "-NEPTUN-", "-PLUTO-"}) {
+    EXPECT_EQ(SectionRows(yearFiles[0], marker).size(), 365u) << marker;
+  }
+  EXPECT_FALSE(SectionRows(yearFiles[0], "-GRF-").empty());
+  EXPECT_FALSE(SectionRows(yearFiles[0], "-JMONDE-").empty());
+}
+
 }  // namespace
 }  // namespace jahrtab::e2e

@@ -77,7 +77,7 @@ std::map<std::string, std::string> ScratchFolder::Snapshot() const {
 }
 
 void ScratchFolder::CopyFrom(const std::string& folder) const {
-  if (Shell("cp '" + folder + "'/* '" + path_ + "'/ && chmod u+w '" + path_ + "'/*") != 0) {
+  if (Shell("cp '" + folder + "'/*.TXT '" + path_ + "'/ && chmod u+w '" + path_ + "'/*") != 0) {
     throw std::runtime_error("cannot copy " + folder);
   }
 }

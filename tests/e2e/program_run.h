@@ -30,7 +30,7 @@ class ScratchFolder {
   std::vector<std::string> List() const;
   // Name -> bytes of every file in the folder.
   std::map<std::string, std::string> Snapshot() const;
-  // Copies every file of `folder` into this one (writable).
+  // Copies the .TXT files of `folder` into this one (writable).
   void CopyFrom(const std::string& folder) const;
 
  private:
