@@ -108,6 +108,18 @@ TEST(Conversion, WritesTheWorkedExampleByteForByteAndDeletesTheExports) {
   EXPECT_EQ(folder.Read("_2000.TXT"), WorkedYearFile());
 }
 
+TEST(Conversion, WritesTheSkeletonForExportsWithoutRows) {
+  ScratchFolder folder;
+  auto exports = WorkedExports();
+  for (auto& [code, bytes] : exports) {
+    if (code != "_OR") bytes = bytes.substr(0, bytes.find("\r\n") + 2);  // headings only
+  }
+  PutExports(folder, "2000", exports);
+  const RunResult run = RunProgram(folder.Path(), {"2000"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(folder.Read("_2000.TXT"), YearFileBytes(kWorkedLocation, "", "", "", "", ""));
+}
+
 TEST(Conversion, KeepsTheExportsWithExactlyTwoArguments) {
   const struct {
     std::vector<std::string> arguments;
