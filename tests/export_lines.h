@@ -25,4 +25,18 @@ inline std::string CrlfLines(std::initializer_list<std::string> lines) {
   return text;
 }
 
+// The sun row of the year file's worked example as the sun export writes it: 01.01.2000, rise
+// 8:23, set 16:34, twilights astronomical 6:22-18:35, nautical 7:02-17:55, civil 7:44-17:13.
+inline std::string WorkedSunLine() {
+  return Columns(22, {{1, "01.01.2000"},
+                      {9, "8:23"},
+                      {11, "16:34"},
+                      {13, "6:22"},
+                      {14, "18:35"},
+                      {15, "7:02"},
+                      {16, "17:55"},
+                      {17, "7:44"},
+                      {18, "17:13"}});
+}
+
 }  // namespace jahrtab::testing

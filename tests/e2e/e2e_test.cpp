@@ -18,6 +18,7 @@ namespace {
 
 using testing::Columns;
 using testing::CrlfLines;
+using testing::WorkedSunLine;
 using testing::YearFileBytes;
 
 const char* const kCodes[] = {"_OR", "_SO", "_ME", "_VE", "_MA", "_JU", "_SA",
@@ -29,15 +30,7 @@ std::map<std::string, std::string> WorkedExports() {
   const std::string planetHeading = Columns(24, {});
   std::map<std::string, std::string> files = {
       {"_OR", "Musterstadt\t52.5\t13.4\r\n"},
-      {"_SO", CrlfLines({sunHeading, Columns(22, {{1, "01.01.2000"},
-                                                  {9, "8:23"},
-                                                  {11, "16:34"},
-                                                  {13, "6:22"},
-                                                  {14, "18:35"},
-                                                  {15, "7:02"},
-                                                  {16, "17:55"},
-                                                  {17, "7:44"},
-                                                  {18, "17:13"}})})},
+      {"_SO", CrlfLines({sunHeading, WorkedSunLine()})},
       {"_MO", CrlfLines({Columns(23, {}), Columns(25, {{1, "01.01.2000"},
                                                        {5, "8h 40m 0s"},
                                                        {6, "18\xB0 0' 0''"},

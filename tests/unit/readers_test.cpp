@@ -72,15 +72,7 @@ TEST(SunReader, MapsTheTwilightColumnsAndNormalizesTimes) {
   MemoryPlatform platform;
   platform.files["_SO2000.TXT"] = CrlfLines({
       SunHeading("Naut. Anf."),
-      Columns(22, {{1, "01.01.2000"},
-                   {9, "8:23"},
-                   {11, "16:34"},
-                   {13, "6:22"},
-                   {14, "18:35"},
-                   {15, "7:02"},
-                   {16, "17:55"},
-                   {17, "7:44"},
-                   {18, "17:13"}}),
+      WorkedSunLine(),
       "",
       "02.01.2000 and more",  // only a date
       Columns(18, {{1, "03.01.2000"}, {9, "--"}, {11, " "}, {13, "12:34:56"}, {14, "-"}}),
