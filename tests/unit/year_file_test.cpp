@@ -26,8 +26,8 @@ void FillWorkedExample(YearTables& tables) {
   MoonRow& moon = tables.MoonTable.Append("");
   moon = MoonRow{"01.01.2000", "03:40", "13:21", 0.27L, 24.9L, -10.25L, 1856.25L, 62.318L, 0, 0};
   PlanetRow& planet = tables.PlanetTable(1).Append("");
-  planet = PlanetRow{"01.01.2000", "10:12", "15:02", "19:53", 1.2L, 5.9L, -56.04L, 0.9L,
-                     1.8765432L, 0, 0, 28.489283L};
+  planet = PlanetRow{"01.01.2000", "10:12", "15:02",    "19:53", 1.2L, 5.9L,
+                     -56.04L,      0.9L,    1.8765432L, 0,       0,    28.489283L};
   PlanetRow& noMoon = tables.PlanetTable(1).Append("");
   noMoon = PlanetRow{"02.01.2000", "--:--", "15:02", "19:53", 1, 2, 3, 4, 5, 0, 0, 0};
   SpotDay& two = tables.SpotTable.Append("");
@@ -53,13 +53,15 @@ TEST(WriteYearFile, WritesTheWorkedExampleByteForByte) {
   FillWorkedExample(tables);
   WriteYearFile(platform, "2000", tables, kLocation);
   EXPECT_EQ(platform.files.size(), 1u) << "no temporary file is left";
-  EXPECT_EQ(platform.files["_2000.TXT"],
-            YearFileBytes(kLocation, "01.01.2000\t08:23\t16:34\t07:44\t17:13\t07:02\t17:55\t06:22\t18:35\t\r\n",
-                     "01.01.2000\t03:40\t13:21\t0.2700\t24.900\t-10.250\t1856.3\t62.32\t\r\n",
-                     "01.01.2000\t10:12\t15:02\t19:53\t1.200\t5.900\t-56.04\t0.9000\t1.87654\t28.49\r\n"
-                     "02.01.2000\t--:--\t15:02\t19:53\t1.000\t2.000\t3.00\t4.0000\t5.00000\t0.00\r\n",
-                     "01.01.2000\t02:14\t22:05\r\n02.01.2000\t03:52\r\n",
-                     "05.01.2000\t22:10\t2\tBB\t06.01.2000\t01:40\r\n"));
+  EXPECT_EQ(
+      platform.files["_2000.TXT"],
+      YearFileBytes(
+          kLocation, "01.01.2000\t08:23\t16:34\t07:44\t17:13\t07:02\t17:55\t06:22\t18:35\t\r\n",
+          "01.01.2000\t03:40\t13:21\t0.2700\t24.900\t-10.250\t1856.3\t62.32\t\r\n",
+          "01.01.2000\t10:12\t15:02\t19:53\t1.200\t5.900\t-56.04\t0.9000\t1.87654\t28.49\r\n"
+          "02.01.2000\t--:--\t15:02\t19:53\t1.000\t2.000\t3.00\t4.0000\t5.00000\t0.00\r\n",
+          "01.01.2000\t02:14\t22:05\r\n02.01.2000\t03:52\r\n",
+          "05.01.2000\t22:10\t2\tBB\t06.01.2000\t01:40\r\n"));
   EXPECT_EQ(tables.SatTable(2).count, 0) << "the satellite tables are emptied";
   EXPECT_EQ(tables.SunTable.count, 1);
 }
@@ -97,7 +99,8 @@ TEST(WriteYearFile, LeavesTheOldYearFileAloneWhenWritingFails) {
 // The thirteen exports of a tiny year, one data row each where the export has rows.
 void PutExports(MemoryPlatform& platform, const std::string& year) {
   std::string sunHeading, row23, row24;
-  for (int k = 1; k <= 18; ++k) sunHeading += (k > 1 ? "\t" : "") + std::string(k == 15 ? "Naut. Anf." : "h");
+  for (int k = 1; k <= 18; ++k)
+    sunHeading += (k > 1 ? "\t" : "") + std::string(k == 15 ? "Naut. Anf." : "h");
   for (int k = 1; k <= 24; ++k) {
     const std::string cell = k == 1 ? "01.01." + year : "1";
     row23 += (k > 1 ? "\t" : "") + cell;
@@ -107,8 +110,13 @@ void PutExports(MemoryPlatform& platform, const std::string& year) {
       {"_SO", sunHeading + "\r\n01.01." + year + "\r\n"},
       {"_MO", "h\r\n" + row23 + "\r\n"},
       {"_ME", "h\r\n" + row23 + "\r\n"},
-      {"_VE", "h\r\n"}, {"_MA", "h\r\n"}, {"_JU", "h\r\n" + row23 + "\r\n"}, {"_SA", "h\r\n"},
-      {"_UR", "h\r\n"}, {"_NE", "h\r\n"}, {"_PL", "h\r\n"},
+      {"_VE", "h\r\n"},
+      {"_MA", "h\r\n"},
+      {"_JU", "h\r\n" + row23 + "\r\n"},
+      {"_SA", "h\r\n"},
+      {"_UR", "h\r\n"},
+      {"_NE", "h\r\n"},
+      {"_PL", "h\r\n"},
       {"_JG", "h\r\n01.01." + year + "\t21:00\r\n"},
       {"_JM", "h\r\n01.01." + year + "\t20:00\tI, BA\r\n"},
   };
@@ -121,8 +129,8 @@ TEST(RunConversion, AFailedDeletionKeepsTheLaterExports) {
   PutExports(platform, "2000");
   platform.undeletable = {"_MA2000.TXT"};
   EXPECT_EQ(RunConversion(platform), 1);
-  EXPECT_EQ(platform.removed, (std::vector<std::string>{"_OR2000.TXT", "_SO2000.TXT",
-                                                        "_ME2000.TXT", "_VE2000.TXT"}));
+  EXPECT_EQ(platform.removed,
+            (std::vector<std::string>{"_OR2000.TXT", "_SO2000.TXT", "_ME2000.TXT", "_VE2000.TXT"}));
   for (const char* code : {"_MA", "_JU", "_SA", "_UR", "_NE", "_PL", "_MO", "_JG", "_JM"}) {
     EXPECT_TRUE(platform.files.count(code + std::string("2000.TXT"))) << code;
   }
@@ -141,11 +149,11 @@ TEST(RunConversion, AFullDiskLeavesNoYearFileAndDeletesNothing) {
   PutExports(platform, "2000");
   platform.writeLimit = 0;
   EXPECT_EQ(RunConversion(platform), 1);
-  EXPECT_EQ(platform.removed, std::vector<std::string>{"_2000.TXT.tmp"}) << "only the unfinished file";
+  EXPECT_EQ(platform.removed, std::vector<std::string>{"_2000.TXT.tmp"})
+      << "only the unfinished file";
   EXPECT_EQ(platform.files.size(), 13u);
   ASSERT_EQ(platform.boxes.size(), 1u);
-  EXPECT_EQ(platform.boxes[0].text.substr(platform.boxes[0].text.find('\n')),
-            "\nI/O-Fehler 112.");
+  EXPECT_EQ(platform.boxes[0].text.substr(platform.boxes[0].text.find('\n')), "\nI/O-Fehler 112.");
 }
 
 }  // namespace
