@@ -10,6 +10,9 @@ tools/setup-debian.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 root=$PWD
 
+echo "== Format check (clang-format, .clang-format at the root)"
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+
 echo "== Windows program (mingw-w64) and its unit tests under Wine"
 cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
 cmake --build build-win -j"$jobs"
