@@ -73,31 +73,32 @@ std::string JoinedKind(JoinPass pass, const SatEvent& begin, const SatEvent& end
 // do not change while the passes run; an end changes only by a join, which hands the end's
 // instant on with it.
 struct Instants {
-  explicit Instants(int count)
-      : begin(static_cast<std::size_t>(count) + 1),
-        end(static_cast<std::size_t>(count) + 1),
-        beginKnown(begin.size()),
-        endKnown(end.size()) {}
+  // One instant per record number, with whether it has been worked out yet.
+  struct Memo {
+    std::vector<long double> value;
+    std::vector<char> known;
 
-  long double Begin(const SatEvents& table, int k) {
-    const std::size_t i = static_cast<std::size_t>(k);
-    if (!beginKnown[i]) {
-      begin[i] = BeginJulianDate(table.At(k));
-      beginKnown[i] = true;
+    long double Get(const SatEvents& table, int k, long double (*instantOf)(const SatEvent&)) {
+      const std::size_t i = static_cast<std::size_t>(k);
+      if (!known[i]) Set(k, instantOf(table.At(k)));
+      return value[i];
     }
-    return begin[i];
-  }
-  long double End(const SatEvents& table, int k) {
-    const std::size_t i = static_cast<std::size_t>(k);
-    if (!endKnown[i]) {
-      end[i] = EndJulianDate(table.At(k));
-      endKnown[i] = true;
+    void Set(int k, long double instant) {
+      value[static_cast<std::size_t>(k)] = instant;
+      known[static_cast<std::size_t>(k)] = true;
     }
-    return end[i];
-  }
+  };
 
-  std::vector<long double> begin, end;
-  std::vector<char> beginKnown, endKnown;
+  explicit Instants(int count) {
+    for (Memo* memo : {&begin, &end}) {
+      memo->value.resize(static_cast<std::size_t>(count) + 1);
+      memo->known.resize(static_cast<std::size_t>(count) + 1);
+    }
+  }
+  long double Begin(const SatEvents& table, int k) { return begin.Get(table, k, BeginJulianDate); }
+  long double End(const SatEvents& table, int k) { return end.Get(table, k, EndJulianDate); }
+
+  Memo begin, end;
 };
 
 // Every begin takes the first end behind it in table order that passes the kind test and lies
@@ -119,8 +120,7 @@ void Join(SatEvents& table, JoinPass pass, Instants& instants) {
       begin.DatumE = end.DatumE;
       begin.ZeitE = end.ZeitE;
       begin.Vorgang = JoinedKind(pass, begin, end);
-      instants.end[static_cast<std::size_t>(i)] = E;
-      instants.endKnown[static_cast<std::size_t>(i)] = true;
+      instants.end.Set(i, E);
       end.DatumE = kNoDate;
       end.ZeitE = kNoTime;
       end.Vorgang = kConsumed;

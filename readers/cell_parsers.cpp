@@ -28,11 +28,13 @@ struct SexagesimalParts {
   long double whole = 0, minutes = 0, seconds = 0;
 };
 
-// Takes the part in front of `at` (converted) and drops the text up to and including the
-// marker of length `markerLength`.
-long double TakePart(std::string_view& rest, std::size_t at, std::size_t markerLength) {
+// The part in front of the first `marker` of `rest`, converted, with the text up to and including
+// the marker dropped; 0 (nothing converted, nothing dropped) when `rest` has no such marker.
+long double TakeMarked(std::string_view& rest, std::string_view marker) {
+  const std::size_t at = rest.find(marker);
+  if (at == std::string_view::npos) return 0;
   const long double value = ConvertReal(rest.substr(0, at));
-  rest.remove_prefix(at + markerLength);
+  rest.remove_prefix(at + marker.size());
   return value;
 }
 
@@ -69,29 +71,19 @@ long double ParseMarkedNumber(std::string_view cell) {
 long double ParseHours(std::string_view cell) {
   SexagesimalParts parts;
   std::string_view rest = cell;
-  std::size_t at = rest.find('h');
-  if (at != std::string_view::npos) parts.whole = TakePart(rest, at, 1);
-  at = rest.find('m');
-  if (at != std::string_view::npos) parts.minutes = TakePart(rest, at, 1);
-  at = rest.find('s');
-  if (at != std::string_view::npos) parts.seconds = TakePart(rest, at, 1);
+  parts.whole = TakeMarked(rest, "h");
+  parts.minutes = TakeMarked(rest, "m");
+  parts.seconds = TakeMarked(rest, "s");
   return Combine(cell, parts);
 }
 
 long double ParseDegrees(std::string_view cell) {
   SexagesimalParts parts;
   std::string_view rest = cell;
-  std::size_t at = rest.find(kDegreeSign);
-  if (at != std::string_view::npos) parts.whole = TakePart(rest, at, 1);
-  at = rest.find('\'');
-  if (at != std::string_view::npos) parts.minutes = TakePart(rest, at, 1);
-  at = rest.find('"');
-  if (at != std::string_view::npos) {
-    parts.seconds = TakePart(rest, at, 1);
-  } else {
-    at = rest.find("''");
-    if (at != std::string_view::npos) parts.seconds = TakePart(rest, at, 2);
-  }
+  parts.whole = TakeMarked(rest, std::string_view(&kDegreeSign, 1));
+  parts.minutes = TakeMarked(rest, "'");
+  // The seconds end at a double quote, or at "''" when there is none.
+  parts.seconds = TakeMarked(rest, rest.find('"') != std::string_view::npos ? "\"" : "''");
   return Combine(cell, parts);
 }
 
