@@ -11,6 +11,10 @@ namespace jahrtab {
 
 struct Stop {
   std::string text;
+  // Where the end of `text` begins that came from the command line (the year text, or a file
+  // name made of it) in the bytes the system passed; it is converted for display when shown.
+  // npos: all of `text` is Windows-1252.
+  std::size_t argumentFrom = std::string::npos;
 };
 
 struct ConversionFailure {

@@ -3,10 +3,13 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/failures.h"
 #include "app/texts.h"
+#include "app/version.h"
 #include "app/year_tables.h"
 #include "derive/moon_separation.h"
 #include "derive/sat_pairing.h"
@@ -31,6 +34,39 @@ bool IsSafeYearText(const std::string& yearText) {
     if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 32) return false;
   }
   return true;
+}
+
+// An argument that names an existing export by its path, as a file manager passes a file dropped
+// onto the program ("C:\Astro\2026\_SO2026.TXT"): the folder part as written (with its last
+// separator; empty for a bare name) and the year text cut from the file name.
+struct DroppedExport {
+  std::string folder;
+  std::string yearText;
+};
+
+std::optional<DroppedExport> AsDroppedExport(Platform& platform, const std::string& argument) {
+  constexpr std::string_view kEnding = ".TXT";
+  const std::size_t nameStart = platform.FileNameStart(argument);
+  const std::string_view name = std::string_view(argument).substr(nameStart);
+  for (const std::string_view code : kExportCodes) {
+    if (name.size() <= code.size() + kEnding.size() || name.substr(0, code.size()) != code ||
+        name.substr(name.size() - kEnding.size()) != kEnding) {
+      continue;
+    }
+    std::string yearText(name.substr(code.size(), name.size() - code.size() - kEnding.size()));
+    if (!IsSafeYearText(yearText) || !platform.FileExists(argument)) return std::nullopt;
+    return DroppedExport{argument.substr(0, nameStart), std::move(yearText)};
+  }
+  return std::nullopt;
+}
+
+// The answers to --version and to --help (-h, /?) given as the only argument; nullptr for any
+// other argument.
+const char* AskedText(const std::string& argument) {
+  static const std::string version = std::string(texts::kProgramName) + " " + kVersion;
+  if (argument == "--version") return version.c_str();
+  if (argument == "--help" || argument == "-h" || argument == "/?") return texts::kHelp;
+  return nullptr;
 }
 
 bool CheckInputFiles(Platform& platform, const std::string& yearText) {
@@ -69,8 +105,20 @@ int RunConversion(Platform& platform) {
   try {
     const std::vector<std::string> arguments = platform.Arguments();
     if (arguments.empty()) throw Stop{texts::kUsage};
-    const std::string& yearText = arguments[0];
-    if (!IsSafeYearText(yearText)) throw Stop{texts::kBadYearText + yearText};
+    if (arguments.size() == 1) {
+      if (const char* asked = AskedText(arguments[0])) {
+        platform.ShowMessage(asked, texts::kTitleInfo, BoxKind::Notice);
+        return kExitDone;
+      }
+    }
+    std::string yearText = arguments[0];
+    if (std::optional<DroppedExport> dropped = AsDroppedExport(platform, arguments[0])) {
+      // The run goes on as one started in the export's folder with its year.
+      if (!dropped->folder.empty()) platform.ChangeFolder(dropped->folder);
+      yearText = std::move(dropped->yearText);
+    } else if (!IsSafeYearText(yearText)) {
+      throw Stop{texts::kBadYearText + yearText, sizeof texts::kBadYearText - 1};
+    }
     if (!CheckInputFiles(platform, yearText)) throw Stop{texts::kFilesMissing};
     SetDecimalSeparator(platform.DecimalSeparator());
 
@@ -82,7 +130,12 @@ int RunConversion(Platform& platform) {
     platform.ShowMessage(texts::kDone, texts::kTitleInfo, BoxKind::Information);
     return kExitDone;
   } catch (const Stop& stop) {
-    platform.ShowMessage(stop.text, texts::kTitleError, BoxKind::Error);
+    std::string text = stop.text;
+    if (stop.argumentFrom < text.size()) {
+      text.replace(stop.argumentFrom, std::string::npos,
+                   platform.DisplayText(text.substr(stop.argumentFrom)));
+    }
+    platform.ShowMessage(text, texts::kTitleError, BoxKind::Error);
     return kExitStopped;
   } catch (const FileFailure& failure) {
     return ShowRuntimeError(platform, texts::kFileFailureClass, failure.address,

@@ -11,6 +11,50 @@ inline constexpr char kTitleInfo[] = "Info";
 inline constexpr char kTitleRuntime[] = "Anwendungsfehler";
 
 inline constexpr char kUsage[] = "Aufruf: JAHRTAB {Jahr}";
+
+// The answer to --help (also -h and /?), lines of at most 72 characters:
+//   JAHRTAB wandelt die Ephemeriden-Exporte eines Jahres in eine
+//   Jahresdatei um.
+//
+//   Aufruf: JAHRTAB Jahr [keep]
+//
+//   Liest im aktuellen Ordner die 13 Exporte des Jahres (_OR, _SO, _MO,
+//   _ME, _VE, _MA, _JU, _SA, _UR, _NE, _PL, _JG, _JM mit Jahr und .TXT,
+//   z. B. _SO2026.TXT) und schreibt dort die Jahresdatei, z. B. _2026.TXT.
+//   Mit einem zweiten Argument (z. B. keep) bleiben die Exporte erhalten,
+//   sonst werden sie nach dem Umwandeln gelöscht.
+//
+//   Statt des Jahres darf der Pfad eines Exports stehen, wie ihn Windows
+//   übergibt, wenn man einen Export auf das Programm zieht: Dann wird das
+//   Jahr dieses Exports in dessen Ordner umgewandelt.
+//
+//   Exitcodes: 0 umgewandelt, 1 Anwendungsfehler (Datei oder Zahl),
+//   2 abgebrochen (Meldung FEHLER).
+//
+//   JAHRTAB --version zeigt die Version, --help (-h, /?) diesen Text.
+inline constexpr char kHelp[] =
+    "JAHRTAB wandelt die Ephemeriden-Exporte eines Jahres in eine\n"
+    "Jahresdatei um.\n"
+    "\n"
+    "Aufruf: JAHRTAB Jahr [keep]\n"
+    "\n"
+    "Liest im aktuellen Ordner die 13 Exporte des Jahres (_OR, _SO, _MO,\n"
+    "_ME, _VE, _MA, _JU, _SA, _UR, _NE, _PL, _JG, _JM mit Jahr und .TXT,\n"
+    "z. B. _SO2026.TXT) und schreibt dort die Jahresdatei, z. B. _2026.TXT.\n"
+    "Mit einem zweiten Argument (z. B. keep) bleiben die Exporte erhalten,\n"
+    "sonst werden sie nach dem Umwandeln gel\xF6scht.\n"
+    "\n"
+    "Statt des Jahres darf der Pfad eines Exports stehen, wie ihn Windows\n"
+    "\xFC"
+    "bergibt, wenn man einen Export auf das Programm zieht: Dann wird das\n"
+    "Jahr dieses Exports in dessen Ordner umgewandelt.\n"
+    "\n"
+    "Exitcodes: 0 umgewandelt, 1 Anwendungsfehler (Datei oder Zahl),\n"
+    "2 abgebrochen (Meldung FEHLER).\n"
+    "\n"
+    "JAHRTAB --version zeigt die Version, --help (-h, /?) diesen Text.";
+// The answer to --version: the program's name, a blank and its version.
+inline constexpr char kProgramName[] = "jahrtab";
 // "Nicht alle Dateien gefunden. Evtl. Warteschleife verlängern, siehe abruf.txt"
 inline constexpr char kFilesMissing[] =
     "Nicht alle Dateien gefunden. Evtl. Warteschleife verl\xE4ngern, siehe abruf.txt";

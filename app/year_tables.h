@@ -97,7 +97,7 @@ struct SatEvent {
 [[noreturn]] inline void RaiseTooManyRows(std::string_view fileName) {
   std::string text = texts::kTooManyRows;
   text.append(fileName);
-  throw Stop{text};
+  throw Stop{text, sizeof texts::kTooManyRows - 1};
 }
 
 // A table of at most Capacity rows with its row count; rows 1 to count are valid. Row 1 may sit

@@ -32,6 +32,8 @@ enum class BoxKind {
   Error,         // title "FEHLER" boxes: stop icon
   Information,   // the end message: information icon
   RuntimeError,  // "Anwendungsfehler": stop icon, task-modal
+  Notice,        // a text the user asked for (--help, --version): information icon; on a
+                 // terminal the bare text on standard output
 };
 
 // A file open for reading: hands out its bytes in order. Read returns the number of bytes placed
@@ -59,6 +61,16 @@ class Platform {
 
   // The command-line arguments after the program name, as typed.
   virtual std::vector<std::string> Arguments() = 0;
+  // Where the file name in `path` begins: behind its last folder separator ('/' on POSIX
+  // systems, '\' or '/' on Windows); 0 for a bare name.
+  virtual std::size_t FileNameStart(const std::string& path) = 0;
+  // Makes `folder` (as written, links not resolved) the working folder, against which every
+  // later relative name resolves. Throws FileFailure when the system refuses.
+  virtual void ChangeFolder(const std::string& folder) = 0;
+  // A text that came from the system as it was passed (an argument, or a name made of one) in
+  // Windows-1252 for a message. The Windows implementation hands out its arguments in
+  // Windows-1252 already; POSIX systems pass UTF-8, which is converted.
+  virtual std::string DisplayText(const std::string& systemText) { return systemText; }
   // The file name of the running program, for the runtime error box.
   virtual std::string ModuleName() = 0;
   // The decimal separator of the user's regional settings, read once at start ('.' when the

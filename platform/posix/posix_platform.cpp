@@ -1,6 +1,7 @@
 // The POSIX implementation of the platform seam. Message boxes become lines on the terminal
 // (they do not wait): the end message on standard output, every other box on standard error,
-// converted from Windows-1252 to UTF-8.
+// converted from Windows-1252 to UTF-8; a text the user asked for (--help, --version) goes to
+// standard output bare. Arguments and file names are bytes as the system passes them (UTF-8).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -72,6 +73,49 @@ std::string Utf8FromWindows1252(const std::string& text) {
     }
   }
   return utf8;
+}
+
+// UTF-8 as Windows-1252 for a message: a character the code page lacks becomes '?', a byte
+// that starts no valid UTF-8 sequence is taken as a Windows-1252 character itself.
+std::string Windows1252FromUtf8(const std::string& text) {
+  std::string narrow;
+  narrow.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const unsigned lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead >= 0xF0 && lead < 0xF5   ? 4
+                               : lead >= 0xE0 && lead < 0xF0 ? 3
+                               : lead >= 0xC2 && lead < 0xE0 ? 2
+                                                             : 1;
+    unsigned code = length == 4 ? lead & 0x07 : length == 3 ? lead & 0x0F : lead & 0x1F;
+    bool valid = length > 1 && i + length <= text.size();
+    for (std::size_t k = 1; valid && k < length; ++k) {
+      const unsigned next = static_cast<unsigned char>(text[i + k]);
+      valid = (next & 0xC0) == 0x80;
+      code = (code << 6) | (next & 0x3F);
+    }
+    // Overlong forms, surrogates and code points past U+10FFFF are no valid sequences.
+    if (valid && ((length == 3 && (code < 0x800 || (code >= 0xD800 && code < 0xE000))) ||
+                  (length == 4 && (code < 0x10000 || code > 0x10FFFF)))) {
+      valid = false;
+    }
+    if (!valid) {
+      narrow += text[i];  // ASCII, or a byte taken as Windows-1252
+      ++i;
+      continue;
+    }
+    char byte = '?';
+    if (code < 0x80 || (code >= 0xA0 && code < 0x100)) {
+      byte = static_cast<char>(code);
+    } else {
+      for (unsigned k = 0; k < 32; ++k) {
+        if (kHighControls[k] == code) byte = static_cast<char>(0x80 + k);
+      }
+    }
+    narrow += byte;
+    i += length;
+  }
+  return narrow;
 }
 
 // An open file descriptor, closed at the end of its life unless Close took it before.
@@ -147,12 +191,27 @@ class PosixPlatform : public Platform {
   }
 
   std::vector<std::string> Arguments() override { return arguments_; }
+
+  std::size_t FileNameStart(const std::string& path) override {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? 0 : slash + 1;
+  }
+
+  void ChangeFolder(const std::string& folder) override {
+    if (::chdir(folder.c_str()) != 0) RaiseErrno();
+  }
+
+  std::string DisplayText(const std::string& systemText) override {
+    return Windows1252FromUtf8(systemText);
+  }
+
   std::string ModuleName() override { return module_; }
   char DecimalSeparator() override { return separator_; }
 
   void ShowMessage(const std::string& text, const std::string& title, BoxKind kind) override {
-    std::FILE* stream = kind == BoxKind::Information ? stdout : stderr;
-    const std::string line = Utf8FromWindows1252(title + ": " + text) + "\n";
+    std::FILE* stream = kind == BoxKind::Information || kind == BoxKind::Notice ? stdout : stderr;
+    const std::string line =
+        Utf8FromWindows1252(kind == BoxKind::Notice ? text : title + ": " + text) + "\n";
     std::fwrite(line.data(), 1, line.size(), stream);
     std::fflush(stream);
   }

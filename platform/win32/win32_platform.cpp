@@ -154,16 +154,29 @@ class Win32Platform : public Platform {
         separator_(UserDecimalSeparator()) {}
 
   std::vector<std::string> Arguments() override { return arguments_; }
+
+  std::size_t FileNameStart(const std::string& path) override {
+    const std::size_t separator = path.find_last_of("\\/");
+    return separator == std::string::npos ? 0 : separator + 1;
+  }
+
+  void ChangeFolder(const std::string& folder) override {
+    if (!SetCurrentDirectoryW(Wide(folder).c_str())) RaiseLastError();
+  }
+
   std::string ModuleName() override { return module_; }
   char DecimalSeparator() override { return separator_; }
 
   void ShowMessage(const std::string& text, const std::string& title, BoxKind kind) override {
-    UINT style = MB_OK;
+    // Without a window of its own the program cannot count on the focus: every box asks to be
+    // put in front.
+    UINT style = MB_OK | MB_SETFOREGROUND;
     switch (kind) {
       case BoxKind::Error:
         style |= MB_ICONSTOP;
         break;
       case BoxKind::Information:
+      case BoxKind::Notice:
         style |= MB_ICONINFORMATION;
         break;
       case BoxKind::RuntimeError:
