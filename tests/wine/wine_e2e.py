@@ -35,6 +35,8 @@ MISSING = "Nicht alle Dateien gefunden. Evtl. Warteschleife verlängern, siehe a
 NO_TWILIGHT = "Sonnenephemeriden ohne Dämmerung. Einschalten und nochmal von vorn!"
 BAD_SATELLITE = "Ungültige Jupiter-Mond-Nummer!"
 DONE = "Konvertierung abgeschlossen"
+BAD_YEAR = "Ungültige Jahresangabe: "
+HELP = r"JAHRTAB wandelt die Ephemeriden-Exporte (.|\n)*Aufruf: JAHRTAB Jahr \[keep\]\n"
 RUNTIME_FIRST_LINE = re.compile(
     r"^Exception (DateiFehler|KonvertierungsFehler) im Modul (\S+) bei ([0-9A-F]{16})\.$")
 
@@ -114,13 +116,45 @@ def release(folder):
 # ---------------------------------------------------------------------------------------------
 # The cases.
 
+DROP_FOLDER = "Jahr ö"  # a folder name with a blank and an umlaut
+
+
+def into_drop_folder(folder):
+    """Moves the exports into the subfolder DROP_FOLDER; the program starts in `folder`."""
+    os.makedirs(os.path.join(folder, DROP_FOLDER))
+    for code in CODES:
+        os.rename(os.path.join(folder, name(code)), os.path.join(folder, DROP_FOLDER, name(code)))
+
+
+def put_file(relative, data):
+    def prepare(folder):
+        with open(os.path.join(folder, relative), "wb") as f:
+            f.write(data)
+    return prepare
+
+
+def windows_path(path):
+    """A Linux path as a Windows program under Wine sees it (drive Z: is the root)."""
+    return "Z:" + path.replace("/", "\\")
+
+
+def in_drop_folder(file_name, *rest):
+    """Arguments: the full path of `file_name` in the drop folder (as Explorer passes a dropped
+    file), then `rest`."""
+    return lambda folder: [os.path.join(folder, DROP_FOLDER, file_name)] + list(rest)
+
+
 class Case:
     def __init__(self, name, arguments, exit_code, boxes, prepare=(), windows_lang="en_US.UTF-8",
-                 linux_prepare=None, linux_lang="C", needs=None):
+                 linux_prepare=None, linux_lang="C", needs=None, year_file=f"_{YEAR}.TXT"):
         # linux_prepare: when given, the Linux twin gets other exports than the Windows run,
         # and only the files other than the exports are compared.
+        # arguments: a list, or a function of the twin folder giving the arguments with Linux
+        # paths; the Windows run gets every absolute path among them as Wine shows it.
+        # boxes: a list, or a function of the Windows run's arguments giving it.
         self.name = name
         self.arguments = arguments
+        self.year_file = year_file
         self.exit_code = exit_code
         self.boxes = boxes  # [(title, text)]; text None: checked by `needs` instead
         self.prepare = list(prepare)
@@ -131,6 +165,15 @@ class Case:
         # needs(boxes, module file name): a further check of the Windows boxes; returns what is
         # wrong, or None.
         self.needs = needs
+
+
+def notice_matching(pattern):
+    def check(boxes, module):
+        text = boxes[0][1].replace(CUT, "") if len(boxes) == 1 else ""
+        if len(boxes) != 1 or not re.match(pattern, text):
+            return f"the box does not match {pattern!r}: {boxes}"
+        return None
+    return check
 
 
 def runtime_box_with(message):
@@ -171,6 +214,21 @@ CASES = [
     Case("english_decimal_comma", [YEAR], 1, [("Anwendungsfehler", None)], [decimal_commas],
          windows_lang="en_US.UTF-8",
          needs=runtime_box_with(r"'[^']*,[^']*' ist kein gültiger Fließkommawert\.")),
+    # Asked as the only argument: an information box (on Linux the bare text).
+    Case("version", ["--version"], 0, [("Info", None)],
+         needs=notice_matching(r"jahrtab \d+\.\d+\.\d+")),
+    Case("help", ["--help"], 0, [("Info", None)], needs=notice_matching(HELP)),
+    Case("help_h", ["-h"], 0, [("Info", None)], needs=notice_matching(HELP)),
+    Case("help_slash", ["/?"], 0, [("Info", None)], needs=notice_matching(HELP)),
+    # An export dropped onto the program: its full path as the only argument, the program
+    # started in another folder (Explorer starts it in the user's folder).
+    Case("dropped_export", in_drop_folder(name("_SO")), 0, [("Info", DONE)], [into_drop_folder],
+         year_file=f"{DROP_FOLDER}/_{YEAR}.TXT"),
+    Case("dropped_export_keep", in_drop_folder(name("_JM"), "keep"), 0, [("Info", DONE)],
+         [into_drop_folder], year_file=f"{DROP_FOLDER}/_{YEAR}.TXT"),
+    Case("dropped_other_file", in_drop_folder("notiz.TXT"), 2,
+         lambda arguments: [("FEHLER", BAD_YEAR + arguments[0])],
+         [into_drop_folder, put_file(f"{DROP_FOLDER}/notiz.TXT", b"x")]),
 ]
 
 
@@ -189,7 +247,16 @@ def run_linux(program, folder, arguments, lang):
     return result.returncode, result.stdout.decode("utf-8"), result.stderr.decode("utf-8")
 
 
-TRACE = re.compile(r'trace:msgbox:MSGBOX_OnInit L"((?:[^"\\]|\\.)*)"')
+# Wine's trace cuts a long text off after some 200 characters and marks that with "...".
+TRACE = re.compile(r'trace:msgbox:MSGBOX_OnInit L"((?:[^"\\]|\\.)*)"(\.\.\.)?')
+CUT = "\u2026(cut by the trace)"  # stands at the end of a text the trace cut off
+
+
+def same_text(traced, full):
+    """Whether a box text read from the trace is `full` (or its beginning, when it was cut)."""
+    if traced.endswith(CUT):
+        return full.startswith(traced[: -len(CUT)])
+    return traced == full
 
 
 def unescape_wine(text):
@@ -262,7 +329,8 @@ def run_windows(program, folder, arguments, prefix, lang, log):
                 process.wait()
                 raise RuntimeError(f"no end after {BOX_TIMEOUT:.0f} s; boxes so far {boxes}")
             with open(trace_path, encoding="utf-8", errors="replace") as f:
-                texts = [unescape_wine(m) for m in TRACE.findall(f.read())]
+                texts = [unescape_wine(m) + (CUT if cut else "")
+                         for m, cut in TRACE.findall(f.read())]
             windows = box_windows() if len(texts) > len(boxes) else []
             if not windows:
                 time.sleep(0.1)
@@ -286,20 +354,24 @@ def run_windows(program, folder, arguments, prefix, lang, log):
 
 
 def folder_contents(folder):
+    """Relative path ("sub/name" in subfolders) -> bytes of every file below `folder`."""
     contents = {}
-    for entry in sorted(os.listdir(folder)):
-        with open(os.path.join(folder, entry), "rb") as f:
-            contents[entry] = f.read()
-    return contents
+    for top, _, files in os.walk(folder):
+        for entry in files:
+            path = os.path.join(top, entry)
+            with open(path, "rb") as f:
+                contents[os.path.relpath(path, folder)] = f.read()
+    return dict(sorted(contents.items()))
 
 
 def normalize_runtime_line(text):
     return re.sub(r"im Modul \S+ bei [0-9A-F]+\.", "im Modul * bei *.", text)
 
 
-def linux_output_of(boxes):
-    """What the Linux program prints for these boxes: (standard output, standard error)."""
-    out = "".join(f"{t}: {x}\n" for t, x in boxes if t == "Info")
+def linux_output_of(boxes, notice=False):
+    """What the Linux program prints for these boxes: (standard output, standard error); a
+    notice (the answer to --help or --version) is printed bare."""
+    out = "".join(f"{x}\n" if notice else f"{t}: {x}\n" for t, x in boxes if t == "Info")
     err = "".join(f"{t}: {x}\n" for t, x in boxes if t != "Info")
     return out, normalize_runtime_line(err)
 
@@ -322,6 +394,14 @@ def run_case(case, options, log):
             step(folder)
 
     export_names = {name(code) for code in CODES}
+    export_names |= {f"{DROP_FOLDER}/{n}" for n in export_names}
+    linux_arguments = windows_arguments = case.arguments
+    if callable(case.arguments):
+        linux_arguments = case.arguments(linux_folder)
+        windows_arguments = [windows_path(a) if a.startswith("/") else a
+                             for a in case.arguments(windows_folder)]
+    expected_boxes = case.boxes(windows_arguments) if callable(case.boxes) else case.boxes
+    notice = case.arguments in (["--version"], ["--help"], ["-h"], ["/?"])
     failures = []
     try:
         if case.name == "failed_deletion" and not is_immutable(
@@ -329,28 +409,38 @@ def run_case(case, options, log):
             failures.append("chattr +i is not possible here: the Linux program can delete the "
                             "read-only file, so there is no Linux twin for this case")
         linux_code, linux_out, linux_err = run_linux(options.linux_program, linux_folder,
-                                                     case.arguments, case.linux_lang)
-        windows_code, boxes = run_windows(options.windows_program, windows_folder, case.arguments,
-                                          options.wineprefix, case.windows_lang, log)
+                                                     linux_arguments, case.linux_lang)
+        windows_code, boxes = run_windows(options.windows_program, windows_folder,
+                                          windows_arguments, options.wineprefix, case.windows_lang,
+                                          log)
 
         if windows_code != case.exit_code:
             failures.append(f"Windows exit code {windows_code}, expected {case.exit_code}")
         if linux_code != windows_code:
             failures.append(f"exit codes differ: Linux {linux_code}, Windows {windows_code}")
 
-        expected_titles = [title for title, _ in case.boxes]
+        expected_titles = [title for title, _ in expected_boxes]
         if [title for title, _ in boxes] != expected_titles:
-            failures.append(f"boxes {boxes}, expected {case.boxes}")
+            failures.append(f"boxes {boxes}, expected {expected_boxes}")
         else:
-            for (title, text), (_, expected) in zip(boxes, case.boxes):
+            for (title, text), (_, expected) in zip(boxes, expected_boxes):
                 if expected is not None and text != expected:
                     failures.append(f"box {title!r} says {text!r}, expected {expected!r}")
         if case.needs:
             problem = case.needs(boxes, os.path.basename(options.windows_program))
             if problem:
                 failures.append(problem)
-        want_out, want_err = linux_output_of(boxes)
-        if (linux_out, normalize_runtime_line(linux_err)) != (want_out, want_err):
+        # The Linux program repeats its own arguments where the Windows one repeats its.
+        linux_boxes = boxes
+        for linux_argument, windows_argument in zip(linux_arguments, windows_arguments):
+            linux_boxes = [(t, x.replace(windows_argument, linux_argument)) for t, x in linux_boxes]
+        want_out, want_err = linux_output_of(linux_boxes, notice)
+        if notice and len(boxes) == 1:
+            if not (same_text(boxes[0][1], linux_out[:-1]) and linux_out.endswith("\n")
+                    and linux_err == ""):
+                failures.append(f"Linux printed {linux_out!r} / {linux_err!r}; the Windows box "
+                                f"said {boxes[0][1]!r}")
+        elif (linux_out, normalize_runtime_line(linux_err)) != (want_out, want_err):
             failures.append(f"Linux printed {linux_out!r} / {linux_err!r}; the Windows boxes "
                             f"were {boxes}")
 
@@ -370,9 +460,8 @@ def run_case(case, options, log):
                           min(len(a), len(b)))
                 failures.append(f"{entry} differs from byte {at} on (Linux {len(a)} bytes, "
                                 f"Windows {len(b)} bytes)")
-        year_file = f"_{YEAR}.TXT"
-        if case.exit_code == 0 and year_file not in windows_files:
-            failures.append("no year file")
+        if case.exit_code == 0 and not notice and case.year_file not in windows_files:
+            failures.append(f"no year file {case.year_file}")
         log(f"    exit {windows_code}; files left: {' '.join(sorted(windows_files))}")
     finally:
         for folder in (linux_folder, windows_folder):
