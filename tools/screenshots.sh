@@ -3,15 +3,17 @@
 #   docs/screenshot-info.png   the end message after a full year
 #   docs/screenshot-error.png  the box for a missing export
 # Usage: tools/screenshots.sh [jahrtab.exe] [folder with the exports of 2026] [output folder]
-# Needs wine, xvfb-run, xdotool and imagemagick. Wine draws the window frames itself here
+# Needs wine, xvfb-run, xdotool, imagemagick and python3. Wine draws the window frames itself here
 # (X11 driver "Managed"=N), so that the title bar is in the picture without a window manager.
+# Wine runs under German regional settings, as the program's users have them: the exports are
+# given decimal commas first (tools/comma_year.py).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 exe=$(realpath "${1:-$root/build-win/jahrtab.exe}")
 exports=$(realpath "${2:-$root/examples/2026}")
 out=$(realpath -m "${3:-$root/docs}")
 export WINEPREFIX=${WINEPREFIX:-$root/build-win/wineprefix-screenshots}
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64 LANG=en_US.UTF-8
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64 LANG=de_DE.UTF-8
 
 [[ -f "$exe" ]] || { echo "no program $exe" >&2; exit 2; }
 [[ -f "$exports/_OR2026.TXT" ]] || { echo "no exports in $exports" >&2; exit 2; }
@@ -37,8 +39,7 @@ shot() {
   local name=$1 title=$2
   shift 2
   local folder="$scratch/$name"
-  mkdir -p "$folder"
-  cp "$exports"/_*2026.TXT "$folder"
+  python3 "$root/tools/comma_year.py" "$exports" "$folder" 2026
   chmod u+w "$folder"/*
   [[ $name == error ]] && rm "$folder/_JM2026.TXT"
   (cd "$folder" && exec wine "$exe" "$@") &
