@@ -1,12 +1,9 @@
 // The front of a run, with the real program: --help and --version, an export dropped onto the
 // program (its full path as the only argument), and messages that repeat an argument.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -39,25 +36,6 @@ struct DropFolders {
   std::string Export(const std::string& name) const { return exports + "/" + name; }
 };
 
-// The names in a folder given by its full path, sorted.
-std::vector<std::string> ListOf(const std::string& path) {
-  std::vector<std::string> names;
-  if (DIR* dir = ::opendir(path.c_str())) {
-    while (const dirent* entry = ::readdir(dir)) {
-      const std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    ::closedir(dir);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The year file that a run started in a folder of the bundled year with `2026 keep` writes.
 const std::string& YearFileRunInPlace() {
   static const std::string bytes = [] {
@@ -78,7 +56,7 @@ TEST(CommandLine, AnswersVersionAndHelpAsTheOnlyArgument) {
     const RunResult run = RunProgram(folders.exports, {asked});
     EXPECT_EQ(run.exitCode, 0) << asked;
     EXPECT_EQ(run.err, "") << asked;
-    EXPECT_EQ(ListOf(folders.exports).size(), 13u) << asked << ": nothing converted or deleted";
+    EXPECT_EQ(ListFolder(folders.exports).size(), 13u) << asked << ": nothing converted or deleted";
     if (std::string(asked) == "--version") {
       EXPECT_EQ(run.out, version);
       continue;
@@ -137,9 +115,9 @@ TEST(DroppedExport, ConvertsInTheExportsFolderAsARunStartedThere) {
     EXPECT_EQ(run.exitCode, 0) << c.what << ": " << run.err;
     EXPECT_EQ(run.out, kDoneLine) << c.what;
     EXPECT_EQ(run.err, "") << c.what;
-    EXPECT_EQ(Contents(folders.Export("_2026.TXT")), YearFileRunInPlace()) << c.what;
-    EXPECT_EQ(ListOf(folders.exports).size(), c.keep ? 14u : 1u) << c.what;
-    EXPECT_EQ(ListOf(folders.elsewhere), std::vector<std::string>{}) << c.what;
+    EXPECT_EQ(ReadFile(folders.Export("_2026.TXT")), YearFileRunInPlace()) << c.what;
+    EXPECT_EQ(ListFolder(folders.exports).size(), c.keep ? 14u : 1u) << c.what;
+    EXPECT_EQ(ListFolder(folders.elsewhere), std::vector<std::string>{}) << c.what;
   }
 }
 
@@ -172,13 +150,13 @@ TEST(DroppedExport, AnythingElseKeepsTheBoxOfTheYearText) {
            "26.TXT\n"},
       {"a bare name that is no export", "_SO.TXT", kMissing},
   };
-  const auto before = ListOf(folders.exports);
+  const auto before = ListFolder(folders.exports);
   for (const auto& c : cases) {
     const RunResult run = RunProgram(folders.exports, {c.argument});
     EXPECT_EQ(run.exitCode, 2) << c.what;
     EXPECT_EQ(run.out, "") << c.what;
     EXPECT_EQ(run.err, c.err) << c.what;
-    EXPECT_EQ(ListOf(folders.exports), before) << c.what << ": nothing written or deleted";
+    EXPECT_EQ(ListFolder(folders.exports), before) << c.what << ": nothing written or deleted";
   }
 }
 

@@ -18,16 +18,25 @@ extern char** environ;
 
 namespace jahrtab::e2e {
 
-namespace {
-
-std::string ReadWhole(const std::string& path) {
+std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
 }
 
-}  // namespace
+std::vector<std::string> ListFolder(const std::string& path) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(path.c_str());
+  if (dir == nullptr) return names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 ScratchFolder::ScratchFolder() {
   const char* base = std::getenv("TMPDIR");
@@ -49,7 +58,7 @@ void ScratchFolder::Write(const std::string& name, const std::string& bytes) con
 }
 
 std::string ScratchFolder::Read(const std::string& name) const {
-  return ReadWhole(*this / name);
+  return ReadFile(*this / name);
 }
 
 bool ScratchFolder::Exists(const std::string& name) const {
@@ -58,16 +67,7 @@ bool ScratchFolder::Exists(const std::string& name) const {
 }
 
 std::vector<std::string> ScratchFolder::List() const {
-  std::vector<std::string> names;
-  DIR* dir = ::opendir(path_.c_str());
-  if (dir == nullptr) return names;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  ::closedir(dir);
-  std::sort(names.begin(), names.end());
-  return names;
+  return ListFolder(path_);
 }
 
 std::map<std::string, std::string> ScratchFolder::Snapshot() const {
@@ -120,7 +120,7 @@ RunResult RunProgram(const std::string& folder, const std::vector<std::string>& 
   ::close(outFd);
   ::close(errFd);
   RunResult result{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
-                   ReadWhole(outPath), ReadWhole(errPath)};
+                   ReadFile(outPath), ReadFile(errPath)};
   ::unlink(outPath);
   ::unlink(errPath);
   return result;

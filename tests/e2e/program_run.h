@@ -37,6 +37,10 @@ class ScratchFolder {
   std::string path_;
 };
 
+// The names of the entries of the folder `path`, sorted; the bytes of the file `path`.
+std::vector<std::string> ListFolder(const std::string& path);
+std::string ReadFile(const std::string& path);
+
 // Runs the program with `arguments` in `folder`, with the environment of the test plus `env`
 // (entries "NAME=value"; LC_ALL is set to C unless given).
 RunResult RunProgram(const std::string& folder, const std::vector<std::string>& arguments,
