@@ -29,16 +29,14 @@ class MemoryPlatform : public Platform {
   std::vector<std::string> undeletable, readOnly;
   // Names removed, in order.
   std::vector<std::string> removed;
-  // The folders the run changed into, in order (names keep resolving against `files` as they
-  // are).
-  std::vector<std::string> folders;
 
   std::vector<std::string> Arguments() override { return arguments; }
   std::size_t FileNameStart(const std::string& path) override {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? 0 : slash + 1;
   }
-  void ChangeFolder(const std::string& folder) override { folders.push_back(folder); }
+  // Names keep resolving against `files` as they are.
+  void ChangeFolder(const std::string&) override {}
   std::string ModuleName() override { return "jahrtab"; }
   char DecimalSeparator() override { return separator; }
   void ShowMessage(const std::string& text, const std::string& title, BoxKind kind) override {
