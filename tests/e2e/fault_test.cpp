@@ -116,6 +116,18 @@ void ExpectFileFailureBox(const RunResult& run, const std::string& message,
   EXPECT_EQ(run.out, "") << what << ": no end message";
 }
 
+// The year file of the bundled year, as a run with `keep` writes it in a folder of its own.
+const std::string& BundledYearFile() {
+  static const std::string bytes = [] {
+    ScratchFolder folder;
+    folder.CopyFrom(JAHRTAB_SAMPLE_DIR);
+    const RunResult run = RunProgram(folder.Path(), {"2026", "keep"});
+    if (run.exitCode != 0) ADD_FAILURE() << "the bundled year does not convert: " << run.err;
+    return folder.Read(kYearFile);
+  }();
+  return bytes;
+}
+
 TEST(Faults, AFullDiskLeavesTheExportsAndNoYearFile) {
   for (const bool oldYearFile : {false, true}) {
     const std::string what = oldYearFile ? "with an old year file" : "without an old year file";
@@ -168,7 +180,7 @@ TEST(Faults, AFolderWhereNoFileCanBeCreatedStopsTheRunAndDeletesNothing) {
   }
 }
 
-TEST(Faults, AnExportInUseIsNotDeletedAndTheLaterOnesRemain) {
+TEST(Faults, AnExportInUseLeavesAllThirteen) {
   ScratchFolder folder;
   folder.CopyFrom(JAHRTAB_SAMPLE_DIR);
   // A file that is a mount point cannot be removed (EBUSY), like an export another program holds.
@@ -176,15 +188,10 @@ TEST(Faults, AnExportInUseIsNotDeletedAndTheLaterOnesRemain) {
   if (!busy->Failure().empty()) GTEST_SKIP() << busy->Failure();
   const RunResult run = RunProgram(folder.Path(), {"2026"});
   ExpectFileFailureBox(run, "Dateizugriff verweigert.", "busy export");
-  // Deleted in the order _OR, _SO, _ME, _VE, ...: the three before it are gone.
-  std::vector<std::string> remaining = {kYearFile};
-  for (const std::string& name : ExportNames()) {
-    if (name != "_OR2026.TXT" && name != "_SO2026.TXT" && name != "_ME2026.TXT") {
-      remaining.push_back(name);
-    }
-  }
-  EXPECT_EQ(folder.List(), remaining);
-  EXPECT_EQ(folder.Read(kYearFile).substr(0, 4), "V2\r\n") << "the year file was complete";
+  std::vector<std::string> remaining = ExportNames();
+  remaining.insert(remaining.begin(), kYearFile);
+  EXPECT_EQ(folder.List(), remaining) << "no export deleted";
+  EXPECT_EQ(folder.Read(kYearFile), BundledYearFile()) << "the year file is complete";
 }
 
 // Runs the program in `folder` as the user and group `id` (no supplementary groups).
