@@ -224,8 +224,7 @@ TEST(Trace, TwoRunsAtOnceNeverLeaveAnIncompleteYearFile) {
                            std::string("inject=") + c.heldIn + ":delay_enter=3000000:when=1"});
     ProgramRun first(folder.Path(), {"2026"}, held);
     ASSERT_TRUE(WaitForTemporaryFile(folder)) << c.what;
-    if (std::string(c.heldIn) == "rename")
-      std::this_thread::sleep_for(std::chrono::seconds(1));
+    if (std::string(c.heldIn) == "rename") std::this_thread::sleep_for(std::chrono::seconds(1));
     const RunResult second = RunProgram(folder.Path(), {"2026"});
     EXPECT_EQ(second.exitCode, 0) << c.what << ": " << second.err;
     const RunResult firstRun = first.Wait();
