@@ -46,6 +46,14 @@ std::vector<std::string> Strace(const std::vector<std::string>& filters,
   return words;
 }
 
+// Options of a run under strace. The leak check of a sanitizer build cannot work under ptrace.
+RunOptions Traced(const std::vector<std::string>& filters, const std::string& log = "/dev/null") {
+  RunOptions options;
+  options.wrapper = Strace(filters, log);
+  options.env = {"ASAN_OPTIONS=detect_leaks=0"};
+  return options;
+}
+
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -69,6 +77,24 @@ bool WaitForTemporaryFile(const ScratchFolder& folder) {
   return false;
 }
 
+// Which write call of a run of the bundled year is its first write of the year file (1 in a plain
+// build; a sanitizer's runtime makes writes of its own before), from a trace.
+int FirstYearFileWrite() {
+  static const int number = [] {
+    ScratchFolder folder, logs;
+    folder.CopyFrom(JAHRTAB_SAMPLE_DIR);
+    RunProgramWith(folder.Path(), {"2026"}, Traced({"-y", "-e", "trace=write"}, logs / "trace"));
+    int count = 0;
+    for (const std::string& line : Lines(logs.Read("trace"))) {
+      if (line.find(" write(") == std::string::npos) continue;
+      ++count;
+      if (line.find(".tmp>") != std::string::npos) return count;
+    }
+    return 0;
+  }();
+  return number;
+}
+
 // The process that strace (`tracer`) started: the child whose parent it is.
 pid_t TracedChild(pid_t tracer) {
   for (int k = 0; k < 2000; ++k) {
@@ -90,11 +116,10 @@ TEST(Trace, ARunSyncsTheYearFileBeforeItsRenameAndTheRenameBeforeAnyDeletion) {
     folder.CopyFrom(JAHRTAB_SAMPLE_DIR);
     folder.Write(kYearFile, kOldYearFile);
     ScratchFolder logs;
-    RunOptions options;
-    options.wrapper = Strace({"-e",
-                              "trace=openat,write,fsync,fdatasync,rename,renameat,renameat2,"
-                              "unlink,unlinkat,close"},
-                             logs / "trace");
+    RunOptions options = Traced({"-e",
+                                 "trace=openat,write,fsync,fdatasync,rename,renameat,renameat2,"
+                                 "unlink,unlinkat,close"},
+                                logs / "trace");
     const std::vector<std::string> arguments =
         keep ? std::vector<std::string>{"2026", "keep"} : std::vector<std::string>{"2026"};
     const RunResult run = RunProgramWith(folder.Path(), arguments, options);
@@ -159,13 +184,15 @@ TEST(Trace, ARunSyncsTheYearFileBeforeItsRenameAndTheRenameBeforeAnyDeletion) {
 
 TEST(Trace, AnInjectedIoErrorIsReportedAsSuch) {
   REQUIRE_STRACE();
+  ASSERT_GT(FirstYearFileWrite(), 0);
   const struct {
     const char* what;
     std::vector<std::string> filters;
     const char* message;
   } cases[] = {
       {"EIO on the first write of the year file",
-       {"-e", "trace=write", "-e", "inject=write:error=EIO:when=1"},
+       {"-e", "trace=write", "-e",
+        "inject=write:error=EIO:when=" + std::to_string(FirstYearFileWrite())},
        "I/O-Fehler 29."},
       {"EIO on the sync of the year file",
        {"-e", "trace=fsync", "-e", "inject=fsync:error=EIO:when=1"},
@@ -182,8 +209,7 @@ TEST(Trace, AnInjectedIoErrorIsReportedAsSuch) {
     folder.CopyFrom(JAHRTAB_SAMPLE_DIR);
     folder.Write(kYearFile, kOldYearFile);
     const auto before = folder.Snapshot();
-    RunOptions options;
-    options.wrapper = Strace(c.filters);
+    RunOptions options = Traced(c.filters);
     // strace wants the path of -P whole (it says so on standard error otherwise).
     for (std::size_t k = 1; k < options.wrapper.size(); ++k) {
       if (options.wrapper[k - 1] == "-P") options.wrapper[k] = folder / options.wrapper[k];
@@ -219,9 +245,9 @@ TEST(Trace, TwoRunsAtOnceNeverLeaveAnIncompleteYearFile) {
     ScratchFolder folder;
     folder.CopyFrom(JAHRTAB_SAMPLE_DIR);
     folder.Write(kYearFile, kOldYearFile);
-    RunOptions held;
-    held.wrapper = Strace({"-e", std::string("trace=") + c.heldIn, "-e",
-                           std::string("inject=") + c.heldIn + ":delay_enter=3000000:when=1"});
+    const RunOptions held =
+        Traced({"-e", std::string("trace=") + c.heldIn, "-e",
+                std::string("inject=") + c.heldIn + ":delay_enter=3000000:when=1"});
     ProgramRun first(folder.Path(), {"2026"}, held);
     ASSERT_TRUE(WaitForTemporaryFile(folder)) << c.what;
     if (std::string(c.heldIn) == "rename") std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -244,8 +270,9 @@ TEST(Trace, ASignalBeforeTheRenameRemovesTheTemporaryFile) {
     folder.CopyFrom(JAHRTAB_SAMPLE_DIR);
     folder.Write(kYearFile, kOldYearFile);
     const auto before = folder.Snapshot();
-    RunOptions held;
-    held.wrapper = Strace({"-e", "trace=write", "-e", "inject=write:delay_enter=1000000:when=1"});
+    const RunOptions held =
+        Traced({"-e", "trace=write", "-e",
+                "inject=write:delay_enter=1000000:when=" + std::to_string(FirstYearFileWrite())});
     ProgramRun run(folder.Path(), {"2026"}, held);
     const pid_t program = TracedChild(run.Pid());
     ASSERT_GT(program, 0);
@@ -264,8 +291,8 @@ TEST(Trace, ASignalAfterTheRenameTakesEffectAfterTheLastDeletion) {
   REQUIRE_STRACE();
   ScratchFolder folder;
   folder.CopyFrom(JAHRTAB_SAMPLE_DIR);
-  RunOptions held;
-  held.wrapper = Strace({"-e", "trace=unlink", "-e", "inject=unlink:delay_enter=1000000:when=1"});
+  const RunOptions held =
+      Traced({"-e", "trace=unlink", "-e", "inject=unlink:delay_enter=1000000:when=1"});
   ProgramRun run(folder.Path(), {"2026"}, held);
   const pid_t program = TracedChild(run.Pid());
   ASSERT_GT(program, 0);
