@@ -47,10 +47,21 @@ std::vector<std::string> Strace(const std::vector<std::string>& filters,
 }
 
 // Options of a run under strace. The leak check of a sanitizer build cannot work under ptrace.
+// The signals of the tests reach the program whatever the test was started with (a background
+// job ignores SIGINT).
 RunOptions Traced(const std::vector<std::string>& filters, const std::string& log = "/dev/null") {
   RunOptions options;
   options.wrapper = Strace(filters, log);
   options.env = {"ASAN_OPTIONS=detect_leaks=0"};
+  options.inChild = [] {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+      ::signal(signal, SIG_DFL);
+      sigaddset(&set, signal);
+    }
+    ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  };
   return options;
 }
 
@@ -272,7 +283,7 @@ TEST(Trace, ASignalBeforeTheRenameRemovesTheTemporaryFile) {
     const auto before = folder.Snapshot();
     const RunOptions held =
         Traced({"-e", "trace=write", "-e",
-                "inject=write:delay_enter=1000000:when=" + std::to_string(FirstYearFileWrite())});
+                "inject=write:delay_enter=2000000:when=" + std::to_string(FirstYearFileWrite())});
     ProgramRun run(folder.Path(), {"2026"}, held);
     const pid_t program = TracedChild(run.Pid());
     ASSERT_GT(program, 0);
@@ -281,7 +292,9 @@ TEST(Trace, ASignalBeforeTheRenameRemovesTheTemporaryFile) {
     const RunResult result = run.Wait();
     EXPECT_EQ(result.exitCode, 128 + signal) << strsignal(signal) << ": " << result.err;
     EXPECT_EQ(result.out, "");
-    EXPECT_TRUE(folder.Snapshot() == before) << strsignal(signal) << ": no .tmp, nothing else";
+    EXPECT_TRUE(folder.Snapshot() == before)
+        << strsignal(signal)
+        << ": no .tmp, nothing else: " << ::testing::PrintToString(folder.List());
   }
 }
 
@@ -292,7 +305,7 @@ TEST(Trace, ASignalAfterTheRenameTakesEffectAfterTheLastDeletion) {
   ScratchFolder folder;
   folder.CopyFrom(JAHRTAB_SAMPLE_DIR);
   const RunOptions held =
-      Traced({"-e", "trace=unlink", "-e", "inject=unlink:delay_enter=1000000:when=1"});
+      Traced({"-e", "trace=unlink", "-e", "inject=unlink:delay_enter=2000000:when=1"});
   ProgramRun run(folder.Path(), {"2026"}, held);
   const pid_t program = TracedChild(run.Pid());
   ASSERT_GT(program, 0);
