@@ -77,6 +77,12 @@ bool CheckInputFiles(Platform& platform, const std::string& yearText) {
   return all;
 }
 
+std::vector<std::string> ExportNames(const std::string& yearText) {
+  std::vector<std::string> names;
+  for (const char* code : kExportCodes) names.push_back(InputFileName(code, yearText));
+  return names;
+}
+
 void Convert(Platform& platform, const std::string& yearText) {
   // The tables are large: they live on the heap for the length of the conversion. Their rows are
   // not cleared (only the counts are set): a row is filled when it is appended.
@@ -89,8 +95,20 @@ void Convert(Platform& platform, const std::string& yearText) {
   ReadSatEvents(platform, yearText, *tables);
   PairSatEvents(*tables);
   ComputeMoonDistances(*tables);
-  WriteYearFile(platform, yearText, *tables, locationText);
+  WriteYearFile(platform, yearText, *tables, locationText, ExportNames(yearText));
 }
+
+// Releases the signals held back, at the end of its scope.
+class SignalsReleased {
+ public:
+  explicit SignalsReleased(Platform& platform) : platform_(platform) {}
+  ~SignalsReleased() { platform_.ReleaseSignals(); }
+  SignalsReleased(const SignalsReleased&) = delete;
+  SignalsReleased& operator=(const SignalsReleased&) = delete;
+
+ private:
+  Platform& platform_;
+};
 
 int ShowRuntimeError(Platform& platform, const char* className, const void* address,
                      const std::string& message) {
@@ -122,10 +140,13 @@ int RunConversion(Platform& platform) {
     if (!CheckInputFiles(platform, yearText)) throw Stop{texts::kFilesMissing};
     SetDecimalSeparator(platform.DecimalSeparator());
 
-    Convert(platform, yearText);
-
-    if (arguments.size() != 2) {
-      for (const char* code : kExportCodes) platform.RemoveFile(InputFileName(code, yearText));
+    {
+      // Signals are held back from the rename of the year file (in Convert) until the last
+      // deletion, also when a failure ends the run: a run that replaced the year file finishes.
+      const SignalsReleased released(platform);
+      Convert(platform, yearText);
+      // All thirteen or none: an export that cannot be deleted leaves every one in place.
+      if (arguments.size() != 2) platform.RemoveAll(ExportNames(yearText));
     }
     platform.ShowMessage(texts::kDone, texts::kTitleInfo, BoxKind::Information);
     return kExitDone;

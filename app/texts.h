@@ -68,6 +68,8 @@ inline constexpr char kDone[] = "Konvertierung abgeschlossen";
 inline constexpr char kBadYearText[] = "Ung\xFCltige Jahresangabe: ";
 // "Zu viele Einträge in " + the export's file name
 inline constexpr char kTooManyRows[] = "Zu viele Eintr\xE4ge in ";
+// "Zeile zu lang in " + the export's file name
+inline constexpr char kLineTooLong[] = "Zeile zu lang in ";
 
 // "'%s' ist kein gültiger Fließkommawert" and "'%s' ist kein gültiger Integerwert": the text
 // is put between the quote and the rest.

@@ -1,8 +1,11 @@
 #include "derive/moon_separation.h"
 
 #include <cmath>
+#include <cstdio>
 #include <unordered_map>
 #include <vector>
+
+#include "app/failures.h"
 
 namespace jahrtab {
 
@@ -51,6 +54,15 @@ long double Separation(const SkyPoint& p1, const SkyPoint& p2) {
   return ArcCosine(c) * kDegreesPerRadian;
 }
 
+// Right ascensions so far apart that their difference is no real: the conversion failure, naming
+// the larger one in hours as it was read.
+[[noreturn]] void RaiseNotFiniteDistance(long double planetRa, long double moonRa) {
+  const long double ra = std::fabs(planetRa) > std::fabs(moonRa) ? planetRa : moonRa;
+  char text[64];
+  std::snprintf(text, sizeof text, "%.18Lg", ra / 15);
+  RaiseNotReal(text);
+}
+
 }  // namespace
 
 long double AngularSeparation(long double ra1, long double dec1, long double ra2,
@@ -73,8 +85,9 @@ void ComputeMoonDistances(YearTables& tables) {
       row.MondAbst = 0;
       const int moon = FindMoonRow(dates, row.Datum.View());
       if (moon > 0) {
-        row.MondAbst = Separation(PointAt(row.RaDeg, row.DecDeg),
-                                  moonPoints[static_cast<std::size_t>(moon - 1)]);
+        const SkyPoint& m = moonPoints[static_cast<std::size_t>(moon - 1)];
+        row.MondAbst = Separation(PointAt(row.RaDeg, row.DecDeg), m);
+        if (!std::isfinite(row.MondAbst)) RaiseNotFiniteDistance(row.RaDeg, m.ra);
       }
     }
   }

@@ -15,9 +15,13 @@ constexpr char kConsumed[] = "-";
 
 long double InstantOf(const DateText& date, const TimeText& time) {
   const std::string_view d = date.View(), t = time.View();
-  return JulianDate(ConvertInteger(Piece(d, 1, 2)), ConvertInteger(Piece(d, 4, 2)),
-                    ConvertInteger(Piece(d, 7, 4)), ConvertInteger(Piece(t, 1, 2)),
-                    ConvertInteger(Piece(t, 4, 2)), 0);
+  // One statement a piece: the first piece that is no number, in reading order, is the one named.
+  const std::int32_t day = ConvertInteger(Piece(d, 1, 2));
+  const std::int32_t month = ConvertInteger(Piece(d, 4, 2));
+  const std::int32_t year = ConvertInteger(Piece(d, 7, 4));
+  const std::int32_t hour = ConvertInteger(Piece(t, 1, 2));
+  const std::int32_t minute = ConvertInteger(Piece(t, 4, 2));
+  return JulianDate(day, month, year, hour, minute, 0);
 }
 
 enum class JoinPass { SameKind, BeginBWithEndV, BeginVWithEndB };

@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include "app/failures.h"
+#include "app/texts.h"
 #include "output/number_form.h"
 #include "output/sat_section_writer.h"
 
@@ -14,6 +16,9 @@ const char* const kPlanetMarkers[kPlanetCount] = {
 };
 
 constexpr int kMondAbstDecimals = 2;
+
+// The Windows code "the file exists": every name tried for the temporary file was taken.
+constexpr int kFileExists = 80;
 
 void Line(YearFileOut& out, std::string_view text) {
   out.Text(text);
@@ -117,8 +122,12 @@ std::string YearFileName(std::string_view yearText) {
   return name;
 }
 
-std::string TemporaryYearFileName(std::string_view yearText) {
-  return YearFileName(yearText) + ".tmp";
+std::string TemporaryYearFileName(std::string_view yearText, std::string_view tag) {
+  std::string name = YearFileName(yearText);
+  name += '.';
+  name.append(tag);
+  name += ".tmp";
+  return name;
 }
 
 void YearFileOut::Text(std::string_view text) {
@@ -136,19 +145,41 @@ void YearFileOut::Flush() {
   buffer_.clear();
 }
 
+namespace {
+
+// Creates the temporary year file under a name of its own: a name that exists already (a
+// leftover, a link someone put there) is never opened, another one is tried.
+std::unique_ptr<OutputFile> CreateTemporary(Platform& platform, std::string_view yearText,
+                                            std::string& name) {
+  constexpr int kAttempts = 100;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    name = TemporaryYearFileName(yearText, platform.UniqueTag());
+    if (std::unique_ptr<OutputFile> file = platform.CreateNew(name)) return file;
+  }
+  RaiseFileFailure(kFileExists);
+}
+
+}  // namespace
+
 void WriteYearFile(Platform& platform, std::string_view yearText, YearTables& tables,
-                   const std::string& locationText) {
+                   const std::string& locationText, const std::vector<std::string>& sources) {
   const std::string finalName = YearFileName(yearText);
-  const std::string temporaryName = TemporaryYearFileName(yearText);
   // A write-protected year file from before fails the run as writing into it would.
   platform.CheckWritable(finalName);
-  std::unique_ptr<OutputFile> file = platform.CreateForWriting(temporaryName);
+  std::string temporaryName;
+  std::unique_ptr<OutputFile> file = CreateTemporary(platform, yearText, temporaryName);
   try {
     YearFileOut out(*file);
     WriteSections(out, tables, locationText);
     out.Flush();
+    // On the disk before it replaces anything, and so before any export is deleted.
+    file->Sync();
     file->Close();
     file.reset();
+    for (const std::string& source : sources) {
+      if (!platform.FileExists(source)) throw Stop{texts::kFilesMissing};
+    }
+    platform.HoldSignals();
     platform.RenameOver(temporaryName, finalName);
   } catch (...) {
     file.reset();
@@ -159,6 +190,7 @@ void WriteYearFile(Platform& platform, std::string_view yearText, YearTables& ta
     }
     throw;
   }
+  platform.SyncFolder();
 }
 
 }  // namespace jahrtab

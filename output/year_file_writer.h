@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/year_tables.h"
 #include "platform/platform.h"
@@ -34,13 +35,18 @@ class YearFileOut {
   std::string buffer_;
 };
 
-// Writes the whole year file. It is written under a temporary name beside it and renamed to
-// YearFileName only once it is complete and closed; after a failure the temporary file is removed
-// and a year file from before stays as it was. Empties the satellite tables.
+// Writes the whole year file. It is written under a temporary name of this run's own beside it
+// (TemporaryYearFileName), forced onto the disk and closed; then, when every file of `sources`
+// (the exports it was made from) is still there, signals are held back (Platform::HoldSignals;
+// the caller releases them) and it is renamed to YearFileName and the rename made durable. When a
+// source is gone (another run of the year finished first) the run stops with the missing-files
+// message. After any failure before the rename the temporary file is removed and a year file
+// from before stays as it was. Empties the satellite tables.
 void WriteYearFile(Platform& platform, std::string_view yearText, YearTables& tables,
-                   const std::string& locationText);
+                   const std::string& locationText, const std::vector<std::string>& sources = {});
 
-// The name the year file is written under until it is complete.
-std::string TemporaryYearFileName(std::string_view yearText);
+// A name for the year file until it is complete: the year file's name, a tag of the run and
+// ".tmp" ("_2026.TXT.4711-3f9a0c12d7e4.tmp").
+std::string TemporaryYearFileName(std::string_view yearText, std::string_view tag);
 
 }  // namespace jahrtab

@@ -16,8 +16,9 @@
 namespace jahrtab {
 
 // A failed file operation. `code` is the Windows error code of the failure (2 file not found,
-// 3 invalid name, 4 too many open files, 5 access denied, 112 disk full, ...); the POSIX
-// implementation maps errno values onto these codes.
+// 3 invalid name, 4 too many open files, 5 access denied, 29 write fault, 30 read fault,
+// 31 general failure, 112 disk full, ...); the POSIX implementation maps each errno value onto
+// one of these codes.
 struct FileFailure {
   int code;
   const void* address;  // where the failure was raised, for the runtime error box
@@ -47,11 +48,13 @@ class InputFile {
 };
 
 // A file open for writing, written from front to back. Write writes all `size` bytes or throws
-// FileFailure; Close flushes and closes and throws FileFailure when that fails.
+// FileFailure; Sync returns once everything written is on the disk itself (not only in the
+// system's caches); Close closes. Each throws FileFailure when the system reports an error.
 class OutputFile {
  public:
   virtual ~OutputFile() = default;
   virtual void Write(const char* data, std::size_t size) = 0;
+  virtual void Sync() = 0;
   virtual void Close() = 0;
 };
 
@@ -83,20 +86,51 @@ class Platform {
 
   // True when `name` names an existing regular file (a folder is no file).
   virtual bool FileExists(const std::string& name) = 0;
+  // Opens an existing regular file for reading. Never blocks: anything else under the name (a
+  // FIFO, a device, a folder) fails with code 5.
   virtual std::unique_ptr<InputFile> OpenForReading(const std::string& name) = 0;
-  // Creates the file, or truncates an existing one.
-  virtual std::unique_ptr<OutputFile> CreateForWriting(const std::string& name) = 0;
+  // A text that no other run and no earlier call gives: the process id and a random part
+  // ("4711-3f9a0c12d7e4"), for the names of temporary files.
+  virtual std::string UniqueTag() = 0;
+  // Creates the new regular file `name` for writing. It never opens a file that exists and never
+  // follows a symbolic link: when anything exists under the name it returns nullptr and changes
+  // nothing. Until the file is renamed (RenameOver) or removed (RemoveFile), a signal that ends
+  // the process removes it first.
+  virtual std::unique_ptr<OutputFile> CreateNew(const std::string& name) = 0;
   // Throws FileFailure when an existing file `name` could not be opened for writing (a
-  // write-protected year file); does nothing when the file does not exist. Changes nothing.
+  // write-protected year file), and with code 5 when the name is no regular file (a folder, a
+  // FIFO, a device); never blocks; does nothing when nothing exists under the name. Changes
+  // nothing.
   virtual void CheckWritable(const std::string& name) = 0;
-  virtual void RemoveFile(const std::string& name) = 0;
+  // Removes the file; one that is gone already counts as removed.
   // (Names avoid the Win32 header macros DeleteFile, MoveFile and ReplaceFile.)
-  // Renames `from` to `to`, replacing a file `to` that exists.
+  virtual void RemoveFile(const std::string& name) = 0;
+  // Renames `from` to `to`, replacing a file `to` that exists, in one step: `to` is always either
+  // the old file or the new one. On Windows the rename is written through to the disk before it
+  // returns.
   virtual void RenameOver(const std::string& from, const std::string& to) = 0;
+  // Makes the renames in the working folder durable: POSIX syncs the folder itself (Windows
+  // renames write through already).
+  virtual void SyncFolder() = 0;
+  // Removes all the files or none. First makes sure that each can be removed, then removes them
+  // in the order given; a file that is gone already counts as removed. When one cannot be
+  // removed, throws FileFailure with nothing removed. (Windows decides this atomically; POSIX
+  // checks first what would make a removal fail, so a removal can still fail after the check,
+  // which then leaves the files after it.)
+  virtual void RemoveAll(const std::vector<std::string>& names) = 0;
+
+  // From HoldSignals to ReleaseSignals, signals that would end the process (POSIX: SIGINT,
+  // SIGTERM, SIGHUP) are held back; one that came meanwhile takes effect at ReleaseSignals.
+  virtual void HoldSignals() = 0;
+  virtual void ReleaseSignals() = 0;
 };
 
 // The implementation for the system the program was built for, made on the first call from the
-// arguments of main (the Windows implementation takes the command line from the system).
+// arguments of main (the Windows implementation takes the command line from the system). The
+// POSIX implementation also sets the signals up: SIGINT, SIGTERM and SIGHUP remove the temporary
+// file of CreateNew and then end the process as the signal would; SIGXFSZ and SIGPIPE are ignored
+// (a write past the file size limit fails like a full disk; a message that cannot be shown
+// never ends the run).
 Platform& SystemPlatform(int argc, char** argv);
 
 }  // namespace jahrtab

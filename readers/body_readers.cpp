@@ -35,7 +35,7 @@ void ReadPlanet(Platform& platform, std::string_view yearText, const PlanetExpor
     std::string_view line = file.Line();
     row.Datum = TakeField(line);
     row.Entf = ConvertReal(Next(line, 6));
-    row.RaDeg = ParseHours(Next(line, 1)) * 15;
+    row.RaDeg = ParseHours(Next(line, 1), 15);
     row.DecDeg = ParseDegrees(Next(line, 1));
     row.Aufg = NormalizeTimeCell(Next(line, 3));
     row.Kulm = NormalizeTimeCell(Next(line, 1));
@@ -62,14 +62,14 @@ void ReadMoon(Platform& platform, std::string_view yearText, YearTables& tables)
     MoonRow& row = tables.MoonTable.Append(file.Name());
     std::string_view line = file.Line();
     row.Datum = TakeField(line);
-    row.RaDeg = ParseHours(Next(line, 4)) * 15;
+    row.RaDeg = ParseHours(Next(line, 4), 15);
     row.DecDeg = ParseDegrees(Next(line, 1));
     row.Aufg = NormalizeTimeCell(Next(line, 3));
     row.Unterg = NormalizeTimeCell(Next(line, 2));
     row.Elong = ParseMarkedNumber(Next(line, 2));
     row.Phase = ConvertReal(Next(line, 2));
     row.mvis = ParseMagnitude(Next(line, 1));
-    row.Durchm = ParseDegrees(Next(line, 6)) * 3600;
+    row.Durchm = ParseDegrees(Next(line, 6), 3600);
     row.Alter = ConvertReal(Next(line, 1));
   }
   file.Close();

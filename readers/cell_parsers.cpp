@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/failures.h"
 #include "app/year_tables.h"
 #include "readers/number_conversion.h"
 
@@ -23,17 +24,25 @@ void DeleteMarker(std::string& text, std::string_view marker) {
 }
 
 // The three parts of an angle or a time, each ended by its marker. A part whose marker is
-// missing is 0 and is not converted; the text behind the last marker found is ignored.
+// missing is 0 and is not converted; the text behind the last marker found is ignored. `largest`
+// is the text handed to the conversion for the part of the largest magnitude.
 struct SexagesimalParts {
   long double whole = 0, minutes = 0, seconds = 0;
+  std::string_view largest;
+  long double largestMagnitude = -1;
 };
 
 // The part in front of the first `marker` of `rest`, converted, with the text up to and including
 // the marker dropped; 0 (nothing converted, nothing dropped) when `rest` has no such marker.
-long double TakeMarked(std::string_view& rest, std::string_view marker) {
+long double TakeMarked(std::string_view& rest, std::string_view marker, SexagesimalParts& parts) {
   const std::size_t at = rest.find(marker);
   if (at == std::string_view::npos) return 0;
-  const long double value = ConvertReal(rest.substr(0, at));
+  const std::string_view text = rest.substr(0, at);
+  const long double value = ConvertReal(text);
+  if (std::fabs(value) > parts.largestMagnitude) {
+    parts.largestMagnitude = std::fabs(value);
+    parts.largest = text;
+  }
   rest.remove_prefix(at + marker.size());
   return value;
 }
@@ -47,6 +56,14 @@ long double Combine(std::string_view cell, const SexagesimalParts& p) {
     return -((std::fabs(p.whole) + std::fabs(p.minutes) * r60) + std::fabs(p.seconds) * r3600);
   }
   return (p.whole + p.minutes * r60) + p.seconds * r3600;
+}
+
+// The combined value times `factor`; a value too large for a real ends the run with the
+// conversion failure for the part that made it so.
+long double Scaled(std::string_view cell, const SexagesimalParts& parts, long double factor) {
+  const long double value = Combine(cell, parts) * factor;
+  if (!std::isfinite(value)) RaiseNotReal(parts.largest);
+  return value;
 }
 
 }  // namespace
@@ -68,23 +85,31 @@ long double ParseMarkedNumber(std::string_view cell) {
   return ConvertReal(text);
 }
 
-long double ParseHours(std::string_view cell) {
+long double ParseHours(std::string_view cell, long double factor) {
   SexagesimalParts parts;
   std::string_view rest = cell;
-  parts.whole = TakeMarked(rest, "h");
-  parts.minutes = TakeMarked(rest, "m");
-  parts.seconds = TakeMarked(rest, "s");
-  return Combine(cell, parts);
+  parts.whole = TakeMarked(rest, "h", parts);
+  parts.minutes = TakeMarked(rest, "m", parts);
+  parts.seconds = TakeMarked(rest, "s", parts);
+  return Scaled(cell, parts, factor);
+}
+
+long double ParseHours(std::string_view cell) {
+  return ParseHours(cell, 1);
+}
+
+long double ParseDegrees(std::string_view cell, long double factor) {
+  SexagesimalParts parts;
+  std::string_view rest = cell;
+  parts.whole = TakeMarked(rest, std::string_view(&kDegreeSign, 1), parts);
+  parts.minutes = TakeMarked(rest, "'", parts);
+  // The seconds end at a double quote, or at "''" when there is none.
+  parts.seconds = TakeMarked(rest, rest.find('"') != std::string_view::npos ? "\"" : "''", parts);
+  return Scaled(cell, parts, factor);
 }
 
 long double ParseDegrees(std::string_view cell) {
-  SexagesimalParts parts;
-  std::string_view rest = cell;
-  parts.whole = TakeMarked(rest, std::string_view(&kDegreeSign, 1));
-  parts.minutes = TakeMarked(rest, "'");
-  // The seconds end at a double quote, or at "''" when there is none.
-  parts.seconds = TakeMarked(rest, rest.find('"') != std::string_view::npos ? "\"" : "''");
-  return Combine(cell, parts);
+  return ParseDegrees(cell, 1);
 }
 
 long double ParseMagnitude(std::string_view cell) {

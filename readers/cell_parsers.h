@@ -12,11 +12,17 @@ namespace jahrtab {
 // "45.3° Ost" gives 45.3.
 long double ParseMarkedNumber(std::string_view cell);
 
-// "12h 30m 36s" gives 12.51 (hours); parts without their marker add nothing.
+// "12h 30m 36s" gives 12.51 (hours); parts without their marker add nothing. With a factor, the
+// value times the factor ("12h 30m 36s" and 15 give 187.65 degrees). A result too large for a
+// real (not finite) raises the conversion failure for the part of the largest magnitude:
+// "1e4931h 0m 0.0s" times 15 gives "'1e4931' ist kein gültiger Fließkommawert".
 long double ParseHours(std::string_view cell);
+long double ParseHours(std::string_view cell, long double factor);
 
-// "23° 26' 24''" gives 23.44 (degrees); the seconds end at a double quote or at "''".
+// "23° 26' 24''" gives 23.44 (degrees); the seconds end at a double quote or at "''". The factor
+// and a result that is not finite as with ParseHours.
 long double ParseDegrees(std::string_view cell);
+long double ParseDegrees(std::string_view cell, long double factor);
 
 // "-1.4 mag" gives -1.4.
 long double ParseMagnitude(std::string_view cell);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "app/failures.h"
+#include "app/texts.h"
 #include "readers/cell_parsers.h"
 
 namespace jahrtab {
@@ -61,6 +63,8 @@ void ExportFile::ReadLine() {
     if (gathered || stop == end) {
       line_.append(from, static_cast<std::size_t>(stop - from));
       gathered = true;
+      if (line_.size() > kMaxLineLength)
+        throw Stop{texts::kLineTooLong + name_, sizeof texts::kLineTooLong - 1};
     } else {
       start = from;
       length = static_cast<std::size_t>(stop - from);

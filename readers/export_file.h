@@ -10,6 +10,11 @@
 
 namespace jahrtab {
 
+// The longest line an export may have, without its line end (real exports have a few hundred
+// bytes a line); a longer one ends the run with "Zeile zu lang in <name>". So memory stays bounded
+// whatever an export holds.
+inline constexpr std::size_t kMaxLineLength = 64 * 1024;
+
 class ExportFile {
  public:
   // Opens the export `name` for reading; a failed open throws FileFailure.
@@ -21,7 +26,7 @@ class ExportFile {
   // True once the end of the file, or a character of code 26, has been reached.
   bool AtEnd();
   // Reads the next line (without its line end) into the current input line; at the end of the
-  // file the line is empty.
+  // file the line is empty. A line longer than kMaxLineLength stops the run.
   void ReadLine();
   // The current input line: the line read last. Valid until the next read.
   std::string_view Line() const { return current_; }
@@ -39,7 +44,7 @@ class ExportFile {
   std::unique_ptr<InputFile> file_;
   std::string_view current_;  // the current input line, in buffer_ or in line_
   std::string line_;
-  char buffer_[64 * 1024];
+  char buffer_[kMaxLineLength];
   std::size_t position_ = 0, filled_ = 0;
   bool drained_ = false;
 };

@@ -3,13 +3,21 @@
 // converted from Windows-1252 to UTF-8; a text the user asked for (--help, --version) goes to
 // standard output bare. Arguments and file names are bytes as the system passes them (UTF-8).
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <linux/fs.h>
+#include <sys/random.h>
+#endif
 
 #include <cerrno>
 #include <clocale>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "platform/platform.h"
 
@@ -17,34 +25,109 @@ namespace jahrtab {
 
 namespace {
 
-// errno values as the Windows error codes that the runtime error box reports.
-int WindowsCode(int error) {
+// What a failed call was doing: an I/O error is a write fault (29) when writing or syncing and a
+// read fault (30) when reading.
+enum class Access { Read, Write, Other };
+
+// errno values as the Windows error codes that the runtime error box reports. Every errno that
+// is not listed is a general failure (31): the texts of the Windows codes are what the user sees,
+// and an errno number is no Windows code.
+int WindowsCode(int error, Access access) {
   switch (error) {
     case ENOENT:
-      return 2;
+      return 2;  // file not found
     case ENOTDIR:
     case ENAMETOOLONG:
     case EINVAL:
-      return 3;
+    case ELOOP:
+      return 3;  // invalid name
     case EMFILE:
     case ENFILE:
-      return 4;
+      return 4;  // too many open files
     case EACCES:
     case EPERM:
     case EROFS:
-    case EBUSY:
+    case EISDIR:
     case ETXTBSY:
-      return 5;
+    case EBUSY:
+      return 5;  // access denied
+    case EIO:
+      return access == Access::Read ? 30 : access == Access::Write ? 29 : 31;
     case ENOSPC:
     case EDQUOT:
-      return 112;
+    case EFBIG:
+      return 112;  // disk full
     default:
-      return error;
+      return 31;  // general failure
   }
 }
 
-[[noreturn]] __attribute__((noinline)) void RaiseErrno() {
-  RaiseFileFailure(WindowsCode(errno));
+[[noreturn]] __attribute__((noinline)) void RaiseErrno(Access access = Access::Other) {
+  RaiseFileFailure(WindowsCode(errno, access));
+}
+
+// The signals that end the process and remove the temporary file first.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+sigset_t EndingSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signal : kEndingSignals) sigaddset(&set, signal);
+  return set;
+}
+
+// The temporary file that an ending signal removes: its name, valid while gHaveTemporary is set.
+char gTemporaryName[4096];
+volatile sig_atomic_t gHaveTemporary = 0;
+
+// Removes the temporary file, then ends the process as the signal's default action does, so
+// that the caller sees the signal (a shell: 128 + its number). Only async-signal-safe calls.
+void EndBySignal(int signal) {
+  if (gHaveTemporary) ::unlink(gTemporaryName);
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(signal, &action, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  ::raise(signal);
+}
+
+void SetUpSignals() {
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = EndBySignal;
+  action.sa_mask = EndingSignals();  // one removal at a time
+  for (const int signal : kEndingSignals) {
+    struct sigaction before;
+    // A signal the caller has us ignore (nohup, a background job) stays ignored.
+    if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+    ::sigaction(signal, &action, nullptr);
+  }
+  ::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead
+  ::signal(SIGPIPE, SIG_IGN);  // the write fails with EPIPE instead
+}
+
+// Sets or clears the temporary file of the ending signals; ending signals are blocked meanwhile.
+class SignalsBlocked {
+ public:
+  SignalsBlocked() {
+    const sigset_t set = EndingSignals();
+    ::sigprocmask(SIG_BLOCK, &set, &before_);
+  }
+  ~SignalsBlocked() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
+  SignalsBlocked(const SignalsBlocked&) = delete;
+  SignalsBlocked& operator=(const SignalsBlocked&) = delete;
+
+ private:
+  sigset_t before_;
+};
+
+void ForgetTemporary(const std::string& name) {
+  if (gHaveTemporary && name == gTemporaryName) gHaveTemporary = 0;
 }
 
 // The characters 80 to 9F hex of Windows-1252 (0 where the code page has none); the others are
@@ -128,15 +211,29 @@ class Descriptor {
     if (fd_ >= 0) ::close(fd_);
   }
   int get() const { return fd_; }
-  void Close() {
+  void Close(Access access) {
     const int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0) RaiseErrno();
+    // After EINTR the descriptor is closed all the same (Linux): that is no failure.
+    if (::close(fd) != 0 && errno != EINTR) RaiseErrno(access);
   }
 
  private:
   int fd_;
 };
+
+// open(), retried when a signal interrupts it.
+int Open(const char* name, int flags, mode_t mode = 0) {
+  for (;;) {
+    const int fd = ::open(name, flags, mode);
+    if (fd >= 0 || errno != EINTR) return fd;
+  }
+}
+
+bool IsRegular(int fd) {
+  struct stat status;
+  return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+}
 
 class PosixInputFile : public InputFile {
  public:
@@ -145,10 +242,10 @@ class PosixInputFile : public InputFile {
     for (;;) {
       const ssize_t n = ::read(fd_.get(), buffer, capacity);
       if (n >= 0) return static_cast<std::size_t>(n);
-      if (errno != EINTR) RaiseErrno();
+      if (errno != EINTR) RaiseErrno(Access::Read);
     }
   }
-  void Close() override { fd_.Close(); }
+  void Close() override { fd_.Close(Access::Read); }
 
  private:
   Descriptor fd_;
@@ -162,17 +259,89 @@ class PosixOutputFile : public OutputFile {
       const ssize_t n = ::write(fd_.get(), data, size);
       if (n < 0) {
         if (errno == EINTR) continue;
-        RaiseErrno();
+        RaiseErrno(Access::Write);
       }
       data += n;
       size -= static_cast<std::size_t>(n);
     }
   }
-  void Close() override { fd_.Close(); }
+  void Sync() override {
+    while (::fsync(fd_.get()) != 0) {
+      if (errno != EINTR) RaiseErrno(Access::Write);
+    }
+  }
+  void Close() override { fd_.Close(Access::Write); }
 
  private:
   Descriptor fd_;
 };
+
+// A random 48-bit number from the system, or from the clock where the system gives none.
+std::uint64_t RandomBits() {
+  std::uint64_t bits = 0;
+#ifdef __linux__
+  if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof bits)) {
+    return bits & 0xFFFFFFFFFFFFu;
+  }
+#endif
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  static std::uint64_t counter = 0;
+  bits = static_cast<std::uint64_t>(now.tv_nsec) ^ (static_cast<std::uint64_t>(now.tv_sec) << 20) ^
+         (++counter << 40);
+  // A 64-bit mix, so that close clock readings give unlike names.
+  bits = (bits ^ (bits >> 30)) * 0xBF58476D1CE4E5B9u;
+  bits = (bits ^ (bits >> 27)) * 0x94D049BB133111EBu;
+  return (bits ^ (bits >> 31)) & 0xFFFFFFFFFFFFu;
+}
+
+#ifdef __linux__
+#ifndef STATX_ATTR_MOUNT_ROOT
+#define STATX_ATTR_MOUNT_ROOT 0x00002000
+#endif
+
+// True when `name` is the root of a mount (a file bound onto another): it cannot be removed.
+bool IsMountPoint(const char* name) {
+  struct statx status;
+  if (::statx(AT_FDCWD, name, AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &status) != 0) return false;
+  return (status.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) &&
+         (status.stx_attributes & STATX_ATTR_MOUNT_ROOT);
+}
+
+// True when the file carries the immutable or the append-only attribute, which forbid its
+// removal (to root too). False where the file system has no such attributes.
+bool IsImmutableOrAppendOnly(const char* name) {
+  const int fd = Open(name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;  // the removal decides
+  int flags = 0;
+  const bool known = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  ::close(fd);
+  return known && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
+}
+#endif
+
+// Fails with the errno that removing `name` from the working folder `folder` (stat of ".")
+// would meet, where it can be told beforehand; returns false when the file is gone already.
+bool CheckRemovable(const std::string& name, const struct stat& folder) {
+  struct stat status;
+  if (::lstat(name.c_str(), &status) != 0) {
+    if (errno == ENOENT) return false;
+    RaiseErrno();
+  }
+  const uid_t user = ::geteuid();
+  // A sticky folder (like /tmp) lets only the owner of a file, the owner of the folder and root
+  // remove it.
+  if ((folder.st_mode & S_ISVTX) && user != 0 && status.st_uid != user && folder.st_uid != user) {
+    RaiseFileFailure(WindowsCode(EPERM, Access::Other));
+  }
+#ifdef __linux__
+  if (IsMountPoint(name.c_str())) RaiseFileFailure(WindowsCode(EBUSY, Access::Other));
+  if (S_ISREG(status.st_mode) && IsImmutableOrAppendOnly(name.c_str())) {
+    RaiseFileFailure(WindowsCode(EPERM, Access::Other));
+  }
+#endif
+  return true;
+}
 
 class PosixPlatform : public Platform {
  public:
@@ -188,6 +357,7 @@ class PosixPlatform : public Platform {
       if (point != nullptr && point[0] != '\0' && point[1] == '\0') separator_ = point[0];
     }
     std::setlocale(LC_NUMERIC, "C");
+    SetUpSignals();
   }
 
   std::vector<std::string> Arguments() override { return arguments_; }
@@ -222,32 +392,102 @@ class PosixPlatform : public Platform {
   }
 
   std::unique_ptr<InputFile> OpenForReading(const std::string& name) override {
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) RaiseErrno();
-    return std::make_unique<PosixInputFile>(fd);
+    // Not blocking on a FIFO or device; a regular file reads the same without O_NONBLOCK.
+    const int fd = Open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) RaiseErrno(Access::Read);
+    auto file = std::make_unique<PosixInputFile>(fd);
+    if (!IsRegular(fd)) RaiseFileFailure(WindowsCode(EACCES, Access::Read));
+    return file;
   }
 
-  std::unique_ptr<OutputFile> CreateForWriting(const std::string& name) override {
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) RaiseErrno();
+  std::string UniqueTag() override {
+    char tag[48];
+    std::snprintf(tag, sizeof tag, "%ld-%012llx", static_cast<long>(::getpid()),
+                  static_cast<unsigned long long>(RandomBits()));
+    return tag;
+  }
+
+  std::unique_ptr<OutputFile> CreateNew(const std::string& name) override {
+    if (name.size() >= sizeof gTemporaryName)
+      RaiseFileFailure(WindowsCode(ENAMETOOLONG, Access::Write));
+    // The name is set for the signals together with the creation, so that no signal removes a
+    // file of that name that this run did not create.
+    const SignalsBlocked blocked;
+    const int fd =
+        Open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) return nullptr;
+      RaiseErrno(Access::Write);
+    }
+    std::memcpy(gTemporaryName, name.c_str(), name.size() + 1);
+    gHaveTemporary = 1;
     return std::make_unique<PosixOutputFile>(fd);
   }
 
   void CheckWritable(const std::string& name) override {
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd >= 0) {
-      ::close(fd);
-    } else if (errno != ENOENT) {
+    struct stat status;
+    if (::stat(name.c_str(), &status) != 0) {
+      if (errno == ENOENT) return;
       RaiseErrno();
     }
+    if (!S_ISREG(status.st_mode)) RaiseFileFailure(WindowsCode(EACCES, Access::Write));
+    const int fd = Open(name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) RaiseErrno(Access::Write);
+    const bool regular = IsRegular(fd);
+    ::close(fd);
+    if (!regular) RaiseFileFailure(WindowsCode(EACCES, Access::Write));
   }
 
   void RemoveFile(const std::string& name) override {
-    if (::unlink(name.c_str()) != 0) RaiseErrno();
+    if (::unlink(name.c_str()) != 0 && errno != ENOENT) RaiseErrno();
+    const SignalsBlocked blocked;
+    ForgetTemporary(name);
   }
 
   void RenameOver(const std::string& from, const std::string& to) override {
+    const SignalsBlocked blocked;
     if (::rename(from.c_str(), to.c_str()) != 0) RaiseErrno();
+    ForgetTemporary(from);
+  }
+
+  void SyncFolder() override {
+    const int fd = Open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) RaiseErrno();
+    Descriptor folder(fd);
+    while (::fsync(fd) != 0) {
+      if (errno == EINTR) continue;
+      // A file system that cannot sync a folder: its renames are as durable as it makes them.
+      if (errno == EINVAL || errno == ENOTSUP) break;
+      RaiseErrno(Access::Write);
+    }
+    folder.Close(Access::Other);
+  }
+
+  void RemoveAll(const std::vector<std::string>& names) override {
+    struct stat folder;
+    if (::stat(".", &folder) != 0) RaiseErrno();
+    // Removing a name needs write and search access to the folder (and a writable file system).
+    if (::faccessat(AT_FDCWD, ".", W_OK | X_OK, AT_EACCESS) != 0) RaiseErrno();
+#ifdef __linux__
+    if (IsImmutableOrAppendOnly(".")) RaiseFileFailure(WindowsCode(EPERM, Access::Other));
+#endif
+    std::vector<bool> present;
+    for (const std::string& name : names) present.push_back(CheckRemovable(name, folder));
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      if (!present[k]) continue;
+      // Gone meanwhile (another run of the year in this folder) counts as removed.
+      if (::unlink(names[k].c_str()) != 0 && errno != ENOENT) RaiseErrno();
+    }
+  }
+
+  void HoldSignals() override {
+    const sigset_t set = EndingSignals();
+    ::sigprocmask(SIG_BLOCK, &set, nullptr);
+  }
+
+  void ReleaseSignals() override {
+    const sigset_t set = EndingSignals();
+    ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
   }
 
  private:

@@ -13,6 +13,7 @@
 // windows.h first: shellapi.h needs its types.
 #include <shellapi.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -140,11 +141,40 @@ class Win32OutputFile : public OutputFile {
       size -= written;
     }
   }
+  void Sync() override {
+    if (!FlushFileBuffers(handle_.get())) RaiseLastError();
+  }
   void Close() override { handle_.Close(); }
 
  private:
   Handle handle_;
 };
+
+// True when the handle is a file on a disk (not a pipe, a console or another device).
+bool IsDiskFile(HANDLE handle) {
+  return GetFileType(handle) == FILE_TYPE_DISK;
+}
+
+// A random 48-bit number: the high-resolution clock, the tick count and a counter, mixed.
+unsigned long long RandomBits() {
+  static unsigned long long counter = 0;
+  LARGE_INTEGER now{};
+  QueryPerformanceCounter(&now);
+  unsigned long long bits = static_cast<unsigned long long>(now.QuadPart) ^
+                            (GetTickCount64() << 24) ^ (++counter << 44) ^
+                            reinterpret_cast<unsigned long long>(&counter);
+  bits = (bits ^ (bits >> 30)) * 0xBF58476D1CE4E5B9ull;
+  bits = (bits ^ (bits >> 27)) * 0x94D049BB133111EBull;
+  return (bits ^ (bits >> 31)) & 0xFFFFFFFFFFFFull;
+}
+
+// Sets or clears the delete disposition: the file is removed when its last handle closes.
+bool SetDeleteDisposition(HANDLE handle, bool remove) {
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = remove ? TRUE : FALSE;
+  return SetFileInformationByHandle(handle, FileDispositionInfo, &disposition,
+                                    sizeof disposition) != 0;
+}
 
 class Win32Platform : public Platform {
  public:
@@ -195,36 +225,108 @@ class Win32Platform : public Platform {
     const HANDLE handle = CreateFileW(Wide(name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) RaiseLastError();
-    return std::make_unique<Win32InputFile>(handle);
+    auto file = std::make_unique<Win32InputFile>(handle);
+    if (!IsDiskFile(handle)) RaiseFileFailure(ERROR_ACCESS_DENIED);
+    return file;
   }
 
-  std::unique_ptr<OutputFile> CreateForWriting(const std::string& name) override {
-    const HANDLE handle = CreateFileW(Wide(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+  std::string UniqueTag() override {
+    char tag[48];
+    snprintf(tag, sizeof tag, "%lu-%012llx", static_cast<unsigned long>(GetCurrentProcessId()),
+             RandomBits());
+    return tag;
+  }
+
+  std::unique_ptr<OutputFile> CreateNew(const std::string& name) override {
+    // CREATE_NEW fails on any existing name, a link included: nothing existing is opened.
+    const HANDLE handle = CreateFileW(Wide(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) RaiseLastError();
-    return std::make_unique<Win32OutputFile>(handle);
+    if (handle == INVALID_HANDLE_VALUE) {
+      const DWORD error = GetLastError();
+      if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return nullptr;
+      RaiseLastError();
+    }
+    auto file = std::make_unique<Win32OutputFile>(handle);
+    if (!IsDiskFile(handle)) RaiseFileFailure(ERROR_ACCESS_DENIED);
+    return file;
   }
 
   void CheckWritable(const std::string& name) override {
+    const std::wstring wide = Wide(name);
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+      const DWORD error = GetLastError();
+      if (error == ERROR_FILE_NOT_FOUND) return;
+      RaiseFileFailure(static_cast<int>(error));
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) RaiseFileFailure(ERROR_ACCESS_DENIED);
     const HANDLE handle =
-        CreateFileW(Wide(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+        CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle != INVALID_HANDLE_VALUE) {
-      CloseHandle(handle);
-    } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
+    if (handle == INVALID_HANDLE_VALUE) {
+      if (GetLastError() == ERROR_FILE_NOT_FOUND) return;
       RaiseLastError();
     }
+    const bool disk = IsDiskFile(handle);
+    CloseHandle(handle);
+    if (!disk) RaiseFileFailure(ERROR_ACCESS_DENIED);
   }
 
   void RemoveFile(const std::string& name) override {
-    if (!DeleteFileW(Wide(name).c_str())) RaiseLastError();
-  }
-
-  void RenameOver(const std::string& from, const std::string& to) override {
-    if (!MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    if (!DeleteFileW(Wide(name).c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) {
       RaiseLastError();
     }
   }
+
+  void RenameOver(const std::string& from, const std::string& to) override {
+    if (!MoveFileExW(Wide(from).c_str(), Wide(to).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      RaiseLastError();
+    }
+  }
+
+  void SyncFolder() override {}  // the rename wrote through
+
+  void RemoveAll(const std::vector<std::string>& names) override {
+    // Every file opened for deletion first (an export another program holds without delete
+    // sharing fails here), then each one's delete disposition set; when one cannot be set (a
+    // read-only file), the dispositions set before are cleared before any handle is closed.
+    // The files go only when the handles close, all of them.
+    std::vector<HANDLE> handles;
+    DWORD failure = ERROR_SUCCESS;
+    for (const std::string& name : names) {
+      const HANDLE handle = CreateFileW(
+          Wide(name).c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+          nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+      if (handle != INVALID_HANDLE_VALUE) {
+        handles.push_back(handle);
+        continue;
+      }
+      const DWORD error = GetLastError();
+      if (error == ERROR_FILE_NOT_FOUND) continue;  // gone already: counts as removed
+      failure = error;
+      break;
+    }
+    std::size_t set = 0;  // handles whose disposition is set
+    while (failure == ERROR_SUCCESS && set < handles.size()) {
+      if (SetDeleteDisposition(handles[set], true)) {
+        ++set;
+      } else {
+        failure = GetLastError();
+      }
+    }
+    if (failure != ERROR_SUCCESS) {
+      for (std::size_t k = 0; k < set; ++k) SetDeleteDisposition(handles[k], false);
+    }
+    for (const HANDLE handle : handles) {
+      if (!CloseHandle(handle) && failure == ERROR_SUCCESS) failure = GetLastError();
+    }
+    if (failure != ERROR_SUCCESS) RaiseFileFailure(static_cast<int>(failure));
+  }
+
+  // A program without console gets no console signals.
+  void HoldSignals() override {}
+  void ReleaseSignals() override {}
 
  private:
   std::vector<std::string> arguments_;

@@ -326,18 +326,22 @@ bool MakeImmutable(const std::string& path) {
   return Shell("chattr +i '" + path + "' 2>/dev/null") == 0;
 }
 
-TEST(Conversion, AFailedDeletionLeavesTheLaterExports) {
-  ScratchFolder folder;
-  PutExports(folder, "2000", WorkedExports());
-  if (!MakeImmutable(folder / "_MA2000.TXT")) GTEST_SKIP() << "chattr +i is not available here";
-  const RunResult run = RunProgram(folder.Path(), {"2000"});
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(RuntimeMessage(run, "DateiFehler"), "Dateizugriff verweigert.");
-  EXPECT_EQ(run.out, "") << "no end message";
-  EXPECT_EQ(folder.List(),
-            (std::vector<std::string>{"_2000.TXT", "_JG2000.TXT", "_JM2000.TXT", "_JU2000.TXT",
-                                      "_MA2000.TXT", "_MO2000.TXT", "_NE2000.TXT", "_PL2000.TXT",
-                                      "_SA2000.TXT", "_UR2000.TXT"}));
+TEST(Conversion, AnExportThatCannotBeDeletedLeavesAllThirteen) {
+  for (const char* code : {"_OR", "_MA", "_JM"}) {
+    ScratchFolder folder;
+    PutExports(folder, "2000", WorkedExports());
+    if (!MakeImmutable(folder / (code + std::string("2000.TXT")))) {
+      GTEST_SKIP() << "chattr +i is not available here";
+    }
+    const RunResult run = RunProgram(folder.Path(), {"2000"});
+    EXPECT_EQ(run.exitCode, 1) << code;
+    EXPECT_EQ(RuntimeMessage(run, "DateiFehler"), "Dateizugriff verweigert.") << code;
+    EXPECT_EQ(run.out, "") << "no end message";
+    auto names = ExportNames("2000");
+    names.insert(names.begin(), "_2000.TXT");
+    EXPECT_EQ(folder.List(), names) << code << ": every export kept";
+    EXPECT_EQ(folder.Read("_2000.TXT"), WorkedYearFile()) << "the year file is complete";
+  }
 }
 
 TEST(Conversion, AWriteProtectedYearFileStaysAsItWas) {

@@ -11,7 +11,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -168,7 +170,7 @@ TEST(Faults, AFolderWhereNoFileCanBeCreatedStopsTheRunAndDeletesNothing) {
   }
 }
 
-TEST(Faults, AnExportInUseIsNotDeletedAndTheLaterOnesRemain) {
+TEST(Faults, AnExportInUseLeavesAllThirteen) {
   ScratchFolder folder;
   folder.CopyFrom(JAHRTAB_SAMPLE_DIR);
   // A file that is a mount point cannot be removed (EBUSY), like an export another program holds.
@@ -176,15 +178,42 @@ TEST(Faults, AnExportInUseIsNotDeletedAndTheLaterOnesRemain) {
   if (!busy->Failure().empty()) GTEST_SKIP() << busy->Failure();
   const RunResult run = RunProgram(folder.Path(), {"2026"});
   ExpectFileFailureBox(run, "Dateizugriff verweigert.", "busy export");
-  // Deleted in the order _OR, _SO, _ME, _VE, ...: the three before it are gone.
-  std::vector<std::string> remaining = {kYearFile};
-  for (const std::string& name : ExportNames()) {
-    if (name != "_OR2026.TXT" && name != "_SO2026.TXT" && name != "_ME2026.TXT") {
-      remaining.push_back(name);
-    }
+  std::vector<std::string> remaining = ExportNames();
+  remaining.insert(remaining.begin(), kYearFile);
+  EXPECT_EQ(folder.List(), remaining) << "no export deleted";
+  EXPECT_EQ(folder.Read(kYearFile), BundledYearFile()) << "the year file is complete";
+}
+
+// A chattr attribute (+i immutable, +a append-only) on a file for as long as the guard lasts.
+class AttributeGuard {
+ public:
+  AttributeGuard(std::string path, char attribute) : path_(std::move(path)), attribute_(attribute) {
+    set_ = Shell(std::string("chattr +") + attribute_ + " '" + path_ + "' 2>/dev/null") == 0;
   }
-  EXPECT_EQ(folder.List(), remaining);
-  EXPECT_EQ(folder.Read(kYearFile).substr(0, 4), "V2\r\n") << "the year file was complete";
+  ~AttributeGuard() {
+    if (set_) Shell(std::string("chattr -") + attribute_ + " '" + path_ + "'");
+  }
+  AttributeGuard(const AttributeGuard&) = delete;
+  AttributeGuard& operator=(const AttributeGuard&) = delete;
+  bool IsSet() const { return set_; }
+
+ private:
+  std::string path_;
+  char attribute_;
+  bool set_ = false;
+};
+
+TEST(Faults, AnAppendOnlyExportLeavesAllThirteen) {
+  ScratchFolder folder;
+  folder.CopyFrom(JAHRTAB_SAMPLE_DIR);
+  const AttributeGuard appendOnly(folder / "_JM2026.TXT", 'a');
+  if (!appendOnly.IsSet()) GTEST_SKIP() << "chattr +a is not available here (needs root)";
+  const RunResult run = RunProgram(folder.Path(), {"2026"});
+  ExpectFileFailureBox(run, "Dateizugriff verweigert.", "append-only export");
+  std::vector<std::string> remaining = ExportNames();
+  remaining.insert(remaining.begin(), kYearFile);
+  EXPECT_EQ(folder.List(), remaining) << "no export deleted";
+  EXPECT_EQ(folder.Read(kYearFile), BundledYearFile()) << "the year file is complete";
 }
 
 // Runs the program in `folder` as the user and group `id` (no supplementary groups).
@@ -244,6 +273,144 @@ TEST(Faults, AnExportThatCannotBeOpenedEndsTheRunBeforeWriting) {
   }
   ExpectFileFailureBox(run, "Dateizugriff verweigert.", "read-protected export");
   EXPECT_TRUE(folder.Snapshot() == before) << "nothing deleted, the old year file intact";
+}
+
+// A sticky folder (like /tmp) in which the exports belong to someone else: the user may write the
+// year file there but not delete the exports, so none is deleted.
+TEST(Faults, ExportsOfAnotherUserInAStickyFolderAreAllKept) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the exports to another user";
+  ScratchFolder folder;
+  folder.CopyFrom(JAHRTAB_SAMPLE_DIR);
+  ASSERT_EQ(::chmod(folder.Path().c_str(), 01777), 0);
+  const uid_t nobody = 65534;
+  // One export of the user's own: the check must find the others before deleting it.
+  ASSERT_EQ(::chown((folder / "_OR2026.TXT").c_str(), nobody, nobody), 0);
+  const RunResult run = RunAsUser(folder.Path(), {"2026"}, nobody);
+  if (run.exitCode == 125 || run.exitCode == 127) {
+    GTEST_SKIP() << "the program cannot be run as the user nobody here (exit code " << run.exitCode
+                 << ")";
+  }
+  ExpectFileFailureBox(run, "Dateizugriff verweigert.", "sticky folder");
+  std::vector<std::string> remaining = ExportNames();
+  remaining.insert(remaining.begin(), kYearFile);
+  EXPECT_EQ(folder.List(), remaining) << "no export deleted";
+  EXPECT_EQ(folder.Read(kYearFile), BundledYearFile());
+}
+
+// A loop-mounted ext4 file system whose image is copied while it is mounted: the copy is what a
+// power cut at that moment leaves on the disk.
+class LoopFileSystem {
+ public:
+  explicit LoopFileSystem(const ScratchFolder& work) : work_(work) {
+    if (Shell("command -v mkfs.ext4 >/dev/null && command -v debugfs >/dev/null && "
+              "command -v losetup >/dev/null") != 0) {
+      failure_ = "mkfs.ext4, debugfs or losetup missing (e2fsprogs, mount)";
+      return;
+    }
+    if (Shell("truncate -s 64M '" + (work / "image") + "' && mkfs.ext4 -q -F '" + (work / "image") +
+              "' 2>/dev/null") != 0) {
+      failure_ = "cannot make an ext4 image";
+      return;
+    }
+    FILE* pipe = ::popen(("losetup -f --show '" + (work / "image") + "' 2>/dev/null").c_str(), "r");
+    char line[256] = {};
+    if (pipe != nullptr && std::fgets(line, sizeof line, pipe) != nullptr) device_ = line;
+    if (pipe != nullptr) ::pclose(pipe);
+    while (!device_.empty() && device_.back() == '\n') device_.pop_back();
+    if (device_.empty()) {
+      failure_ = "no loop device (needs root and the loop module)";
+      return;
+    }
+    ::mkdir((work / "mnt").c_str(), 0755);
+    // noauto_da_alloc: no flush on the replacing rename (the file system's own safety net off).
+    if (::mount(device_.c_str(), (work / "mnt").c_str(), "ext4", 0, "noauto_da_alloc") != 0) {
+      failure_ = std::string("cannot mount the image: ") + std::strerror(errno);
+      return;
+    }
+    mounted_ = true;
+  }
+  ~LoopFileSystem() {
+    if (mounted_) ::umount2((work_ / "mnt").c_str(), 0);
+    if (!device_.empty()) Shell("losetup -d '" + device_ + "'");
+  }
+  LoopFileSystem(const LoopFileSystem&) = delete;
+  LoopFileSystem& operator=(const LoopFileSystem&) = delete;
+
+  const std::string& Failure() const { return failure_; }
+  std::string Folder() const { return work_ / "mnt"; }
+  // The image as it is on the disk now, into `copy`, its journal replayed.
+  void PowerCut(const std::string& copy) const {
+    ASSERT_EQ(Shell("cp '" + (work_ / "image") + "' '" + copy + "'"), 0);
+    ASSERT_LT(Shell("e2fsck -fy '" + copy + "' >/dev/null 2>&1"), 4) << "e2fsck repaired it";
+  }
+  // The names in the root folder of an image, and a file's bytes ("" when it is absent).
+  static std::vector<std::string> List(const std::string& image) {
+    std::vector<std::string> names;
+    FILE* pipe = ::popen(("debugfs -R 'ls -p /' '" + image + "' 2>/dev/null").c_str(), "r");
+    char line[512];
+    while (pipe != nullptr && std::fgets(line, sizeof line, pipe) != nullptr) {
+      // /inode/mode/uid/gid/name/size/
+      std::vector<std::string> fields;
+      std::stringstream in(line);
+      for (std::string field; std::getline(in, field, '/');) fields.push_back(field);
+      if (fields.size() > 5 && fields[5] != "." && fields[5] != ".." && fields[5] != "lost+found") {
+        names.push_back(fields[5]);
+      }
+    }
+    if (pipe != nullptr) ::pclose(pipe);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  static std::string Read(const std::string& image, const std::string& name) {
+    std::string bytes;
+    FILE* pipe =
+        ::popen(("debugfs -R 'cat /" + name + "' '" + image + "' 2>/dev/null").c_str(), "r");
+    char chunk[65536];
+    for (std::size_t n; pipe != nullptr && (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) {
+      bytes.append(chunk, n);
+    }
+    if (pipe != nullptr) ::pclose(pipe);
+    return bytes;
+  }
+
+ private:
+  const ScratchFolder& work_;
+  std::string device_;
+  bool mounted_ = false;
+  std::string failure_;
+};
+
+// A power cut right after a run, and seven seconds later (the file system has written its
+// metadata by then, the data of a file nobody synced not yet): each time the disk holds a complete
+// year file (and the exports, or some of them, or none).
+TEST(Faults, APowerCutAfterARunKeepsACompleteYearFile) {
+  for (const bool oldYearFile : {false, true}) {
+    const std::string what = oldYearFile ? "an old year file replaced" : "no year file before";
+    ScratchFolder work;
+    const LoopFileSystem disk(work);
+    if (!disk.Failure().empty()) GTEST_SKIP() << disk.Failure();
+    ASSERT_EQ(Shell("cp '" JAHRTAB_SAMPLE_DIR "'/*.TXT '" + disk.Folder() + "'/"), 0);
+    if (oldYearFile) {
+      std::ofstream(disk.Folder() + "/" + kYearFile, std::ios::binary) << kOldYearFile;
+    }
+    ASSERT_EQ(Shell("sync -f '" + disk.Folder() + "'"), 0) << "the exports on the disk first";
+
+    const RunResult run = RunProgram(disk.Folder(), {"2026"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    disk.PowerCut(work / "at-once");
+    ::sleep(7);
+    disk.PowerCut(work / "later");
+    for (const char* copy : {"at-once", "later"}) {
+      const std::vector<std::string> names = LoopFileSystem::List(work / copy);
+      EXPECT_NE(std::find(names.begin(), names.end(), kYearFile), names.end())
+          << what << ", " << copy << ": " << ::testing::PrintToString(names);
+      EXPECT_EQ(LoopFileSystem::Read(work / copy, kYearFile), BundledYearFile())
+          << what << ", " << copy << ": the year file complete";
+      for (const std::string& name : names) {
+        EXPECT_EQ(name.find(".tmp"), std::string::npos) << what << ", " << copy;
+      }
+    }
+  }
 }
 
 }  // namespace

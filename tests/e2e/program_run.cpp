@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -82,48 +83,108 @@ void ScratchFolder::CopyFrom(const std::string& folder) const {
   }
 }
 
-RunResult RunProgram(const std::string& folder, const std::vector<std::string>& arguments,
-                     const std::vector<std::string>& env) {
+ProgramRun::ProgramRun(const std::string& folder, const std::vector<std::string>& arguments,
+                       const RunOptions& options) {
   char outPath[] = "/tmp/jahrtab-out-XXXXXX";
   char errPath[] = "/tmp/jahrtab-err-XXXXXX";
-  const int outFd = ::mkstemp(outPath);
-  const int errFd = ::mkstemp(errPath);
+  outFd_ = ::mkstemp(outPath);
+  errFd_ = ::mkstemp(errPath);
+  outPath_ = outPath;
+  errPath_ = errPath;
 
   std::vector<std::string> environment;
   bool localeGiven = false;
-  for (const std::string& entry : env) localeGiven |= entry.rfind("LC_ALL=", 0) == 0;
+  for (const std::string& entry : options.env) localeGiven |= entry.rfind("LC_ALL=", 0) == 0;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;
     if (entry.rfind("LC_", 0) == 0 || entry.rfind("LANG=", 0) == 0) continue;
     environment.push_back(entry);
   }
   if (!localeGiven) environment.push_back("LC_ALL=C");
-  environment.insert(environment.end(), env.begin(), env.end());
+  environment.insert(environment.end(), options.env.begin(), options.env.end());
 
-  std::vector<char*> argv{const_cast<char*>(JAHRTAB_PROGRAM)};
-  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  std::vector<std::string> words = options.wrapper;
+  words.push_back(JAHRTAB_PROGRAM);
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
   std::vector<char*> envp;
   for (std::string& e : environment) envp.push_back(e.data());
   envp.push_back(nullptr);
 
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(outFd, 1);
-    ::dup2(errFd, 2);
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    ::dup2(outFd_, 1);
+    ::dup2(errFd_, 2);
     if (::chdir(folder.c_str()) != 0) ::_exit(126);
-    ::execve(JAHRTAB_PROGRAM, argv.data(), envp.data());
+    if (options.inChild) options.inChild();
+    ::alarm(options.timeoutSeconds);  // kept across exec
+    ::execvpe(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
+}
+
+ProgramRun::~ProgramRun() {
+  if (!waited_) Wait();
+}
+
+RunResult ProgramRun::Wait() {
   int status = 0;
-  ::waitpid(pid, &status, 0);
-  ::close(outFd);
-  ::close(errFd);
+  struct rusage usage {};
+  ::wait4(pid_, &status, 0, &usage);
+  waited_ = true;
+  ::close(outFd_);
+  ::close(errFd_);
   RunResult result{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
-                   ReadFile(outPath), ReadFile(errPath)};
-  ::unlink(outPath);
-  ::unlink(errPath);
+                   ReadFile(outPath_), ReadFile(errPath_), usage.ru_maxrss};
+  ::unlink(outPath_.c_str());
+  ::unlink(errPath_.c_str());
   return result;
+}
+
+RunResult RunProgramWith(const std::string& folder, const std::vector<std::string>& arguments,
+                         const RunOptions& options) {
+  return ProgramRun(folder, arguments, options).Wait();
+}
+
+RunResult RunProgram(const std::string& folder, const std::vector<std::string>& arguments,
+                     const std::vector<std::string>& env) {
+  RunOptions options;
+  options.env = env;
+  return RunProgramWith(folder, arguments, options);
+}
+
+const std::string& BundledYearFile() {
+  static const std::string bytes = [] {
+    ScratchFolder folder;
+    folder.CopyFrom(JAHRTAB_SAMPLE_DIR);
+    const RunResult run = RunProgram(folder.Path(), {"2026", "keep"});
+    if (run.exitCode != 0)
+      throw std::runtime_error("the bundled year does not convert: " + run.err);
+    return folder.Read("_2026.TXT");
+  }();
+  return bytes;
+}
+
+std::vector<std::string> SortedExportNames(const std::string& year) {
+  std::vector<std::string> names;
+  for (const char* code : {"_OR", "_SO", "_ME", "_VE", "_MA", "_JU", "_SA", "_UR", "_NE", "_PL",
+                           "_MO", "_JG", "_JM"}) {
+    names.push_back(code + year + ".TXT");
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string RuntimeBoxMessage(const RunResult& run, const std::string& failureClass) {
+  std::istringstream lines(run.err);
+  std::string first, second;
+  std::getline(lines, first);
+  std::getline(lines, second);
+  const std::string head = "Anwendungsfehler: Exception " + failureClass + " im Modul jahrtab bei ";
+  if (first.compare(0, head.size(), head) != 0 || first.back() != '.') return "";
+  return second;
 }
 
 int Shell(const std::string& command) {

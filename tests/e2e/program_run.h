@@ -1,6 +1,9 @@
 // Running the real program in a scratch folder, and looking at the files it leaves.
 #pragma once
 
+#include <sys/types.h>
+
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -8,8 +11,9 @@
 namespace jahrtab::e2e {
 
 struct RunResult {
-  int exitCode;
+  int exitCode;          // 128 + the signal's number when a signal ended the program
   std::string out, err;  // what the program wrote to standard output and standard error
+  long maxRssKiB = 0;    // the program's peak memory (resident set)
 };
 
 // A fresh empty folder below the system's temporary folder, removed again at the end.
@@ -45,6 +49,50 @@ std::string ReadFile(const std::string& path);
 // (entries "NAME=value"; LC_ALL is set to C unless given).
 RunResult RunProgram(const std::string& folder, const std::vector<std::string>& arguments,
                      const std::vector<std::string>& env = {});
+
+// How a run is started beyond its folder and arguments.
+struct RunOptions {
+  std::vector<std::string> env;
+  // A program and its arguments put in front of the converter (strace ...), found on PATH.
+  std::vector<std::string> wrapper;
+  // Called in the child just before the program starts (resource limits, closed streams).
+  std::function<void()> inChild;
+  // The run is ended by SIGALRM after this many seconds (a run that blocks).
+  unsigned timeoutSeconds = 120;
+};
+
+// A run in the background: started by the constructor, waited for by Wait.
+class ProgramRun {
+ public:
+  ProgramRun(const std::string& folder, const std::vector<std::string>& arguments,
+             const RunOptions& options);
+  ~ProgramRun();
+  ProgramRun(const ProgramRun&) = delete;
+  ProgramRun& operator=(const ProgramRun&) = delete;
+  // The process started (the wrapper, when there is one).
+  pid_t Pid() const { return pid_; }
+  RunResult Wait();
+
+ private:
+  pid_t pid_ = -1;
+  int outFd_ = -1, errFd_ = -1;
+  std::string outPath_, errPath_;
+  bool waited_ = false;
+};
+
+RunResult RunProgramWith(const std::string& folder, const std::vector<std::string>& arguments,
+                         const RunOptions& options);
+
+// The year file of the bundled year (examples/2026), as a run with `keep` writes it in a folder
+// of its own; made once.
+const std::string& BundledYearFile();
+
+// The names of the thirteen exports of `year`, sorted.
+std::vector<std::string> SortedExportNames(const std::string& year);
+
+// The second line of the runtime error box on standard error ("" when the first line is not
+// "Anwendungsfehler: Exception <failureClass> im Modul jahrtab bei <address>.").
+std::string RuntimeBoxMessage(const RunResult& run, const std::string& failureClass);
 
 // Runs a shell command; returns its exit status.
 int Shell(const std::string& command);

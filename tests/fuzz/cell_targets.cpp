@@ -125,7 +125,7 @@ void FuzzAngleOrTime(Parse parse, std::string_view text) {
   SetDecimalSeparator('.');
   long double value = 0;
   if (!Accepts(parse, text, texts::kNotReal, Quote::Piece, value)) return;
-  CHECK(!std::isnan(value));
+  CHECK(std::isfinite(value));
   if (StartsNegative(text)) CHECK(value <= 0);
 }
 
@@ -137,10 +137,11 @@ void FuzzMarked(Parse parse, std::string_view text) {
 }
 
 void FuzzParseHours(std::string_view text) {
-  FuzzAngleOrTime(ParseHours, text);
+  // In degrees, as the readers take a right ascension: a value is finite or refused.
+  FuzzAngleOrTime([](std::string_view cell) { return ParseHours(cell, 15); }, text);
 }
 void FuzzParseDegrees(std::string_view text) {
-  FuzzAngleOrTime(ParseDegrees, text);
+  FuzzAngleOrTime([](std::string_view cell) { return ParseDegrees(cell); }, text);
 }
 void FuzzParseMarkedNumber(std::string_view text) {
   FuzzMarked(ParseMarkedNumber, text);

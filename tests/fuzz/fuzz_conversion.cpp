@@ -7,10 +7,13 @@
 //
 // After the run the outcome must agree with the exit code:
 //   0  the year file starts with "V2" and holds every section, no temporary file, the exports
-//      deleted (one argument) or untouched (two arguments), the end message as the last box;
+//      deleted (one argument) or untouched (two arguments), the end message as the last box; the
+//      year file was synced before its rename, the rename synced before the first deletion, and
+//      every deletion checked before the first one;
 //   1  the runtime error box, 2 a "FEHLER" box, as the last box; in both every export and an old
 //      year file byte-identical, no new file.
-// Any number of invalid-satellite boxes may come first; nothing else. A violation aborts.
+// Any number of invalid-satellite boxes may come first; nothing else. Signals are released at the
+// end of every run. A violation aborts.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -100,6 +103,25 @@ bool IsSatelliteBox(const jahrtab::testing::ShownBox& box) {
          box.kind == BoxKind::Error;
 }
 
+bool EndsWith(const std::string& text, const char* end) {
+  const std::size_t n = std::char_traits<char>::length(end);
+  return text.size() >= n && text.compare(text.size() - n, n, end) == 0;
+}
+
+// The index of the first (last) step starting with `prefix`; steps.size() when there is none.
+std::size_t Find(const std::vector<std::string>& steps, const std::string& prefix) {
+  for (std::size_t k = 0; k < steps.size(); ++k) {
+    if (steps[k].compare(0, prefix.size(), prefix) == 0) return k;
+  }
+  return steps.size();
+}
+std::size_t FindLast(const std::vector<std::string>& steps, const std::string& prefix) {
+  for (std::size_t k = steps.size(); k-- > 0;) {
+    if (steps[k].compare(0, prefix.size(), prefix) == 0) return k;
+  }
+  return steps.size();
+}
+
 bool Contains(const std::string& text, const char* piece) {
   return text.find(piece) != std::string::npos;
 }
@@ -131,7 +153,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CHECK(IsSatelliteBox(platform.boxes[k]));
   }
   const jahrtab::testing::ShownBox& last = platform.boxes.back();
-  CHECK(platform.files.count("_2026.TXT.tmp") == 0);
+  for (const auto& file : platform.files) CHECK(!EndsWith(file.first, ".tmp"));
+  CHECK(!platform.steps.empty() && platform.steps.back() == "release signals");
 
   if (exit == 0) {
     CHECK(last.title == jahrtab::texts::kTitleInfo && last.kind == BoxKind::Information &&
@@ -152,6 +175,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
     CHECK(platform.files.size() == (keep ? 14u : 1u));
+    const std::vector<std::string>& steps = platform.steps;
+    const std::size_t sync = Find(steps, "sync _2026.TXT."), rename = Find(steps, "rename "),
+                      folderSync = Find(steps, "sync folder"), check = Find(steps, "check "),
+                      remove = Find(steps, "remove "), lastCheck = FindLast(steps, "check ");
+    CHECK(sync < rename && rename < folderSync && folderSync < steps.size());
+    if (!keep) CHECK(folderSync < check && lastCheck < remove && remove < steps.size());
+    if (keep) CHECK(check == steps.size() && remove == steps.size());
   } else if (exit == 1 || exit == 2) {
     if (exit == 1) {
       CHECK(last.title == jahrtab::texts::kTitleRuntime && last.kind == BoxKind::RuntimeError);

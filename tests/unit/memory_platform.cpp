@@ -30,19 +30,35 @@ class MemoryInput : public InputFile {
 
 class MemoryOutput : public OutputFile {
  public:
-  MemoryOutput(MemoryPlatform& platform, std::string& bytes) : platform_(platform), bytes_(bytes) {}
+  MemoryOutput(MemoryPlatform& platform, std::string name)
+      : platform_(platform), name_(std::move(name)) {}
   void Write(const char* data, std::size_t size) override {
-    if (bytes_.size() + size > platform_.writeLimit) RaiseFileFailure(platform_.writeError);
-    bytes_.append(data, size);
+    std::string& bytes = platform_.files[name_];
+    if (bytes.size() + size > platform_.writeLimit) RaiseFileFailure(platform_.writeError);
+    bytes.append(data, size);
   }
-  void Close() override {}
+  void Sync() override { platform_.Step("sync " + name_); }
+  void Close() override { platform_.Step("close " + name_); }
 
  private:
   MemoryPlatform& platform_;
-  std::string& bytes_;
+  std::string name_;
 };
 
 }  // namespace
+
+void MemoryPlatform::Step(const std::string& step) {
+  if (onStep) onStep(step);
+  steps.push_back(step);
+}
+
+std::vector<std::string> MemoryPlatform::StepsStartingWith(const std::string& prefix) const {
+  std::vector<std::string> found;
+  for (const std::string& step : steps) {
+    if (step.compare(0, prefix.size(), prefix) == 0) found.push_back(step);
+  }
+  return found;
+}
 
 std::unique_ptr<InputFile> MemoryPlatform::OpenForReading(const std::string& name) {
   const auto file = files.find(name);
@@ -50,11 +66,11 @@ std::unique_ptr<InputFile> MemoryPlatform::OpenForReading(const std::string& nam
   return std::make_unique<MemoryInput>(file->second);
 }
 
-std::unique_ptr<OutputFile> MemoryPlatform::CreateForWriting(const std::string& name) {
-  if (Contains(readOnly, name)) RaiseFileFailure(5);
-  std::string& bytes = files[name];
-  bytes.clear();
-  return std::make_unique<MemoryOutput>(*this, bytes);
+std::unique_ptr<OutputFile> MemoryPlatform::CreateNew(const std::string& name) {
+  if (files.count(name)) return nullptr;
+  Step("create " + name);
+  files[name];
+  return std::make_unique<MemoryOutput>(*this, name);
 }
 
 void MemoryPlatform::CheckWritable(const std::string& name) {
@@ -63,16 +79,29 @@ void MemoryPlatform::CheckWritable(const std::string& name) {
 
 void MemoryPlatform::RemoveFile(const std::string& name) {
   if (Contains(undeletable, name)) RaiseFileFailure(5);
-  if (files.erase(name) == 0) RaiseFileFailure(2);
-  removed.push_back(name);
+  Step("remove " + name);
+  if (files.erase(name)) removed.push_back(name);
 }
 
 void MemoryPlatform::RenameOver(const std::string& from, const std::string& to) {
+  Step("rename " + from + " -> " + to + " (write-through)");
   const auto file = files.find(from);
   if (file == files.end()) RaiseFileFailure(2);
   std::string bytes = std::move(file->second);
   files.erase(file);
   files[to] = std::move(bytes);
+}
+
+void MemoryPlatform::RemoveAll(const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    Step("check " + name);
+    if (files.count(name) && Contains(undeletable, name)) RaiseFileFailure(5);
+  }
+  for (const std::string& name : names) {
+    if (Contains(failsWhenRemoved, name)) RaiseFileFailure(5);
+    Step("remove " + name);
+    if (files.erase(name)) removed.push_back(name);  // one gone already counts as removed
+  }
 }
 
 }  // namespace jahrtab::testing

@@ -1,7 +1,9 @@
-// A platform seam that holds its files in memory and records the boxes it is asked to show,
-// with switches for the faults that real files make hard to produce.
+// A platform seam that holds its files in memory and records the boxes it is asked to show and
+// the steps of the file operations in order, with switches for the faults that real files make
+// hard to produce.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,13 +24,24 @@ class MemoryPlatform : public Platform {
   std::map<std::string, std::string> files;
   std::vector<ShownBox> boxes;
   // Faults: a write that would take the output past `writeLimit` bytes fails with `writeError`;
-  // removing a file named in `undeletable` fails with code 5; `readOnly` files fail
-  // CheckWritable and CreateForWriting with code 5.
+  // a file named in `undeletable` fails the check of RemoveAll (and RemoveFile) with code 5; one
+  // in `failsWhenRemoved` passes the check and fails its removal with code 5 (what the check of a
+  // POSIX system cannot foresee); `readOnly` files fail CheckWritable with code 5.
   std::size_t writeLimit = static_cast<std::size_t>(-1);
   int writeError = 112;
-  std::vector<std::string> undeletable, readOnly;
+  std::vector<std::string> undeletable, failsWhenRemoved, readOnly;
+  // Called with each step as it is recorded (before the step takes effect): a test can change the
+  // files there, as another program would.
+  std::function<void(const std::string& step)> onStep;
+
   // Names removed, in order.
   std::vector<std::string> removed;
+  // The steps, in order: "create NAME", "sync NAME", "close NAME", "hold signals",
+  // "rename FROM -> TO (write-through)", "sync folder", "check NAME" (the check of RemoveAll
+  // before anything is removed), "remove NAME", "release signals".
+  std::vector<std::string> steps;
+  // Tags handed out by UniqueTag: "1", "2", ...
+  int tags = 0;
 
   std::vector<std::string> Arguments() override { return arguments; }
   std::size_t FileNameStart(const std::string& path) override {
@@ -44,10 +57,19 @@ class MemoryPlatform : public Platform {
   }
   bool FileExists(const std::string& name) override { return files.count(name) > 0; }
   std::unique_ptr<InputFile> OpenForReading(const std::string& name) override;
-  std::unique_ptr<OutputFile> CreateForWriting(const std::string& name) override;
+  std::string UniqueTag() override { return std::to_string(++tags); }
+  std::unique_ptr<OutputFile> CreateNew(const std::string& name) override;
   void CheckWritable(const std::string& name) override;
   void RemoveFile(const std::string& name) override;
   void RenameOver(const std::string& from, const std::string& to) override;
+  void SyncFolder() override { Step("sync folder"); }
+  void RemoveAll(const std::vector<std::string>& names) override;
+  void HoldSignals() override { Step("hold signals"); }
+  void ReleaseSignals() override { Step("release signals"); }
+
+  void Step(const std::string& step);
+  // The steps that start with `prefix`.
+  std::vector<std::string> StepsStartingWith(const std::string& prefix) const;
 };
 
 }  // namespace jahrtab::testing

@@ -66,5 +66,21 @@ TEST(ComputeMoonDistances, UsesTheFirstMoonRowOfTheSameDateText) {
   EXPECT_EQ(noMoon.PlanetTable(2).At(1).MondAbst, 0);
 }
 
+TEST(ComputeMoonDistances, EndsTheRunWhenADistanceIsNoReal) {
+  // Right ascensions so far apart that their difference overflows: the cosine of an infinite
+  // angle is NaN, which would be written as a distance.
+  YearTables tables;
+  MoonRow& moon = tables.MoonTable.Append("_MO2000.TXT");
+  moon.Datum = "01.01.2000";
+  moon.RaDeg = -4.5e4930L * 15;
+  moon.DecDeg = 0;
+  PlanetRow& planet = tables.PlanetTable(5).Append("_SA2000.TXT");
+  planet.Datum = "01.01.2000";
+  planet.RaDeg = 7e4930L * 15;
+  planet.DecDeg = 0;
+  EXPECT_EQ(ConversionMessage([&] { ComputeMoonDistances(tables); }),
+            Cp1252("'7e+4930' ist kein gültiger Fließkommawert"));
+}
+
 }  // namespace
 }  // namespace jahrtab::testing

@@ -49,6 +49,40 @@ TEST(ExportFile, SkipsBlankLinesForData) {
   EXPECT_FALSE(file.NextDataLine());
 }
 
+TEST(ExportFile, StopsAtALineLongerThan64KiB) {
+  const std::string longest(kMaxLineLength, '1');
+  const struct {
+    const char* what;
+    std::string bytes;
+    int linesRead;  // before the long line, or all of them when no line is too long
+    bool stops;
+  } cases[] = {
+      {"a line of exactly 64 KiB", "h\r\n" + longest + "\r\nrow\r\n", 3, false},
+      {"the same without a line end", longest, 1, false},
+      {"one byte more", "h\r\n" + longest + "1\r\nrow\r\n", 1, true},
+      {"a heading", longest + "1\n", 0, true},
+      {"a blank line", "h\r\n" + std::string(kMaxLineLength + 1, ' ') + "\r\n", 1, true},
+      {"zero bytes without a line end", "h\r\n" + std::string(3 * kMaxLineLength, '\0'), 1, true},
+  };
+  for (const auto& c : cases) {
+    MemoryPlatform platform;
+    platform.files["_MO2000.TXT"] = c.bytes;
+    ExportFile file(platform, "_MO2000.TXT");
+    int read = 0;
+    try {
+      for (; !file.AtEnd(); ++read) {
+        file.ReadLine();
+        EXPECT_LE(file.Line().size(), kMaxLineLength) << c.what;
+      }
+      EXPECT_FALSE(c.stops) << c.what << ": no stop";
+    } catch (const Stop& stop) {
+      EXPECT_TRUE(c.stops) << c.what;
+      EXPECT_EQ(stop.text, "Zeile zu lang in _MO2000.TXT") << c.what;
+    }
+    EXPECT_EQ(read, c.linesRead) << c.what;
+  }
+}
+
 TEST(LocationReader, JoinsTheFirstThreeFieldsOfTheFirstLine) {
   const std::pair<std::string, std::string> cases[] = {
       {"Musterstadt\t52.5\t13.4\r\n", "Musterstadt, Breite 52.5, L\xE4nge 13.4"},
@@ -195,9 +229,16 @@ TEST(MoonReader, ConvertsEachColumn) {
 
 TEST(MoonReader, EndsTheRunOnCellsThatAreNoNumbers) {
   const std::pair<std::string, const char*> cases[] = {
-      {MoonLine({}, 22), "''"},       {MoonLine({{13, "120.5 Ost"}}), "'120.5 Ost'"},
-      {MoonLine({{15, ""}}), "''"},   {MoonLine({{16, "hell"}}), "'hell'"},
-      {MoonLine({{5, "xh"}}), "'x'"}, {MoonLine({{23, "12 Tage"}}), "'12 Tage'"},
+      {MoonLine({}, 22), "''"},
+      {MoonLine({{13, "120.5 Ost"}}), "'120.5 Ost'"},
+      {MoonLine({{15, ""}}), "''"},
+      {MoonLine({{16, "hell"}}), "'hell'"},
+      {MoonLine({{5, "xh"}}), "'x'"},
+      {MoonLine({{23, "12 Tage"}}), "'12 Tage'"},
+      // Values that are numbers but become too large for a real in degrees or arc seconds.
+      {MoonLine({{5, "1e4931h 0m 0.0s"}}), "'1e4931'"},
+      {MoonLine({{22, "1e4931° 0' 0\""}}), "'1e4931'"},
+      {MoonLine({{22, "0° 1e4932' 1e4928\""}}), "' 1e4932'"},
   };
   for (const auto& [line, text] : cases) {
     MemoryPlatform platform;
@@ -271,6 +312,8 @@ TEST(PlanetReaders, EndTheRunOnMissingColumnsAndNonNumbers) {
       {"_VE", PlanetLine({{7, "1,5"}}), "'1,5'"},
       {"_UR", PlanetLine({{19, "6mag"}}), "'6mag'"},
       {"_NE", PlanetLine({{9, "x° 1'"}}), "'x'"},
+      {"_JU", PlanetLine({{8, "1e4931h 0m 0.0s"}}), "'1e4931'"},
+      {"_PL", PlanetLine({{9, "1.18e4932° 1e4932'"}}), "'1.18e4932'"},
   };
   for (const auto& c : cases) {
     MemoryPlatform platform;

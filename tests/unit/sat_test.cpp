@@ -219,6 +219,10 @@ TEST(PairSatEvents, EndsOnTimesThatAreNoNumbers) {
       {Begin("05.01.2000", "", "B"), "'' ist kein gültiger Integerwert"},
       {End("05.01.2000", "--:--", "B"), "'--' ist kein gültiger Integerwert"},
       {Begin("xx.01.2000", "10:00", "B"), "'xx' ist kein gültiger Integerwert"},
+      // Two bad pieces: the first in reading order (day, month, year, hour, minute) is named.
+      {Begin("5.1.2000", "10:00", "B"), "'5.' ist kein gültiger Integerwert"},
+      {Begin("05.01.2000", "1:0x", "B"), "'1:' ist kein gültiger Integerwert"},
+      {End("05.01.20x0", "9:05", "B"), "'20x0' ist kein gültiger Integerwert"},
   };
   for (const auto& [event, message] : cases) {
     YearTables tables;

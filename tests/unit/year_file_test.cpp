@@ -123,24 +123,120 @@ void PutExports(MemoryPlatform& platform, const std::string& year) {
   for (const auto& [code, bytes] : exports) platform.files[code + year + ".TXT"] = bytes;
 }
 
-TEST(RunConversion, AFailedDeletionKeepsTheLaterExports) {
+// The steps of a run that reach the disk, in order: the year file on the disk before it replaces
+// anything, the rename made durable before the first deletion, and all deletions checked first.
+TEST(RunConversion, MakesTheYearFileDurableBeforeDeletingAnything) {
+  const char* const order[] = {"_OR", "_SO", "_ME", "_VE", "_MA", "_JU", "_SA",
+                               "_UR", "_NE", "_PL", "_MO", "_JG", "_JM"};
+  for (const bool keep : {false, true}) {
+    MemoryPlatform platform;
+    platform.arguments =
+        keep ? std::vector<std::string>{"2000", "keep"} : std::vector<std::string>{"2000"};
+    PutExports(platform, "2000");
+    platform.files["_2000.TXT"] = "old year file";
+    EXPECT_EQ(RunConversion(platform), 0);
+    std::vector<std::string> expected = {
+        "create _2000.TXT.1.tmp",
+        "sync _2000.TXT.1.tmp",
+        "close _2000.TXT.1.tmp",
+        "hold signals",
+        "rename _2000.TXT.1.tmp -> _2000.TXT (write-through)",
+        "sync folder",
+    };
+    if (!keep) {
+      for (const char* code : order) expected.push_back("check " + std::string(code) + "2000.TXT");
+      for (const char* code : order) expected.push_back("remove " + std::string(code) + "2000.TXT");
+    }
+    expected.push_back("release signals");
+    EXPECT_EQ(platform.steps, expected) << (keep ? "keep" : "delete");
+    EXPECT_EQ(platform.files.size(), keep ? 14u : 1u);
+    EXPECT_EQ(platform.files["_2000.TXT"].substr(0, 4), "V2\r\n");
+  }
+}
+
+TEST(RunConversion, NeverOpensATemporaryNameThatExists) {
   MemoryPlatform platform;
   platform.arguments = {"2000"};
   PutExports(platform, "2000");
-  platform.undeletable = {"_MA2000.TXT"};
-  EXPECT_EQ(RunConversion(platform), 1);
-  EXPECT_EQ(platform.removed,
-            (std::vector<std::string>{"_OR2000.TXT", "_SO2000.TXT", "_ME2000.TXT", "_VE2000.TXT"}));
-  for (const char* code : {"_MA", "_JU", "_SA", "_UR", "_NE", "_PL", "_MO", "_JG", "_JM"}) {
-    EXPECT_TRUE(platform.files.count(code + std::string("2000.TXT"))) << code;
+  // The leftover of a crashed run, or a link someone put there, under the first name tried.
+  platform.files["_2000.TXT.1.tmp"] = "someone else's";
+  EXPECT_EQ(RunConversion(platform), 0);
+  EXPECT_EQ(platform.StepsStartingWith("create "),
+            std::vector<std::string>{"create _2000.TXT.2.tmp"});
+  EXPECT_EQ(platform.files,
+            (std::map<std::string, std::string>{{"_2000.TXT", platform.files["_2000.TXT"]},
+                                                {"_2000.TXT.1.tmp", "someone else's"}}));
+}
+
+// A run of the same year in the same folder that finishes first deletes the exports: this run,
+// which has written its year file by then, removes its own file and stops.
+TEST(RunConversion, StopsWhenTheExportsVanishBeforeTheRename) {
+  MemoryPlatform platform;
+  platform.arguments = {"2000", "keep"};
+  PutExports(platform, "2000");
+  platform.files["_2000.TXT"] = "the other run's year file";
+  platform.onStep = [&](const std::string& step) {
+    if (step == "close _2000.TXT.1.tmp") {
+      for (const char* code : {"_OR", "_SO", "_MO", "_JM"})
+        platform.files.erase(code + std::string("2000.TXT"));
+    }
+  };
+  EXPECT_EQ(RunConversion(platform), 2);
+  ASSERT_EQ(platform.boxes.size(), 1u);
+  EXPECT_EQ(platform.boxes[0].title, "FEHLER");
+  EXPECT_EQ(platform.boxes[0].text, Cp1252("Nicht alle Dateien gefunden. Evtl. Warteschleife "
+                                           "verlängern, siehe abruf.txt"));
+  EXPECT_EQ(platform.files.count("_2000.TXT.1.tmp"), 0u) << "its own file removed";
+  EXPECT_EQ(platform.files["_2000.TXT"], "the other run's year file");
+  EXPECT_TRUE(platform.StepsStartingWith("rename").empty());
+}
+
+TEST(RunConversion, DeletesAllThirteenExportsOrNone) {
+  const struct {
+    const char* what;
+    std::vector<std::string> undeletable, failsWhenRemoved;
+    std::vector<std::string> removed;
+  } cases[] = {
+      {"one cannot be deleted", {"_MA2000.TXT"}, {}, {}},
+      {"the last cannot be deleted", {"_JM2000.TXT"}, {}, {}},
+      // What the check of a POSIX system cannot see: the exports before it are gone.
+      {"a deletion fails after the check",
+       {},
+       {"_MA2000.TXT"},
+       {"_OR2000.TXT", "_SO2000.TXT", "_ME2000.TXT", "_VE2000.TXT"}},
+  };
+  for (const auto& c : cases) {
+    MemoryPlatform platform;
+    platform.arguments = {"2000"};
+    PutExports(platform, "2000");
+    platform.undeletable = c.undeletable;
+    platform.failsWhenRemoved = c.failsWhenRemoved;
+    EXPECT_EQ(RunConversion(platform), 1) << c.what;
+    EXPECT_EQ(platform.removed, c.removed) << c.what;
+    EXPECT_EQ(platform.files.size(), 14u - c.removed.size()) << c.what;
+    EXPECT_EQ(platform.files["_2000.TXT"].substr(0, 4), "V2\r\n") << c.what << ": complete";
+    ASSERT_EQ(platform.boxes.size(), 1u) << c.what << ": no end message";
+    EXPECT_EQ(platform.boxes[0].title, "Anwendungsfehler");
+    EXPECT_EQ(platform.boxes[0].kind, BoxKind::RuntimeError);
+    EXPECT_NE(platform.boxes[0].text.find(" im Modul jahrtab bei "), std::string::npos);
+    EXPECT_EQ(platform.boxes[0].text.substr(platform.boxes[0].text.find('\n')),
+              "\nDateizugriff verweigert.");
+    EXPECT_EQ(platform.steps.back(), "release signals") << c.what;
   }
-  EXPECT_TRUE(platform.files.count("_2000.TXT")) << "the year file was complete before";
-  ASSERT_EQ(platform.boxes.size(), 1u) << "no end message";
-  EXPECT_EQ(platform.boxes[0].title, "Anwendungsfehler");
-  EXPECT_EQ(platform.boxes[0].kind, BoxKind::RuntimeError);
-  EXPECT_NE(platform.boxes[0].text.find(" im Modul jahrtab bei "), std::string::npos);
-  EXPECT_EQ(platform.boxes[0].text.substr(platform.boxes[0].text.find('\n')),
-            "\nDateizugriff verweigert.");
+}
+
+TEST(RunConversion, CountsAnExportGoneBeforeItsDeletionAsDeleted) {
+  MemoryPlatform platform;
+  platform.arguments = {"2000"};
+  PutExports(platform, "2000");
+  // Another run of the year deletes _VE while this one deletes.
+  platform.onStep = [&](const std::string& step) {
+    if (step == "remove _OR2000.TXT") platform.files.erase("_VE2000.TXT");
+  };
+  EXPECT_EQ(RunConversion(platform), 0);
+  EXPECT_EQ(platform.files.size(), 1u);
+  ASSERT_EQ(platform.boxes.size(), 1u);
+  EXPECT_EQ(platform.boxes[0].text, "Konvertierung abgeschlossen");
 }
 
 TEST(RunConversion, AFullDiskLeavesNoYearFileAndDeletesNothing) {
@@ -149,11 +245,25 @@ TEST(RunConversion, AFullDiskLeavesNoYearFileAndDeletesNothing) {
   PutExports(platform, "2000");
   platform.writeLimit = 0;
   EXPECT_EQ(RunConversion(platform), 1);
-  EXPECT_EQ(platform.removed, std::vector<std::string>{"_2000.TXT.tmp"})
+  EXPECT_EQ(platform.removed, std::vector<std::string>{"_2000.TXT.1.tmp"})
       << "only the unfinished file";
   EXPECT_EQ(platform.files.size(), 13u);
   ASSERT_EQ(platform.boxes.size(), 1u);
   EXPECT_EQ(platform.boxes[0].text.substr(platform.boxes[0].text.find('\n')), "\nI/O-Fehler 112.");
+}
+
+TEST(RunConversion, ALineTooLongStopsTheRunAndTouchesNothing) {
+  MemoryPlatform platform;
+  platform.arguments = {"2000"};
+  PutExports(platform, "2000");
+  platform.files["_JG2000.TXT"] += std::string(70000, '9') + "\r\n";
+  platform.files["_2000.TXT"] = "old year file";
+  const auto before = platform.files;
+  EXPECT_EQ(RunConversion(platform), 2);
+  ASSERT_EQ(platform.boxes.size(), 1u);
+  EXPECT_EQ(platform.boxes[0].title, "FEHLER");
+  EXPECT_EQ(platform.boxes[0].text, "Zeile zu lang in _JG2000.TXT");
+  EXPECT_EQ(platform.files, before);
 }
 
 }  // namespace

@@ -11,7 +11,13 @@ demands of the Windows run:
   - the same files left in the folder, with the same bytes (the year file above all).
 
   wine_e2e.py --linux-program build/jahrtab --windows-program build-win/jahrtab.exe \
+      --hold-program build-win/tests/hold_open.exe \
       --sample-dir examples/2026 --work-dir build/wine-e2e --wineprefix build/wineprefix [CASE...]
+
+Two cases check more than the comparison: "export_held_open" holds an export open from another
+Windows program (hold_open.exe) during the run, and "flush_before_rename" runs the Windows program
+under strace, where Wine turns FlushFileBuffers into fsync, and reads the order of the sync, the
+rename and the deletions from the trace.
 
 Without CASE every case runs. --list prints the case names. Exit code 0 when all cases pass.
 """
@@ -144,14 +150,52 @@ def in_drop_folder(file_name, *rest):
     return lambda folder: [os.path.join(folder, DROP_FOLDER, file_name)] + list(rest)
 
 
+def hold_open(code):
+    """While the Windows program runs, another Windows program holds the export open for reading
+    without delete sharing, as a viewer or an editor may."""
+    def start(folder, options, log):
+        root = os.path.dirname(folder)
+        ready, release = os.path.join(root, "held.ready"), os.path.join(root, "held.release")
+        for marker in (ready, release):
+            if os.path.exists(marker):
+                os.remove(marker)
+        holder = subprocess.Popen(
+            ["wine", options.hold_program, windows_path(os.path.join(folder, name(code))),
+             windows_path(ready), windows_path(release)],
+            env=wine_environment(options.wineprefix, "en_US.UTF-8"), stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + 30
+        while not os.path.exists(ready):
+            if holder.poll() is not None or time.monotonic() > deadline:
+                holder.kill()
+                raise RuntimeError(f"hold_open.exe did not open {name(code)} "
+                                   f"(exit code {holder.poll()})")
+            time.sleep(0.05)
+        log(f"    {name(code)} held open by another Windows program")
+
+        def stop():
+            open(release, "w").close()
+            try:
+                holder.wait(timeout=30)
+            except subprocess.TimeoutExpired:
+                holder.kill()
+                holder.wait()
+        return stop
+    return start
+
+
 class Case:
     def __init__(self, name, arguments, exit_code, boxes, prepare=(), windows_lang="en_US.UTF-8",
-                 linux_prepare=None, linux_lang="C", needs=None, year_file=f"_{YEAR}.TXT"):
+                 linux_prepare=None, linux_lang="C", needs=None, year_file=f"_{YEAR}.TXT",
+                 during=None, compare_messages=True, compare_exports=None):
         # linux_prepare: when given, the Linux twin gets other exports than the Windows run,
-        # and only the files other than the exports are compared.
+        # and only the files other than the exports are compared (unless compare_exports).
         # arguments: a list, or a function of the twin folder giving the arguments with Linux
         # paths; the Windows run gets every absolute path among them as Wine shows it.
         # boxes: a list, or a function of the Windows run's arguments giving it.
+        # during(folder, options, log): starts something beside the Windows run and returns the
+        # function that stops it. compare_messages: whether the Linux program must print the
+        # boxes of the Windows run (not where the two systems fail with different codes).
         self.name = name
         self.arguments = arguments
         self.year_file = year_file
@@ -159,7 +203,9 @@ class Case:
         self.boxes = boxes  # [(title, text)]; text None: checked by `needs` instead
         self.prepare = list(prepare)
         self.linux_prepare = self.prepare if linux_prepare is None else list(linux_prepare)
-        self.exports_differ = linux_prepare is not None
+        self.exports_differ = linux_prepare is not None and not compare_exports
+        self.during = during
+        self.compare_messages = compare_messages
         self.windows_lang = windows_lang
         self.linux_lang = linux_lang
         # needs(boxes, module file name): a further check of the Windows boxes; returns what is
@@ -200,8 +246,15 @@ CASES = [
     Case("conversion_failure", [YEAR], 1, [("Anwendungsfehler", None)],
          [set_cell("_MO", 2, 16, b"abc")],
          needs=runtime_box_with(r"'abc' ist kein gültiger Fließkommawert\.")),
+    # Read-only on Windows: the deletion check fails only when the disposition is set, after
+    # _OR and _SO were set already; those are cleared again and all thirteen stay.
     Case("failed_deletion", [YEAR], 1, [("Anwendungsfehler", None)], [undeletable("_ME")],
          needs=runtime_box_with(r"Dateizugriff verweigert\.")),
+    # Held open without delete sharing: the sharing violation (code 32) when the exports are
+    # opened for deletion; nothing is deleted. The Linux twin's export is immutable instead.
+    Case("export_held_open", [YEAR], 1, [("Anwendungsfehler", None)], [],
+         linux_prepare=[undeletable("_SA")], during=hold_open("_SA"), compare_messages=False,
+         compare_exports=True, needs=runtime_box_with(r"I/O-Fehler 32\.")),
     Case("invalid_satellite", [YEAR], 0, [("FEHLER", BAD_SATELLITE), ("Info", DONE)],
          [set_cell("_JM", 2, 3, b"V, SA")]),
     Case("full_year_keep", [YEAR, "keep"], 0, [("Info", DONE)]),
@@ -312,14 +365,16 @@ def ensure_prefix(prefix):
     open(marker, "w").close()
 
 
-def run_windows(program, folder, arguments, prefix, lang, log):
-    """Runs the program under Wine; closes every message box with Return as soon as it shows.
-    Returns (exit code, [(title, text)] of the boxes in the order shown)."""
+def run_windows(program, folder, arguments, prefix, lang, log, wrapper=(), debug="-all,+msgbox"):
+    """Runs the program under Wine (behind `wrapper`, such as strace); closes every message box
+    with Return as soon as it shows. Returns (exit code, [(title, text)] of the boxes in the
+    order shown)."""
     env = wine_environment(prefix, lang)
+    env["WINEDEBUG"] = debug
     trace_path = os.path.join(os.path.dirname(folder), "wine-stderr.txt")
     with open(trace_path, "wb") as trace:
-        process = subprocess.Popen(["wine", program] + arguments, cwd=folder, env=env,
-                                   stdout=subprocess.DEVNULL, stderr=trace)
+        process = subprocess.Popen(list(wrapper) + ["wine", program] + arguments, cwd=folder,
+                                   env=env, stdout=subprocess.DEVNULL, stderr=trace)
     boxes = []
     deadline = time.monotonic() + BOX_TIMEOUT
     try:
@@ -410,9 +465,14 @@ def run_case(case, options, log):
                             "read-only file, so there is no Linux twin for this case")
         linux_code, linux_out, linux_err = run_linux(options.linux_program, linux_folder,
                                                      linux_arguments, case.linux_lang)
-        windows_code, boxes = run_windows(options.windows_program, windows_folder,
-                                          windows_arguments, options.wineprefix, case.windows_lang,
-                                          log)
+        stop = case.during(windows_folder, options, log) if case.during else None
+        try:
+            windows_code, boxes = run_windows(options.windows_program, windows_folder,
+                                              windows_arguments, options.wineprefix,
+                                              case.windows_lang, log)
+        finally:
+            if stop:
+                stop()
 
         if windows_code != case.exit_code:
             failures.append(f"Windows exit code {windows_code}, expected {case.exit_code}")
@@ -440,7 +500,8 @@ def run_case(case, options, log):
                     and linux_err == ""):
                 failures.append(f"Linux printed {linux_out!r} / {linux_err!r}; the Windows box "
                                 f"said {boxes[0][1]!r}")
-        elif (linux_out, normalize_runtime_line(linux_err)) != (want_out, want_err):
+        elif case.compare_messages and (linux_out, normalize_runtime_line(linux_err)) != (
+                want_out, want_err):
             failures.append(f"Linux printed {linux_out!r} / {linux_err!r}; the Windows boxes "
                             f"were {boxes}")
 
@@ -469,10 +530,75 @@ def run_case(case, options, log):
     return failures
 
 
+def flush_before_rename(options, log):
+    """The Windows program under strace (Wine's calls of the program and of its wineserver): the
+    year file is synced (FlushFileBuffers becomes fsync) before it is renamed over the year file,
+    and the rename comes before the first deletion; Wine's file trace shows MoveFileExW's flags,
+    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH (9). Returns the list of failures."""
+    if shutil.which("strace") is None:
+        return ["strace is not installed (tools/setup-debian.sh installs it)"]
+    root = os.path.join(options.work_dir, "flush_before_rename")
+    folder = os.path.join(root, "windows")
+    shutil.rmtree(root, ignore_errors=True)
+    os.makedirs(folder)
+    for code in CODES:
+        shutil.copyfile(os.path.join(options.sample_dir, name(code)), os.path.join(folder, name(code)))
+    # A wineserver started under strace, so that its renames and deletions are traced too.
+    subprocess.run(["wineserver", "-k"], env=wine_environment(options.wineprefix, "C"),
+                   check=False)
+    subprocess.run(["wineserver", "-w"], env=wine_environment(options.wineprefix, "C"),
+                   check=False)
+    trace_path = os.path.join(root, "strace.txt")
+    code, boxes = run_windows(options.windows_program, folder, [YEAR], options.wineprefix,
+                              "en_US.UTF-8", log,
+                              wrapper=["strace", "-f", "-y", "-qq", "-o", trace_path,
+                                       "-e", "trace=file,fsync,fdatasync"],
+                              debug="-all,+msgbox,+file")
+    failures = []
+    if code != 0 or [title for title, _ in boxes] != ["Info"]:
+        failures.append(f"exit code {code}, boxes {boxes}")
+    with open(trace_path, encoding="utf-8", errors="replace") as f:
+        lines = f.read().split("\n")
+    temporary = re.compile(r"_2026\.TXT\.[0-9]+-[0-9a-f]{12}\.tmp")
+    sync = rename = None
+    deletions = []
+    for index, line in enumerate(lines):
+        if re.search(r"\bf(data)?sync\([0-9]+<[^>]*" + temporary.pattern + ">", line):
+            sync = index if sync is None else sync
+        elif re.search(r"\brename(at2?)?\(.*" + temporary.pattern + r'", .*/_2026\.TXT"\) = 0',
+                       line):
+            rename = index
+        elif re.search(r'\bunlink(at)?\(.*/_[A-Z]{2}2026\.TXT"\) = 0', line):
+            deletions.append(index)
+    log(f"    trace: sync at line {sync}, rename at {rename}, "
+        f"{len(deletions)} deletions from line {deletions[0] if deletions else None}")
+    if sync is None or rename is None:
+        failures.append(f"no sync ({sync}) or no rename ({rename}) of the temporary file traced")
+    elif not sync < rename:
+        failures.append(f"the rename (line {rename}) comes before the sync (line {sync})")
+    if len(deletions) != len(CODES):
+        failures.append(f"{len(deletions)} deletions traced, not {len(CODES)}")
+    elif rename is not None and min(deletions) < rename:
+        failures.append("an export was deleted before the rename")
+    with open(os.path.join(root, "wine-stderr.txt"), encoding="utf-8", errors="replace") as f:
+        moves = re.findall(r"MoveFileWithProgressW \((L\"[^\"]*\"),(L\"[^\"]*\"),[0-9a-fA-F]+,"
+                           r"[0-9a-fA-F]+,([0-9a-fA-F]+)\)", f.read())
+    log(f"    MoveFileWithProgressW calls: {moves}")
+    if len(moves) != 1 or int(moves[0][2], 16) != 0x9 or moves[0][1] != 'L"_2026.TXT"':
+        failures.append(f"one move with the flags 9 expected: {moves}")
+    if sorted(os.listdir(folder)) != [f"_{YEAR}.TXT"]:
+        failures.append(f"files left: {sorted(os.listdir(folder))}")
+    return failures
+
+
+CUSTOM_CASES = {"flush_before_rename": flush_before_rename}
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--linux-program")
     parser.add_argument("--windows-program")
+    parser.add_argument("--hold-program")
     parser.add_argument("--sample-dir")
     parser.add_argument("--work-dir")
     parser.add_argument("--wineprefix")
@@ -483,7 +609,7 @@ def main():
     options = parser.parse_args()
 
     if options.list:
-        print("\n".join(case.name for case in CASES))
+        print("\n".join([case.name for case in CASES] + list(CUSTOM_CASES)))
         return 0
     options.wineprefix = os.path.abspath(options.wineprefix)
     ensure_prefix(options.wineprefix)
@@ -495,6 +621,8 @@ def main():
             return 2
     options.linux_program = os.path.abspath(options.linux_program)
     options.windows_program = os.path.abspath(options.windows_program)
+    if options.hold_program:
+        options.hold_program = os.path.abspath(options.hold_program)
     options.sample_dir = os.path.abspath(options.sample_dir)
     options.work_dir = os.path.abspath(options.work_dir)
     if "DISPLAY" not in os.environ:
@@ -502,6 +630,7 @@ def main():
         return 2
 
     known = {case.name: case for case in CASES}
+    known.update(CUSTOM_CASES)
     unknown = [c for c in options.cases if c not in known]
     if unknown:
         print(f"unknown cases: {unknown}", file=sys.stderr)
@@ -510,16 +639,20 @@ def main():
 
     failed = 0
     for case in selected:
-        print(f"[ RUN      ] {case.name}", flush=True)
+        case_name = case.__name__ if callable(case) else case.name
+        print(f"[ RUN      ] {case_name}", flush=True)
         started = time.monotonic()
         try:
-            failures = run_case(case, options, lambda text: print(text, flush=True))
+            if callable(case):
+                failures = case(options, lambda text: print(text, flush=True))
+            else:
+                failures = run_case(case, options, lambda text: print(text, flush=True))
         except Exception as error:  # a broken run is a failed case, with its reason
             failures = [f"{type(error).__name__}: {error}"]
         for failure in failures:
             print(f"    FAILURE: {failure}", flush=True)
         verdict = "FAILED" if failures else "OK"
-        print(f"[ {verdict:<8} ] {case.name} ({time.monotonic() - started:.1f} s)", flush=True)
+        print(f"[ {verdict:<8} ] {case_name} ({time.monotonic() - started:.1f} s)", flush=True)
         failed += bool(failures)
     # The Wine processes of this prefix end with this display.
     subprocess.run(["wineserver", "-k"], env=wine_environment(options.wineprefix, "C"),

@@ -1,0 +1,326 @@
+// The real program under strace: the order of its system calls, I/O errors injected into them,
+// and calls held up for a while so that a second run or a signal comes in between. Each test
+// skips, saying why, where strace is not installed or cannot trace here.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/program_run.h"
+
+namespace jahrtab::e2e {
+namespace {
+
+const char kYearFile[] = "_2026.TXT";
+const char kOldYearFile[] = "V2\r\nthe year file of an earlier run\r\n";
+const char kMissing[] =
+    "FEHLER: Nicht alle Dateien gefunden. Evtl. Warteschleife verlängern, siehe abruf.txt\n";
+
+// Why strace cannot be used here, or "" when it can.
+std::string StraceMissing() {
+  static const std::string why = [] {
+    if (Shell("strace -o /dev/null true 2>/dev/null") != 0) {
+      return std::string("strace is not installed or may not trace here (ptrace)");
+    }
+    return std::string();
+  }();
+  return why;
+}
+
+#define REQUIRE_STRACE() \
+  if (!StraceMissing().empty()) GTEST_SKIP() << StraceMissing()
+
+// strace in front of the program: -f, the output to `log` (or nowhere), then `filters`.
+std::vector<std::string> Strace(const std::vector<std::string>& filters,
+                                const std::string& log = "/dev/null") {
+  std::vector<std::string> words = {"strace", "-f", "-qq", "-o", log};
+  words.insert(words.end(), filters.begin(), filters.end());
+  return words;
+}
+
+// Options of a run under strace. The leak check of a sanitizer build cannot work under ptrace.
+// The signals of the tests reach the program whatever the test was started with (a background
+// job ignores SIGINT).
+RunOptions Traced(const std::vector<std::string>& filters, const std::string& log = "/dev/null") {
+  RunOptions options;
+  options.wrapper = Strace(filters, log);
+  options.env = {"ASAN_OPTIONS=detect_leaks=0"};
+  options.inChild = [] {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+      ::signal(signal, SIG_DFL);
+      sigaddset(&set, signal);
+    }
+    ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  };
+  return options;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+bool HasTemporaryFile(const ScratchFolder& folder) {
+  for (const std::string& name : folder.List()) {
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0) return true;
+  }
+  return false;
+}
+
+// Waits until the run's temporary file is in `folder` (up to 20 s).
+bool WaitForTemporaryFile(const ScratchFolder& folder) {
+  for (int k = 0; k < 2000; ++k) {
+    if (HasTemporaryFile(folder)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// Which write call of a run of the bundled year is its first write of the year file (1 in a plain
+// build; a sanitizer's runtime makes writes of its own before), from a trace.
+int FirstYearFileWrite() {
+  static const int number = [] {
+    ScratchFolder folder, logs;
+    folder.CopyFrom(JAHRTAB_SAMPLE_DIR);
+    RunProgramWith(folder.Path(), {"2026"}, Traced({"-y", "-e", "trace=write"}, logs / "trace"));
+    int count = 0;
+    for (const std::string& line : Lines(logs.Read("trace"))) {
+      if (line.find(" write(") == std::string::npos) continue;
+      ++count;
+      if (line.find(".tmp>") != std::string::npos) return count;
+    }
+    return 0;
+  }();
+  return number;
+}
+
+// The process that strace (`tracer`) started: the child whose parent it is.
+pid_t TracedChild(pid_t tracer) {
+  for (int k = 0; k < 2000; ++k) {
+    std::ifstream children("/proc/" + std::to_string(tracer) + "/task/" + std::to_string(tracer) +
+                           "/children");
+    pid_t child = 0;
+    if (children >> child && child > 0) return child;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return -1;
+}
+
+// The system calls of a run that touch the disk, from a trace: the year file written, synced
+// and renamed, the folder synced, the exports deleted.
+TEST(Trace, ARunSyncsTheYearFileBeforeItsRenameAndTheRenameBeforeAnyDeletion) {
+  REQUIRE_STRACE();
+  for (const bool keep : {false, true}) {
+    ScratchFolder folder;
+    folder.CopyFrom(JAHRTAB_SAMPLE_DIR);
+    folder.Write(kYearFile, kOldYearFile);
+    ScratchFolder logs;
+    RunOptions options = Traced({"-e",
+                                 "trace=openat,write,fsync,fdatasync,rename,renameat,renameat2,"
+                                 "unlink,unlinkat,close"},
+                                logs / "trace");
+    const std::vector<std::string> arguments =
+        keep ? std::vector<std::string>{"2026", "keep"} : std::vector<std::string>{"2026"};
+    const RunResult run = RunProgramWith(folder.Path(), arguments, options);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    // The calls in order, each reduced to a word: "create" (the temporary file, with its flags
+    // checked), "write", "sync", "close" (of the temporary file), "rename", "open folder",
+    // "sync folder", "unlink <name>".
+    const std::regex create(
+        R"re(openat\(AT_FDCWD, "(_2026\.TXT\.[0-9]+-[0-9a-f]{12}\.tmp)", ([A-Z_|]+), 0666\) = ([0-9]+))re");
+    const std::regex folderOpen(
+        R"re(openat\(AT_FDCWD, "\.", [A-Z_|]*O_DIRECTORY[A-Z_|]*\) = ([0-9]+))re");
+    const std::regex call(R"re(^[0-9]+ +(write|fsync|fdatasync|close)\(([0-9]+))re");
+    const std::regex rename(
+        R"re(rename(at2?)?\((AT_FDCWD, )?"([^"]+)", (AT_FDCWD, )?"_2026\.TXT".*= 0)re");
+    const std::regex unlink(R"re(unlink(at)?\((AT_FDCWD, )?"([^"]+)".*= 0)re");
+    std::string fileFd, folderFd, temporary;
+    std::vector<std::string> steps;
+    for (const std::string& line : Lines(logs.Read("trace"))) {
+      std::smatch m;
+      if (std::regex_search(line, m, create)) {
+        temporary = m[1];
+        const std::string flags = m[2];
+        for (const char* flag : {"O_CREAT", "O_EXCL", "O_NOFOLLOW", "O_WRONLY"}) {
+          EXPECT_NE(flags.find(flag), std::string::npos) << flag << " in " << line;
+        }
+        fileFd = m[3];
+        steps.push_back("create");
+      } else if (std::regex_search(line, m, folderOpen)) {
+        folderFd = m[1];
+        steps.push_back("open folder");
+      } else if (std::regex_search(line, m, call)) {
+        const std::string what = m[1] == "fdatasync" ? "fsync" : std::string(m[1]);
+        if (m[2] == fileFd && !fileFd.empty()) {
+          if (what == "close") fileFd.clear();
+          steps.push_back(what == "fsync" ? "sync" : what);
+        } else if (m[2] == folderFd && !folderFd.empty()) {
+          if (what == "close") folderFd.clear();
+          if (what == "fsync") steps.push_back("sync folder");
+        }
+      } else if (std::regex_search(line, m, rename)) {
+        EXPECT_EQ(m[3], temporary) << line;
+        steps.push_back("rename");
+      } else if (std::regex_search(line, m, unlink)) {
+        steps.push_back("unlink " + std::string(m[3]));
+      }
+    }
+    // Repeated writes of the year file count as one step.
+    steps.erase(std::unique(steps.begin(), steps.end()), steps.end());
+    std::vector<std::string> expected = {"create", "write",       "sync",       "close",
+                                         "rename", "open folder", "sync folder"};
+    if (!keep) {
+      for (const char* code : {"_OR", "_SO", "_ME", "_VE", "_MA", "_JU", "_SA", "_UR", "_NE", "_PL",
+                               "_MO", "_JG", "_JM"}) {
+        expected.push_back("unlink " + std::string(code) + "2026.TXT");
+      }
+    }
+    EXPECT_EQ(steps, expected) << (keep ? "keep" : "delete") << "\n" << logs.Read("trace");
+    EXPECT_EQ(folder.Read(kYearFile), BundledYearFile());
+  }
+}
+
+TEST(Trace, AnInjectedIoErrorIsReportedAsSuch) {
+  REQUIRE_STRACE();
+  ASSERT_GT(FirstYearFileWrite(), 0);
+  const struct {
+    const char* what;
+    std::vector<std::string> filters;
+    const char* message;
+  } cases[] = {
+      {"EIO on the first write of the year file",
+       {"-e", "trace=write", "-e",
+        "inject=write:error=EIO:when=" + std::to_string(FirstYearFileWrite())},
+       "I/O-Fehler 29."},
+      {"EIO on the sync of the year file",
+       {"-e", "trace=fsync", "-e", "inject=fsync:error=EIO:when=1"},
+       "I/O-Fehler 29."},
+      {"EIO on reading the moon export",
+       {"-P", "_MO2026.TXT", "-e", "trace=read", "-e", "inject=read:error=EIO:when=1"},
+       "I/O-Fehler 30."},
+      {"EINTR on closing the moon export (the descriptor is closed all the same)",
+       {"-P", "_MO2026.TXT", "-e", "trace=close", "-e", "inject=close:error=EINTR:when=1"},
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    ScratchFolder folder;
+    folder.CopyFrom(JAHRTAB_SAMPLE_DIR);
+    folder.Write(kYearFile, kOldYearFile);
+    const auto before = folder.Snapshot();
+    RunOptions options = Traced(c.filters);
+    // strace wants the path of -P whole (it says so on standard error otherwise).
+    for (std::size_t k = 1; k < options.wrapper.size(); ++k) {
+      if (options.wrapper[k - 1] == "-P") options.wrapper[k] = folder / options.wrapper[k];
+    }
+    const RunResult run = RunProgramWith(folder.Path(), {"2026"}, options);
+    if (c.message == nullptr) {
+      EXPECT_EQ(run.exitCode, 0) << c.what << ": " << run.err;
+      EXPECT_EQ(folder.List(), std::vector<std::string>{kYearFile}) << c.what;
+      continue;
+    }
+    EXPECT_EQ(run.exitCode, 1) << c.what;
+    EXPECT_EQ(RuntimeBoxMessage(run, "DateiFehler"), c.message) << c.what << ": " << run.err;
+    EXPECT_TRUE(folder.Snapshot() == before) << c.what << ": nothing deleted, no .tmp";
+  }
+}
+
+// Two runs of the year in one folder at once, the first held up for three seconds in its sync (its
+// year file written, not yet renamed) or in its rename, while the second runs to its end.
+TEST(Trace, TwoRunsAtOnceNeverLeaveAnIncompleteYearFile) {
+  REQUIRE_STRACE();
+  const struct {
+    const char* what;
+    const char* heldIn;
+    int firstExit;
+    const char* firstErr;
+  } cases[] = {
+      // Its exports are gone before its rename: it stops and removes its own file.
+      {"held up before the rename", "fsync", 2, kMissing},
+      // It renames its complete file over the other's; the exports are gone already.
+      {"held up in the rename", "rename", 0, ""},
+  };
+  for (const auto& c : cases) {
+    ScratchFolder folder;
+    folder.CopyFrom(JAHRTAB_SAMPLE_DIR);
+    folder.Write(kYearFile, kOldYearFile);
+    const RunOptions held =
+        Traced({"-e", std::string("trace=") + c.heldIn, "-e",
+                std::string("inject=") + c.heldIn + ":delay_enter=3000000:when=1"});
+    ProgramRun first(folder.Path(), {"2026"}, held);
+    ASSERT_TRUE(WaitForTemporaryFile(folder)) << c.what;
+    if (std::string(c.heldIn) == "rename") std::this_thread::sleep_for(std::chrono::seconds(1));
+    const RunResult second = RunProgram(folder.Path(), {"2026"});
+    EXPECT_EQ(second.exitCode, 0) << c.what << ": " << second.err;
+    const RunResult firstRun = first.Wait();
+    EXPECT_EQ(firstRun.exitCode, c.firstExit) << c.what << ": " << firstRun.err;
+    EXPECT_EQ(firstRun.err, c.firstErr) << c.what;
+    EXPECT_EQ(folder.List(), std::vector<std::string>{kYearFile}) << c.what << ": no .tmp left";
+    EXPECT_EQ(folder.Read(kYearFile), BundledYearFile()) << c.what << ": complete";
+  }
+}
+
+// A signal that ends the process while the year file is written: the temporary file goes, the
+// exports and an older year file stay, and the caller sees the signal.
+TEST(Trace, ASignalBeforeTheRenameRemovesTheTemporaryFile) {
+  REQUIRE_STRACE();
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    ScratchFolder folder;
+    folder.CopyFrom(JAHRTAB_SAMPLE_DIR);
+    folder.Write(kYearFile, kOldYearFile);
+    const auto before = folder.Snapshot();
+    const RunOptions held =
+        Traced({"-e", "trace=write", "-e",
+                "inject=write:delay_enter=2000000:when=" + std::to_string(FirstYearFileWrite())});
+    ProgramRun run(folder.Path(), {"2026"}, held);
+    const pid_t program = TracedChild(run.Pid());
+    ASSERT_GT(program, 0);
+    ASSERT_TRUE(WaitForTemporaryFile(folder));
+    ASSERT_EQ(::kill(program, signal), 0);
+    const RunResult result = run.Wait();
+    EXPECT_EQ(result.exitCode, 128 + signal) << strsignal(signal) << ": " << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_TRUE(folder.Snapshot() == before)
+        << strsignal(signal)
+        << ": no .tmp, nothing else: " << ::testing::PrintToString(folder.List());
+  }
+}
+
+// From the rename until the last deletion a signal is held back: the run that replaced the year
+// file also deletes every export, and then ends as the signal says (no end message).
+TEST(Trace, ASignalAfterTheRenameTakesEffectAfterTheLastDeletion) {
+  REQUIRE_STRACE();
+  ScratchFolder folder;
+  folder.CopyFrom(JAHRTAB_SAMPLE_DIR);
+  const RunOptions held =
+      Traced({"-e", "trace=unlink", "-e", "inject=unlink:delay_enter=2000000:when=1"});
+  ProgramRun run(folder.Path(), {"2026"}, held);
+  const pid_t program = TracedChild(run.Pid());
+  ASSERT_GT(program, 0);
+  // The first deletion is held up: the year file is in place, the exports still there.
+  for (int k = 0; k < 2000 && !folder.Exists(kYearFile); ++k) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(folder.Exists(kYearFile));
+  ASSERT_EQ(::kill(program, SIGTERM), 0);
+  const RunResult result = run.Wait();
+  EXPECT_EQ(result.exitCode, 128 + SIGTERM) << result.err;
+  EXPECT_EQ(result.out, "") << "ended before the end message";
+  EXPECT_EQ(folder.List(), std::vector<std::string>{kYearFile}) << "every export deleted";
+  EXPECT_EQ(folder.Read(kYearFile), BundledYearFile());
+}
+
+}  // namespace
+}  // namespace jahrtab::e2e
