@@ -14,24 +14,32 @@ namespace jahrtab {
 // "_" + year text + ".TXT"
 std::string YearFileName(std::string_view yearText);
 
-// Sequential output into the year file through a buffer; a failed write throws FileFailure.
+// Sequential output into the year file through one buffer, in which numbers are formatted in
+// place; a failed write throws FileFailure.
 class YearFileOut {
  public:
-  explicit YearFileOut(OutputFile& file) : file_(file) { buffer_.reserve(kBufferSize + 256); }
+  explicit YearFileOut(OutputFile& file);
   static constexpr std::size_t kBufferSize = 64 * 1024;
   YearFileOut(const YearFileOut&) = delete;
   YearFileOut& operator=(const YearFileOut&) = delete;
 
   void Text(std::string_view text);
-  void Tab() { Text("\t"); }
+  void Tab() { Put('\t'); }
   void EndLine() { Text("\r\n"); }
   void Number(long double value, int decimals);
   // Hands everything buffered to the file.
   void Flush();
 
  private:
+  void Put(char c);
+  // Hands the buffer to the file once it holds kBufferSize bytes or more.
+  void FlushWhenFull() {
+    if (used_ >= kBufferSize) Flush();
+  }
+
   OutputFile& file_;
-  std::string buffer_;
+  std::unique_ptr<char[]> buffer_;  // kBufferSize bytes and room behind them for one number
+  std::size_t used_ = 0;
 };
 
 // Writes the whole year file. It is written under a temporary name beside it and renamed to
