@@ -59,45 +59,37 @@ struct Units {
 
 // ---- emit: the digits of a rounded magnitude, in place ----
 
-char* WriteDigits(char* out, std::uint64_t value) {
-  char digits[20];
-  int n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value > 0);
-  while (n > 0) *out++ = digits[--n];
-  return out;
-}
-
-char* WriteZeros(char* out, int count) {
-  for (int k = 0; k < count; ++k) *out++ = '0';
-  return out;
+// The number of decimal digits of `value` (1 for 0).
+int DigitCount(std::uint64_t value) {
+  int n = 1;
+  while (n < 20 && value >= kPowersOfTen[n]) ++n;
+  return n;
 }
 
 // The sign, the integer digits (at least one), and with decimals > 0 the point and `decimals`
-// digits. `rounded.scale` is at most `decimals`.
+// digits; written from the back. `rounded.scale` is at most `decimals`.
 char* Emit(char* out, bool negative, Units rounded, int decimals) {
   if (negative) *out++ = '-';
-  int fractionDigits = 0;
-  if (rounded.scale < 0) {
-    out = WriteDigits(out, rounded.units);
-    out = WriteZeros(out, -rounded.scale);
-  } else {
-    const std::uint64_t unit = kPowersOfTen[rounded.scale];
-    out = WriteDigits(out, rounded.units / unit);
-    fractionDigits = rounded.scale;
-    std::uint64_t fraction = rounded.units % unit;
-    for (int k = fractionDigits; k > 0; --k) {
-      out[k] = static_cast<char>('0' + fraction % 10);  // out[0] is the point
-      fraction /= 10;
-    }
+  std::uint64_t units = rounded.units;
+  const int fractionDigits = rounded.scale > 0 ? rounded.scale : 0;
+  const int zerosInFront = rounded.scale < 0 ? -rounded.scale : 0;  // between digits and point
+  int digits = DigitCount(units);
+  if (digits < fractionDigits + 1) digits = fractionDigits + 1;  // "0.05", not ".05"
+  char* const end =
+      out + (digits - fractionDigits) + zerosInFront + (decimals > 0 ? 1 + decimals : 0);
+  char* p = end;
+  for (int k = fractionDigits; k < decimals; ++k) *--p = '0';
+  for (int k = 0; k < fractionDigits; ++k) {
+    *--p = static_cast<char>('0' + units % 10);
+    units /= 10;
   }
-  if (decimals > 0) {
-    *out = '.';
-    out = WriteZeros(out + 1 + fractionDigits, decimals - fractionDigits);
+  if (decimals > 0) *--p = '.';
+  for (int k = 0; k < zerosInFront; ++k) *--p = '0';
+  while (p > out) {
+    *--p = static_cast<char>('0' + units % 10);
+    units /= 10;
   }
-  return out;
+  return end;
 }
 
 // ---- the double path: most values, decided without the decimal expansion ----
@@ -111,10 +103,10 @@ bool RoundInDouble(long double magnitude, int decimals, Units& rounded) {
   if (decimals > 7) return false;
   const double scaled = static_cast<double>(magnitude) * kScales[decimals];
   if (!(scaled < 1e9)) return false;
-  const std::uint64_t whole = static_cast<std::uint64_t>(scaled);
+  const std::int64_t whole = static_cast<std::int64_t>(scaled);
   const double fraction = scaled - static_cast<double>(whole);
   if (std::fabs(fraction - 0.5) <= 1e-6) return false;
-  rounded = {whole + (fraction > 0.5), decimals};
+  rounded = {static_cast<std::uint64_t>(whole) + (fraction > 0.5), decimals};
   return true;
 }
 
@@ -258,30 +250,24 @@ int ClampDecimals(int decimals) {
   return decimals < 0 ? 0 : (decimals > kMaxDecimals ? kMaxDecimals : decimals);
 }
 
-// The fast paths; false when the value needs the general path.
-bool WriteFast(char*& out, long double value, int decimals) {
-  const bool negative = value < 0;
-  const long double magnitude = std::fabs(value);
-  Units rounded;
-  if (!RoundInDouble(magnitude, decimals, rounded) && !RoundExactly(magnitude, decimals, rounded)) {
-    return false;
-  }
-  out = Emit(out, negative, rounded, decimals);
-  return true;
-}
-
 }  // namespace
 
 char* WriteNumber(char* out, long double value, int decimals) {
   decimals = ClampDecimals(decimals);
+  const bool negative = value < 0;
+  const long double magnitude = std::fabs(value);
+  Units rounded;
+  // The fast paths (a NaN or an infinity fails both tests).
+  if (RoundInDouble(magnitude, decimals, rounded) || RoundExactly(magnitude, decimals, rounded)) {
+    return Emit(out, negative, rounded, decimals);
+  }
   if (const char* text = NonFiniteText(value)) {
     const std::size_t length = std::strlen(text);
     std::memcpy(out, text, length);
     return out + length;
   }
-  if (WriteFast(out, value, decimals)) return out;
   std::string text;
-  AppendGeneral(text, value < 0, std::fabs(value), decimals);
+  AppendGeneral(text, negative, magnitude, decimals);
   if (text.size() > kNumberRoom) return nullptr;
   std::memcpy(out, text.data(), text.size());
   return out + text.size();
