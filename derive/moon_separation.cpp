@@ -51,6 +51,79 @@ long double Separation(const SkyPoint& p1, const SkyPoint& p2) {
   return ArcCosine(c) * kDegreesPerRadian;
 }
 
+// ---- The double path ----
+//
+// The year file prints a distance with two decimals. Most distances are worked out in double
+// precision instead of 80 bits, where this bound shows that the two printed decimals are those of
+// the 80-bit result (u = 2^-53, the unit roundoff of a double):
+// - For right ascensions within +-360 degrees and declinations within +-90, the radian arguments
+//   (conversion to double, the constant pi/180, the product) are off by at most 3u|x|: 4.2e-15 for
+//   the difference of right ascensions (up to 720 degrees), 5.3e-16 for a declination.
+// - The C library's double sine and cosine add at most 2 ulps (4.5e-16) each; each of the five
+//   factors of the cosine c of the distance is off by less than 4.7e-15, and with the four
+//   roundings of the products and the sum c is off by less than 1.1e-14 from the exact value of the
+//   formula. The 80-bit computation is off from it by less than 1e-17.
+// - Where |c| <= kFastCosineLimit (the distance between 2.56 and 177.44 degrees) the arc cosine
+//   has a slope below 22.4 over the whole interval of error, so the two angles differ by less than
+//   22.4 * 1.2e-14 rad plus 2 ulps of the arc cosine, less than 2.8e-13 rad; with the conversion
+//   to degrees less than 2e-11 degrees.
+// - The double path is used only where the distance in hundredths of a degree lies farther than
+//   kEdgeMargin (1e-5, that is 1e-7 degrees, 5000 times the bound, which also covers a library
+//   some ulps worse and the 18-digit rounding of the number form) from a half: there both values
+//   round to the same two decimals. Everywhere else the 80-bit path decides.
+constexpr double kFastCosineLimit = 0.999;
+constexpr double kEdgeMargin = 1e-5;
+constexpr double kRadiansPerDegreeInDouble = 3.14159265358979323846 / 180;
+constexpr double kDegreesPerRadianInDouble = 180 / 3.14159265358979323846;
+
+// A position for the double path, with whether it lies in the range the bound covers.
+struct FastPoint {
+  long double ra;
+  double sinDec, cosDec;
+  bool covered;
+};
+
+FastPoint FastPointAt(long double ra, long double dec) {
+  const double d = static_cast<double>(dec) * kRadiansPerDegreeInDouble;
+  return {ra, std::sin(d), std::cos(d), std::fabs(ra) <= 360 && std::fabs(dec) <= 90};
+}
+
+// The distance from the double path; false where the bound does not settle its two decimals.
+bool FastSeparation(const FastPoint& p1, const FastPoint& p2, long double& degrees) {
+  if (!(p1.covered && p2.covered)) return false;
+  const double dra = static_cast<double>(p2.ra - p1.ra) * kRadiansPerDegreeInDouble;
+  const double c = p1.sinDec * p2.sinDec + p1.cosDec * p2.cosDec * std::cos(dra);
+  if (!(std::fabs(c) <= kFastCosineLimit)) return false;
+  const double distance = std::acos(c) * kDegreesPerRadianInDouble;
+  const double hundredths = distance * 100;
+  if (std::fabs(hundredths - std::floor(hundredths) - 0.5) <= kEdgeMargin) return false;
+  degrees = distance;
+  return true;
+}
+
+// A moon row's position for both paths; the 80-bit one is worked out when first needed.
+struct MoonPoint {
+  FastPoint fast;
+  long double ra, dec;
+  bool exactKnown;
+  SkyPoint exact;
+
+  const SkyPoint& Exact() {
+    if (!exactKnown) {
+      exact = PointAt(ra, dec);
+      exactKnown = true;
+    }
+    return exact;
+  }
+};
+
+// The distance of a planet from the moon, to be printed with two decimals.
+long double MoonDistance(const PlanetRow& planet, MoonPoint& moon) {
+  long double degrees;
+  if (FastSeparation(FastPointAt(planet.RaDeg, planet.DecDeg), moon.fast, degrees)) return degrees;
+  return Separation(PointAt(planet.RaDeg, planet.DecDeg), moon.Exact());
+}
+
 }  // namespace
 
 long double AngularSeparation(long double ra1, long double dec1, long double ra2,
@@ -58,23 +131,38 @@ long double AngularSeparation(long double ra1, long double dec1, long double ra2
   return Separation(PointAt(ra1, dec1), PointAt(ra2, dec2));
 }
 
+long double PrintedSeparation(long double ra1, long double dec1, long double ra2,
+                              long double dec2) {
+  long double degrees;
+  if (FastSeparation(FastPointAt(ra1, dec1), FastPointAt(ra2, dec2), degrees)) return degrees;
+  return AngularSeparation(ra1, dec1, ra2, dec2);
+}
+
 void ComputeMoonDistances(YearTables& tables) {
   const MoonDates dates = IndexMoonDates(tables);
+  const MoonRows& moonTable = tables.MoonTable;
   // Each moon row's position is needed by eight planets: its sine and cosine are taken once.
-  std::vector<SkyPoint> moonPoints;
-  moonPoints.reserve(static_cast<std::size_t>(tables.MoonTable.count));
-  for (int k = 1; k <= tables.MoonTable.count; ++k) {
-    const MoonRow& m = tables.MoonTable.At(k);
-    moonPoints.push_back(PointAt(m.RaDeg, m.DecDeg));
+  // Planet row k mostly has the date of moon row k: when that is the first moon row of its
+  // date, it is the one FindMoonRow would find.
+  std::vector<MoonPoint> moonPoints;
+  std::vector<char> firstOfItsDate;
+  moonPoints.reserve(static_cast<std::size_t>(moonTable.count));
+  firstOfItsDate.reserve(static_cast<std::size_t>(moonTable.count));
+  for (int k = 1; k <= moonTable.count; ++k) {
+    const MoonRow& m = moonTable.At(k);
+    moonPoints.push_back({FastPointAt(m.RaDeg, m.DecDeg), m.RaDeg, m.DecDeg, false, {}});
+    firstOfItsDate.push_back(FindMoonRow(dates, m.Datum.View()) == k);
   }
   for (PlanetRows& table : tables.PlanetTables) {
     for (int k = 1; k <= table.count; ++k) {
       PlanetRow& row = table.At(k);
       row.MondAbst = 0;
-      const int moon = FindMoonRow(dates, row.Datum.View());
+      const bool sameRow = k <= moonTable.count &&
+                           firstOfItsDate[static_cast<std::size_t>(k - 1)] &&
+                           moonTable.At(k).Datum.View() == row.Datum.View();
+      const int moon = sameRow ? k : FindMoonRow(dates, row.Datum.View());
       if (moon > 0) {
-        row.MondAbst = Separation(PointAt(row.RaDeg, row.DecDeg),
-                                  moonPoints[static_cast<std::size_t>(moon - 1)]);
+        row.MondAbst = MoonDistance(row, moonPoints[static_cast<std::size_t>(moon - 1)]);
       }
     }
   }
