@@ -1,9 +1,10 @@
 #include "derive/sat_pairing.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "derive/calendar.h"
-#include "readers/number_conversion.h"
 
 namespace jahrtab {
 
@@ -13,11 +14,29 @@ constexpr char kBeginPlaceholder[] = "15:00";
 constexpr char kEndPlaceholder[] = "09:00";
 constexpr char kConsumed[] = "-";
 
+// The pieces are converted in reading order, so that the first piece that is no number is the one
+// the failure names.
 long double InstantOf(const DateText& date, const TimeText& time) {
   const std::string_view d = date.View(), t = time.View();
-  return JulianDate(ConvertInteger(Piece(d, 1, 2)), ConvertInteger(Piece(d, 4, 2)),
-                    ConvertInteger(Piece(d, 7, 4)), ConvertInteger(Piece(t, 1, 2)),
-                    ConvertInteger(Piece(t, 4, 2)), 0);
+  const std::int32_t day = PieceValue(Piece(d, 1, 2));
+  const std::int32_t month = PieceValue(Piece(d, 4, 2));
+  const std::int32_t year = PieceValue(Piece(d, 7, 4));
+  const std::int32_t hour = PieceValue(Piece(t, 1, 2));
+  const std::int32_t minute = PieceValue(Piece(t, 4, 2));
+  return JulianDate(day, month, year, hour, minute, 0);
+}
+
+// The same without raising: false unless every piece is plain digits.
+bool PlainInstantOf(const DateText& date, const TimeText& time, long double& instant) {
+  const std::string_view d = date.View(), t = time.View();
+  std::int32_t day, month, year, hour, minute;
+  if (!PlainWholeNumber(Piece(d, 1, 2), day) || !PlainWholeNumber(Piece(d, 4, 2), month) ||
+      !PlainWholeNumber(Piece(d, 7, 4), year) || !PlainWholeNumber(Piece(t, 1, 2), hour) ||
+      !PlainWholeNumber(Piece(t, 4, 2), minute)) {
+    return false;
+  }
+  instant = JulianDate(day, month, year, hour, minute, 0);
+  return true;
 }
 
 enum class JoinPass { SameKind, BeginBWithEndV, BeginVWithEndB };
@@ -56,6 +75,19 @@ bool BeginCanMatch(JoinPass pass, const SatEvent& begin) {
   return false;
 }
 
+// Whether an end record can pass the kind test of the pass with any begin.
+bool EndCanMatch(JoinPass pass, const SatEvent& end) {
+  switch (pass) {
+    case JoinPass::SameKind:
+      return true;
+    case JoinPass::BeginBWithEndV:
+      return IsKind(end.Vorgang, 'V');
+    case JoinPass::BeginVWithEndB:
+      return IsKind(end.Vorgang, 'B');
+  }
+  return false;
+}
+
 std::string JoinedKind(JoinPass pass, const SatEvent& begin, const SatEvent& end) {
   switch (pass) {
     case JoinPass::SameKind:
@@ -67,6 +99,12 @@ std::string JoinedKind(JoinPass pass, const SatEvent& begin, const SatEvent& end
   }
   return {};
 }
+
+// ---- Joining with the instants worked out as they are needed ----
+//
+// This order of conversions decides which bad date or time piece the failure names; it is taken
+// whenever a piece is not plain digits (or a record has neither a begin nor an end), so that the
+// same message appears, or none where the bad piece is never reached.
 
 // The instants of the records of one table over the join passes, each worked out the first time
 // it is needed (so a date or time that is no number fails where it would fail anyway). Begins
@@ -101,9 +139,19 @@ struct Instants {
   Memo begin, end;
 };
 
+// Hands the end of record j to record i with the kind of the pass and marks j as consumed.
+void JoinRecords(SatEvent& begin, SatEvent& end, JoinPass pass) {
+  begin.DatumE = end.DatumE;
+  begin.ZeitE = end.ZeitE;
+  begin.Vorgang = JoinedKind(pass, begin, end);
+  end.DatumE = kNoDate;
+  end.ZeitE = kNoTime;
+  end.Vorgang = kConsumed;
+}
+
 // Every begin takes the first end behind it in table order that passes the kind test and lies
 // strictly between 0 and PairWindowDays after it; the end's record is marked as consumed.
-void Join(SatEvents& table, JoinPass pass, Instants& instants) {
+void JoinInConversionOrder(SatEvents& table, JoinPass pass, Instants& instants) {
   const int n = table.count;
   for (int i = 1; i <= n - 1; ++i) {
     SatEvent& begin = table.At(i);
@@ -117,15 +165,101 @@ void Join(SatEvents& table, JoinPass pass, Instants& instants) {
       const long double E = instants.End(table, j);
       if (!(E - A < PairWindowDays)) continue;
       if (!(E - A > 0)) continue;
-      begin.DatumE = end.DatumE;
-      begin.ZeitE = end.ZeitE;
-      begin.Vorgang = JoinedKind(pass, begin, end);
       instants.end.Set(i, E);
-      end.DatumE = kNoDate;
-      end.ZeitE = kNoTime;
-      end.Vorgang = kConsumed;
+      JoinRecords(begin, end, pass);
       break;
     }
+  }
+}
+
+// ---- Joining with every instant known up front ----
+
+// The begin and end instants of every record of one table, by record number (0 where a record
+// has none).
+struct KnownInstants {
+  std::vector<long double> begin, end;
+};
+
+// Works out every instant of the table; false (and nothing raised) when a piece is not plain
+// digits or a record has neither a begin nor an end.
+bool WorkOutInstants(const SatEvents& table, KnownInstants& known) {
+  known.begin.assign(static_cast<std::size_t>(table.count) + 1, 0);
+  known.end.assign(static_cast<std::size_t>(table.count) + 1, 0);
+  for (int k = 1; k <= table.count; ++k) {
+    const SatEvent& e = table.At(k);
+    const std::size_t i = static_cast<std::size_t>(k);
+    if (!e.HasBegin() && !e.HasEnd()) return false;
+    if (e.HasBegin() && !PlainInstantOf(e.DatumA, e.ZeitA, known.begin[i])) return false;
+    if (e.HasEnd() && !PlainInstantOf(e.DatumE, e.ZeitE, known.end[i])) return false;
+  }
+  return true;
+}
+
+// A record with an end, and the instant of that end when the join pass starts.
+struct EndEntry {
+  long double instant;
+  int record;
+};
+
+// The first position from `at` on for which `keepGoing` is false, where it holds for every position
+// in front of `at` and then up to some point only: a few steps, then halving.
+template <typename Position, typename Predicate>
+Position AdvanceWhile(Position at, Position end, Predicate keepGoing) {
+  for (int step = 0; step < 8; ++step, ++at) {
+    if (at == end || !keepGoing(*at)) return at;
+  }
+  return std::partition_point(at, end, keepGoing);
+}
+
+// The same joins as JoinInConversionOrder. The records with an end are ordered by the instant of
+// the end (an export in time order is so already), and since the rounded difference E - A never
+// falls when E grows, the ends with 0 < E - A < PairWindowDays form one run of that order, found
+// by halving; of those the first in table order behind the begin that passes the tests is the
+// end the scan in table order would take. A join changes only records in front of the begin
+// (which the scans of later begins never look at: their key stays) and takes the end away from
+// one behind it (which the tests then refuse).
+void JoinByInstant(SatEvents& table, JoinPass pass, KnownInstants& known) {
+  const int n = table.count;
+  std::vector<EndEntry> ends;
+  ends.reserve(static_cast<std::size_t>(n));
+  for (int k = 1; k <= n; ++k) {
+    const SatEvent& end = table.At(k);
+    if (end.HasEnd() && EndCanMatch(pass, end)) {
+      ends.push_back({known.end[static_cast<std::size_t>(k)], k});
+    }
+  }
+  const auto earlier = [](const EndEntry& a, const EndEntry& b) { return a.instant < b.instant; };
+  if (!std::is_sorted(ends.begin(), ends.end(), earlier)) {
+    std::sort(ends.begin(), ends.end(), [](const EndEntry& a, const EndEntry& b) {
+      return a.instant < b.instant || (a.instant == b.instant && a.record < b.record);
+    });
+  }
+  // The run of the window moves on with the begins while they are in time order: a later begin
+  // A' >= A has E - A' <= E - A, so the run starts and ends no earlier.
+  auto from = ends.begin(), to = ends.begin();
+  bool first = true;
+  long double previous = 0;
+  for (int i = 1; i <= n - 1; ++i) {
+    SatEvent& begin = table.At(i);
+    if (!begin.HasBegin() || !BeginCanMatch(pass, begin)) continue;
+    const long double A = known.begin[static_cast<std::size_t>(i)];
+    const auto notAfter = [A](const EndEntry& e) { return !(e.instant - A > 0); };
+    const auto inWindow = [A](const EndEntry& e) { return e.instant - A < PairWindowDays; };
+    const bool restart = first || A < previous;
+    from = AdvanceWhile(restart ? ends.begin() : from, ends.end(), notAfter);
+    to = AdvanceWhile(restart || to < from ? from : to, ends.end(), inWindow);
+    first = false;
+    previous = A;
+    const EndEntry* chosen = nullptr;
+    for (auto candidate = from; candidate != to; ++candidate) {
+      const int j = candidate->record;
+      if (j <= i || (chosen != nullptr && j > chosen->record)) continue;
+      const SatEvent& end = table.At(j);
+      if (end.HasEnd() && KindsMatch(pass, begin, end)) chosen = &*candidate;
+    }
+    if (chosen == nullptr) continue;
+    known.end[static_cast<std::size_t>(i)] = chosen->instant;
+    JoinRecords(begin, table.At(chosen->record), pass);
   }
 }
 
@@ -170,13 +304,25 @@ long double EndJulianDate(const SatEvent& event) {
 }
 
 void PairSatEvents(YearTables& tables) {
+  // Every instant up front, where all pieces are plain digits; else the instants as the scans
+  // need them, in the order that decides which failure is raised.
+  std::vector<KnownInstants> known(kSatelliteCount);
+  bool allKnown = true;
+  for (std::size_t t = 0; t < kSatelliteCount && allKnown; ++t) {
+    allKnown = WorkOutInstants(tables.SatTables[t], known[t]);
+  }
   std::vector<Instants> instants;
-  for (const SatEvents& table : tables.SatTables) instants.emplace_back(table.count);
+  if (!allKnown) {
+    for (const SatEvents& table : tables.SatTables) instants.emplace_back(table.count);
+  }
   for (const JoinPass pass :
        {JoinPass::SameKind, JoinPass::BeginBWithEndV, JoinPass::BeginVWithEndB}) {
-    for (int t = 0; t < kSatelliteCount; ++t) {
-      Join(tables.SatTables[static_cast<std::size_t>(t)], pass,
-           instants[static_cast<std::size_t>(t)]);
+    for (std::size_t t = 0; t < kSatelliteCount; ++t) {
+      if (allKnown) {
+        JoinByInstant(tables.SatTables[t], pass, known[t]);
+      } else {
+        JoinInConversionOrder(tables.SatTables[t], pass, instants[t]);
+      }
     }
   }
   for (SatEvents& table : tables.SatTables) Compact(table);

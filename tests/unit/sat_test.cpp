@@ -1,7 +1,9 @@
 // The satellite phenomena: reading, pairing, completion and the time-ordered merge.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <random>
 
 #include "derive/calendar.h"
 #include "derive/sat_pairing.h"
@@ -200,6 +202,61 @@ TEST(PairSatEvents, JoinsCompactsAndCompletes) {
     PairSatEvents(tables);
     EXPECT_EQ(ShowTable(tables.SatTable(2)), c.expected) << c.what;
   }
+}
+
+// The joins use every instant worked out up front, and fall back to working them out as the scan
+// in table order needs them when a piece is not plain digits anywhere (" 5" is 5 all the same).
+// Both ways must join alike: random tables, in time order and shuffled, with many ends inside
+// each window, equal instants and records that have both a begin and an end.
+TEST(PairSatEvents, JoinsWithInstantsKnownUpFrontAsInTheOrderOfConversions) {
+  std::mt19937_64 random(10);
+  const char* const kinds[] = {"B", "V", "S", "D"};
+  int joins = 0;
+  for (int round = 0; round < 300; ++round) {
+    std::vector<SatEvent> events;
+    const int n = 1 + static_cast<int>(random() % 300);
+    const int spreadMinutes = 60 * (1 + static_cast<int>(random() % 200));  // density
+    for (int k = 0; k < n; ++k) {
+      const int at = static_cast<int>(random() % static_cast<unsigned>(spreadMinutes));
+      const int minute = round % 3 == 0 ? at : at / 7 * 7;  // equal instants too
+      char date[16], time[8];
+      std::snprintf(date, sizeof date, "%02d.%02d.2000", 1 + minute / 1440 % 28,
+                    1 + minute / (1440 * 28));
+      std::snprintf(time, sizeof time, "%02d:%02d", minute / 60 % 24, minute % 60);
+      const char* kind = kinds[random() % 4];
+      const int shape = static_cast<int>(random() % 10);
+      events.push_back(shape < 5   ? Begin(date, time, kind)
+                       : shape < 9 ? End(date, time, kind)
+                                   : Both(date, time, kind, date, time));
+    }
+    if (round % 2 == 0) {  // in time order, as exports are
+      std::stable_sort(events.begin(), events.end(), [](const SatEvent& a, const SatEvent& b) {
+        const auto key = [](const SatEvent& e) {
+          const SatEvent& known = e.HasBegin() ? e : End(e.DatumE.chars, e.ZeitE.chars, "B");
+          return std::string(known.HasBegin() ? known.DatumA.View() : known.DatumE.View()) +
+                 std::string(known.HasBegin() ? known.ZeitA.View() : known.ZeitE.View());
+        };
+        return key(a) < key(b);
+      });
+    }
+    YearTables upFront, inOrder;
+    for (int t = 1; t <= 3; ++t) {
+      for (const SatEvent& e : events) {
+        upFront.SatTable(t).Append("") = e;
+        inOrder.SatTable(t).Append("") = e;
+      }
+    }
+    inOrder.SatTable(4).Append("") = Begin("05.01.2000", " 5:00", "B");
+    PairSatEvents(upFront);
+    PairSatEvents(inOrder);
+    for (int t = 1; t <= 3; ++t) {
+      ASSERT_EQ(ShowTable(upFront.SatTable(t)), ShowTable(inOrder.SatTable(t))) << round;
+    }
+    EXPECT_EQ(ShowTable(inOrder.SatTable(4)),
+              (std::vector<std::string>{"05.01.2000  5:00 B 05.01.2000 09:00"}));
+    joins += static_cast<int>(events.size()) - upFront.SatTable(1).count;
+  }
+  EXPECT_GT(joins, 5000);
 }
 
 TEST(PairSatEvents, WorksOnEachTableAlone) {
