@@ -125,7 +125,7 @@ std::string TemporaryYearFileName(std::string_view yearText) {
 YearFileOut::YearFileOut(OutputFile& file)
     : file_(file), buffer_(new char[kBufferSize + kNumberRoom]) {}
 
-void YearFileOut::Text(std::string_view text) {
+void YearFileOut::TextAcrossFlush(std::string_view text) {
   while (!text.empty()) {
     const std::size_t room = kBufferSize - used_;  // used_ stays below kBufferSize between calls
     const std::size_t part = text.size() < room ? text.size() : room;
@@ -134,11 +134,6 @@ void YearFileOut::Text(std::string_view text) {
     text.remove_prefix(part);
     FlushWhenFull();
   }
-}
-
-void YearFileOut::Put(char c) {
-  buffer_[used_++] = c;
-  FlushWhenFull();
 }
 
 void YearFileOut::Number(long double value, int decimals) {

@@ -2,6 +2,7 @@
 // -JMONDE-, CR LF line ends, tab-separated values, every text byte for byte as held.
 #pragma once
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,7 +24,14 @@ class YearFileOut {
   YearFileOut(const YearFileOut&) = delete;
   YearFileOut& operator=(const YearFileOut&) = delete;
 
-  void Text(std::string_view text);
+  void Text(std::string_view text) {
+    if (text.size() < kBufferSize - used_) {  // the buffer does not fill up: nothing to hand on
+      std::memcpy(buffer_.get() + used_, text.data(), text.size());
+      used_ += text.size();
+    } else {
+      TextAcrossFlush(text);
+    }
+  }
   void Tab() { Put('\t'); }
   void EndLine() { Text("\r\n"); }
   void Number(long double value, int decimals);
@@ -31,7 +39,11 @@ class YearFileOut {
   void Flush();
 
  private:
-  void Put(char c);
+  void Put(char c) {
+    buffer_[used_++] = c;
+    FlushWhenFull();
+  }
+  void TextAcrossFlush(std::string_view text);
   // Hands the buffer to the file once it holds kBufferSize bytes or more.
   void FlushWhenFull() {
     if (used_ >= kBufferSize) Flush();
