@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
 """Times the converter on the largest year its tables hold, against the floor of any conversion.
 
-    python3 tools/bench.py [--runs N] [--folder DIR] [PROGRAM]
-    python3 tools/bench.py --phases [--runs N] [--folder DIR] [PROGRAM ...]
+    python3 tools/bench.py [--runs N] [--folder DIR] [--no-pin] [PROGRAM]
+    python3 tools/bench.py --phases [--runs N] [--folder DIR] [--no-pin] [PROGRAM ...]
 
 PROGRAM defaults to build/jahrtab. The largest year is made by tools/make_largest_year.py in a
 scratch folder on a tmpfs (/dev/shm unless --folder names another), so that the disk does not
-decide the figures. The floor is tools/bench_floor.c, built here with cc: it reads the thirteen
+decide the figures; every run is on one processor unless --no-pin is given. The floor is tools/bench_floor.c, built here with cc: it reads the thirteen
 exports to their ends, writes a file of the year file's size, syncs it, renames it over the year
 file and syncs the folder, which is what any converter that keeps its output safe must do.
 
@@ -160,7 +160,15 @@ def main():
     parser.add_argument("--runs", type=int, default=200)
     parser.add_argument("--folder", help="a folder to make the scratch folder in")
     parser.add_argument("--phases", action="store_true")
+    parser.add_argument("--no-pin", action="store_true",
+                        help="let the runs move between processors (by default all run on one)")
     args = parser.parse_args()
+    if not args.no_pin:
+        # On one processor the runs do not wait for an idle one to wake up (on a virtual machine
+        # that can cost a millisecond a process), so the figures are steadier.
+        cpu = max(os.sched_getaffinity(0))
+        os.sched_setaffinity(0, {cpu})
+        print("all runs on processor %d (--no-pin to let them move)" % cpu)
     default = "jahrtab_phases" if args.phases else "jahrtab"
     programs = [os.path.abspath(p) for p in
                 args.programs or [os.path.join(HERE, "..", "build", default)]]
