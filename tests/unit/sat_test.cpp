@@ -212,33 +212,39 @@ TEST(PairSatEvents, JoinsWithInstantsKnownUpFrontAsInTheOrderOfConversions) {
   std::mt19937_64 random(10);
   const char* const kinds[] = {"B", "V", "S", "D"};
   int joins = 0;
+  const auto dateAt = [](int minute) {
+    char date[16];
+    std::snprintf(date, sizeof date, "%02d.%02d.2000", 1 + minute / 1440 % 28,
+                  1 + minute / (1440 * 28));
+    return std::string(date);
+  };
+  const auto timeAt = [](int minute) {
+    char time[8];
+    std::snprintf(time, sizeof time, "%02d:%02d", minute / 60 % 24, minute % 60);
+    return std::string(time);
+  };
   for (int round = 0; round < 300; ++round) {
-    std::vector<SatEvent> events;
+    std::vector<std::pair<int, SatEvent>> timed;  // the minute of the record's first instant
     const int n = 1 + static_cast<int>(random() % 300);
     const int spreadMinutes = 60 * (1 + static_cast<int>(random() % 200));  // density
     for (int k = 0; k < n; ++k) {
       const int at = static_cast<int>(random() % static_cast<unsigned>(spreadMinutes));
       const int minute = round % 3 == 0 ? at : at / 7 * 7;  // equal instants too
-      char date[16], time[8];
-      std::snprintf(date, sizeof date, "%02d.%02d.2000", 1 + minute / 1440 % 28,
-                    1 + minute / (1440 * 28));
-      std::snprintf(time, sizeof time, "%02d:%02d", minute / 60 % 24, minute % 60);
+      const int later = minute + static_cast<int>(random() % 500);
+      const std::string date = dateAt(minute), time = timeAt(minute);
       const char* kind = kinds[random() % 4];
       const int shape = static_cast<int>(random() % 10);
-      events.push_back(shape < 5   ? Begin(date, time, kind)
-                       : shape < 9 ? End(date, time, kind)
-                                   : Both(date, time, kind, date, time));
+      timed.emplace_back(minute, shape < 5   ? Begin(date.c_str(), time.c_str(), kind)
+                                 : shape < 9 ? End(date.c_str(), time.c_str(), kind)
+                                             : Both(date.c_str(), time.c_str(), kind,
+                                                    dateAt(later).c_str(), timeAt(later).c_str()));
     }
     if (round % 2 == 0) {  // in time order, as exports are
-      std::stable_sort(events.begin(), events.end(), [](const SatEvent& a, const SatEvent& b) {
-        const auto key = [](const SatEvent& e) {
-          const SatEvent& known = e.HasBegin() ? e : End(e.DatumE.chars, e.ZeitE.chars, "B");
-          return std::string(known.HasBegin() ? known.DatumA.View() : known.DatumE.View()) +
-                 std::string(known.HasBegin() ? known.ZeitA.View() : known.ZeitE.View());
-        };
-        return key(a) < key(b);
-      });
+      std::stable_sort(timed.begin(), timed.end(),
+                       [](const auto& a, const auto& b) { return a.first < b.first; });
     }
+    std::vector<SatEvent> events;
+    for (const auto& entry : timed) events.push_back(entry.second);
     YearTables upFront, inOrder;
     for (int t = 1; t <= 3; ++t) {
       for (const SatEvent& e : events) {
