@@ -1,7 +1,8 @@
 #include "derive/moon_separation.h"
 
+#include <algorithm>
 #include <cmath>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace jahrtab {
@@ -14,16 +15,18 @@ const long double kDegreesPerRadian = 180 / kPi;
 
 MoonDates IndexMoonDates(const YearTables& tables) {
   MoonDates dates;
-  dates.reserve(static_cast<std::size_t>(tables.MoonTable.count) * 2);
+  dates.reserve(static_cast<std::size_t>(tables.MoonTable.count));
   for (int k = 1; k <= tables.MoonTable.count; ++k) {
-    dates.emplace(tables.MoonTable.At(k).Datum.View(), k);  // keeps the first row of a date
+    dates.emplace_back(tables.MoonTable.At(k).Datum.View(), k);
   }
+  // By date text, and of rows with the same date the first one in front.
+  std::sort(dates.begin(), dates.end());
   return dates;
 }
 
 int FindMoonRow(const MoonDates& dates, std::string_view dateText) {
-  const auto found = dates.find(dateText);
-  return found == dates.end() ? -1 : found->second;
+  const auto found = std::lower_bound(dates.begin(), dates.end(), std::make_pair(dateText, 0));
+  return found != dates.end() && found->first == dateText ? found->second : -1;
 }
 
 long double ArcCosine(long double x) {
@@ -76,22 +79,23 @@ constexpr double kEdgeMargin = 1e-5;
 constexpr double kRadiansPerDegreeInDouble = 3.14159265358979323846 / 180;
 constexpr double kDegreesPerRadianInDouble = 180 / 3.14159265358979323846;
 
-// A position for the double path, with whether it lies in the range the bound covers.
+// A position's declination for the double path, with whether the position lies in the range the
+// bound covers.
 struct FastPoint {
-  long double ra;
   double sinDec, cosDec;
   bool covered;
 };
 
 FastPoint FastPointAt(long double ra, long double dec) {
   const double d = static_cast<double>(dec) * kRadiansPerDegreeInDouble;
-  return {ra, std::sin(d), std::cos(d), std::fabs(ra) <= 360 && std::fabs(dec) <= 90};
+  return {std::sin(d), std::cos(d), std::fabs(ra) <= 360 && std::fabs(dec) <= 90};
 }
 
 // The distance from the double path; false where the bound does not settle its two decimals.
-bool FastSeparation(const FastPoint& p1, const FastPoint& p2, long double& degrees) {
+bool FastSeparation(long double ra1, const FastPoint& p1, long double ra2, const FastPoint& p2,
+                    long double& degrees) {
   if (!(p1.covered && p2.covered)) return false;
-  const double dra = static_cast<double>(p2.ra - p1.ra) * kRadiansPerDegreeInDouble;
+  const double dra = static_cast<double>(ra2 - ra1) * kRadiansPerDegreeInDouble;
   const double c = p1.sinDec * p2.sinDec + p1.cosDec * p2.cosDec * std::cos(dra);
   if (!(std::fabs(c) <= kFastCosineLimit)) return false;
   const double distance = std::acos(c) * kDegreesPerRadianInDouble;
@@ -101,27 +105,14 @@ bool FastSeparation(const FastPoint& p1, const FastPoint& p2, long double& degre
   return true;
 }
 
-// A moon row's position for both paths; the 80-bit one is worked out when first needed.
-struct MoonPoint {
-  FastPoint fast;
-  long double ra, dec;
-  bool exactKnown;
-  SkyPoint exact;
-
-  const SkyPoint& Exact() {
-    if (!exactKnown) {
-      exact = PointAt(ra, dec);
-      exactKnown = true;
-    }
-    return exact;
-  }
-};
-
 // The distance of a planet from the moon, to be printed with two decimals.
-long double MoonDistance(const PlanetRow& planet, MoonPoint& moon) {
+long double MoonDistance(const PlanetRow& planet, const MoonRow& moon, const FastPoint& moonPoint) {
   long double degrees;
-  if (FastSeparation(FastPointAt(planet.RaDeg, planet.DecDeg), moon.fast, degrees)) return degrees;
-  return Separation(PointAt(planet.RaDeg, planet.DecDeg), moon.Exact());
+  if (FastSeparation(planet.RaDeg, FastPointAt(planet.RaDeg, planet.DecDeg), moon.RaDeg, moonPoint,
+                     degrees)) {
+    return degrees;
+  }
+  return Separation(PointAt(planet.RaDeg, planet.DecDeg), PointAt(moon.RaDeg, moon.DecDeg));
 }
 
 }  // namespace
@@ -134,35 +125,40 @@ long double AngularSeparation(long double ra1, long double dec1, long double ra2
 long double PrintedSeparation(long double ra1, long double dec1, long double ra2,
                               long double dec2) {
   long double degrees;
-  if (FastSeparation(FastPointAt(ra1, dec1), FastPointAt(ra2, dec2), degrees)) return degrees;
+  if (FastSeparation(ra1, FastPointAt(ra1, dec1), ra2, FastPointAt(ra2, dec2), degrees)) {
+    return degrees;
+  }
   return AngularSeparation(ra1, dec1, ra2, dec2);
 }
 
 void ComputeMoonDistances(YearTables& tables) {
   const MoonDates dates = IndexMoonDates(tables);
   const MoonRows& moonTable = tables.MoonTable;
-  // Each moon row's position is needed by eight planets: its sine and cosine are taken once.
+  // Each moon row's declination is needed by eight planets: its sine and cosine are taken once.
   // Planet row k mostly has the date of moon row k: when that is the first moon row of its
   // date, it is the one FindMoonRow would find.
-  std::vector<MoonPoint> moonPoints;
-  std::vector<char> firstOfItsDate;
+  std::vector<FastPoint> moonPoints;
   moonPoints.reserve(static_cast<std::size_t>(moonTable.count));
-  firstOfItsDate.reserve(static_cast<std::size_t>(moonTable.count));
   for (int k = 1; k <= moonTable.count; ++k) {
     const MoonRow& m = moonTable.At(k);
-    moonPoints.push_back({FastPointAt(m.RaDeg, m.DecDeg), m.RaDeg, m.DecDeg, false, {}});
-    firstOfItsDate.push_back(FindMoonRow(dates, m.Datum.View()) == k);
+    moonPoints.push_back(FastPointAt(m.RaDeg, m.DecDeg));
+  }
+  std::vector<char> firstOfItsDate(static_cast<std::size_t>(moonTable.count) + 1);
+  for (std::size_t n = 0; n < dates.size(); ++n) {
+    if (n == 0 || dates[n].first != dates[n - 1].first) {
+      firstOfItsDate[static_cast<std::size_t>(dates[n].second)] = true;
+    }
   }
   for (PlanetRows& table : tables.PlanetTables) {
     for (int k = 1; k <= table.count; ++k) {
       PlanetRow& row = table.At(k);
       row.MondAbst = 0;
-      const bool sameRow = k <= moonTable.count &&
-                           firstOfItsDate[static_cast<std::size_t>(k - 1)] &&
+      const bool sameRow = k <= moonTable.count && firstOfItsDate[static_cast<std::size_t>(k)] &&
                            moonTable.At(k).Datum.View() == row.Datum.View();
       const int moon = sameRow ? k : FindMoonRow(dates, row.Datum.View());
       if (moon > 0) {
-        row.MondAbst = MoonDistance(row, moonPoints[static_cast<std::size_t>(moon - 1)]);
+        row.MondAbst =
+            MoonDistance(row, moonTable.At(moon), moonPoints[static_cast<std::size_t>(moon - 1)]);
       }
     }
   }

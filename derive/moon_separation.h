@@ -2,14 +2,15 @@
 #pragma once
 
 #include <string_view>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "app/year_tables.h"
 
 namespace jahrtab {
 
-// The moon rows by their date text; of rows with the same date only the first is held.
-using MoonDates = std::unordered_map<std::string_view, int>;
+// The moon rows (date text, row number), ordered by date text and, for the same date, by row.
+using MoonDates = std::vector<std::pair<std::string_view, int>>;
 MoonDates IndexMoonDates(const YearTables& tables);
 
 // The number of the first moon row whose date equals `dateText` (same length, same characters),

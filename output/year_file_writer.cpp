@@ -122,14 +122,11 @@ std::string TemporaryYearFileName(std::string_view yearText) {
   return YearFileName(yearText) + ".tmp";
 }
 
-YearFileOut::YearFileOut(OutputFile& file)
-    : file_(file), buffer_(new char[kBufferSize + kNumberRoom]) {}
-
 void YearFileOut::TextAcrossFlush(std::string_view text) {
   while (!text.empty()) {
     const std::size_t room = kBufferSize - used_;  // used_ stays below kBufferSize between calls
     const std::size_t part = text.size() < room ? text.size() : room;
-    std::memcpy(buffer_.get() + used_, text.data(), part);
+    std::memcpy(buffer_ + used_, text.data(), part);
     used_ += part;
     text.remove_prefix(part);
     FlushWhenFull();
@@ -138,18 +135,18 @@ void YearFileOut::TextAcrossFlush(std::string_view text) {
 
 void YearFileOut::Number(long double value, int decimals) {
   // The buffer has kNumberRoom bytes behind kBufferSize for this.
-  char* const end = WriteNumber(buffer_.get() + used_, value, decimals);
+  char* const end = WriteNumber(buffer_ + used_, value, decimals);
   if (end == nullptr) {  // a text longer than kNumberRoom (magnitudes of 10^37 and more)
     Text(FormatNumber(value, decimals));
     return;
   }
-  used_ = static_cast<std::size_t>(end - buffer_.get());
+  used_ = static_cast<std::size_t>(end - buffer_);
   FlushWhenFull();
 }
 
 void YearFileOut::Flush() {
   if (used_ == 0) return;
-  file_.Write(buffer_.get(), used_);
+  file_.Write(buffer_, used_);
   used_ = 0;
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/year_tables.h"
+#include "output/number_form.h"
 #include "platform/platform.h"
 
 namespace jahrtab {
@@ -19,14 +20,14 @@ std::string YearFileName(std::string_view yearText);
 // place; a failed write throws FileFailure.
 class YearFileOut {
  public:
-  explicit YearFileOut(OutputFile& file);
+  explicit YearFileOut(OutputFile& file) : file_(file) {}
   static constexpr std::size_t kBufferSize = 64 * 1024;
   YearFileOut(const YearFileOut&) = delete;
   YearFileOut& operator=(const YearFileOut&) = delete;
 
   void Text(std::string_view text) {
     if (text.size() < kBufferSize - used_) {  // the buffer does not fill up: nothing to hand on
-      std::memcpy(buffer_.get() + used_, text.data(), text.size());
+      std::memcpy(buffer_ + used_, text.data(), text.size());
       used_ += text.size();
     } else {
       TextAcrossFlush(text);
@@ -50,7 +51,9 @@ class YearFileOut {
   }
 
   OutputFile& file_;
-  std::unique_ptr<char[]> buffer_;  // kBufferSize bytes and room behind them for one number
+  // kBufferSize bytes and room behind them for one number. Held in the object, which lives on the
+  // stack where the readers' line buffers were: the memory is in use already.
+  char buffer_[kBufferSize + kNumberRoom];
   std::size_t used_ = 0;
 };
 
