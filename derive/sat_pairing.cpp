@@ -211,18 +211,13 @@ Position AdvanceWhile(Position at, Position end, Predicate keepGoing) {
   return std::partition_point(at, end, keepGoing);
 }
 
-// The same joins as JoinInConversionOrder. The records with an end are ordered by the instant of
-// the end (an export in time order is so already), and since the rounded difference E - A never
-// falls when E grows, the ends with 0 < E - A < PairWindowDays form one run of that order, found
-// by halving; of those the first in table order behind the begin that passes the tests is the
-// end the scan in table order would take. A join changes only records in front of the begin
-// (which the scans of later begins never look at: their key stays) and takes the end away from
-// one behind it (which the tests then refuse).
-void JoinByInstant(SatEvents& table, JoinPass pass, KnownInstants& known) {
-  const int n = table.count;
+// The records with an end that can pass the kind test of the pass, ordered by the instant of the
+// end (an export in time order is so already).
+std::vector<EndEntry> EndsByInstant(const SatEvents& table, JoinPass pass,
+                                    const KnownInstants& known) {
   std::vector<EndEntry> ends;
-  ends.reserve(static_cast<std::size_t>(n));
-  for (int k = 1; k <= n; ++k) {
+  ends.reserve(static_cast<std::size_t>(table.count));
+  for (int k = 1; k <= table.count; ++k) {
     const SatEvent& end = table.At(k);
     if (end.HasEnd() && EndCanMatch(pass, end)) {
       ends.push_back({known.end[static_cast<std::size_t>(k)], k});
@@ -234,29 +229,70 @@ void JoinByInstant(SatEvents& table, JoinPass pass, KnownInstants& known) {
       return a.instant < b.instant || (a.instant == b.instant && a.record < b.record);
     });
   }
-  // The run of the window moves on with the begins while they are in time order: a later begin
-  // A' >= A has E - A' <= E - A, so the run starts and ends no earlier.
-  auto from = ends.begin(), to = ends.begin();
-  bool first = true;
-  long double previous = 0;
-  for (int i = 1; i <= n - 1; ++i) {
+  return ends;
+}
+
+// The ends of the index whose instant E has 0 < E - A < PairWindowDays: one run of the index,
+// since the rounded difference E - A never falls when E grows. The run moves on with the begins
+// while they are in time order (a later begin A' >= A has E - A' <= E - A, so the run starts and
+// ends no earlier); a begin before the one in front starts the search anew.
+class WindowRun {
+ public:
+  explicit WindowRun(const std::vector<EndEntry>& ends)
+      : ends_(ends), from_(ends.begin()), to_(ends.begin()) {}
+
+  void MoveTo(long double A) {
+    // E - A > 0 exactly when E > A: a difference of two reals is 0 only when they are equal.
+    const auto notAfter = [A](const EndEntry& e) { return e.instant <= A; };
+    const auto inWindow = [A](const EndEntry& e) { return e.instant - A < PairWindowDays; };
+    if (first_ || A < previous_) {
+      from_ = std::partition_point(ends_.begin(), ends_.end(), notAfter);
+      to_ = std::partition_point(from_, ends_.end(), inWindow);
+    } else {
+      from_ = AdvanceWhile(from_, ends_.end(), notAfter);
+      to_ = AdvanceWhile(to_ < from_ ? from_ : to_, ends_.end(), inWindow);
+    }
+    first_ = false;
+    previous_ = A;
+  }
+  std::vector<EndEntry>::const_iterator begin() const { return from_; }
+  std::vector<EndEntry>::const_iterator end() const { return to_; }
+
+ private:
+  const std::vector<EndEntry>& ends_;
+  std::vector<EndEntry>::const_iterator from_, to_;
+  bool first_ = true;
+  long double previous_ = 0;
+};
+
+// Of the ends in the window of begin record i, the first in table order behind it that still has
+// its end and passes the kind test; nullptr when there is none.
+const EndEntry* FirstEndInWindow(const SatEvents& table, JoinPass pass, int i,
+                                 const WindowRun& window) {
+  const SatEvent& begin = table.At(i);
+  const EndEntry* chosen = nullptr;
+  for (const EndEntry& candidate : window) {
+    const int j = candidate.record;
+    if (j <= i || (chosen != nullptr && j > chosen->record)) continue;
+    const SatEvent& end = table.At(j);
+    if (end.HasEnd() && KindsMatch(pass, begin, end)) chosen = &candidate;
+  }
+  return chosen;
+}
+
+// The same joins as JoinInConversionOrder: of the ends in the window of a begin, the first in
+// table order behind it that passes the tests is the end the scan in table order would take. A
+// join changes only records in front of the begin (which the scans of later begins never look
+// at, so their place in the index stays right) and takes the end away from one behind it (which
+// the tests then refuse).
+void JoinByInstant(SatEvents& table, JoinPass pass, KnownInstants& known) {
+  const std::vector<EndEntry> ends = EndsByInstant(table, pass, known);
+  WindowRun window(ends);
+  for (int i = 1; i <= table.count - 1; ++i) {
     SatEvent& begin = table.At(i);
     if (!begin.HasBegin() || !BeginCanMatch(pass, begin)) continue;
-    const long double A = known.begin[static_cast<std::size_t>(i)];
-    const auto notAfter = [A](const EndEntry& e) { return !(e.instant - A > 0); };
-    const auto inWindow = [A](const EndEntry& e) { return e.instant - A < PairWindowDays; };
-    const bool restart = first || A < previous;
-    from = AdvanceWhile(restart ? ends.begin() : from, ends.end(), notAfter);
-    to = AdvanceWhile(restart || to < from ? from : to, ends.end(), inWindow);
-    first = false;
-    previous = A;
-    const EndEntry* chosen = nullptr;
-    for (auto candidate = from; candidate != to; ++candidate) {
-      const int j = candidate->record;
-      if (j <= i || (chosen != nullptr && j > chosen->record)) continue;
-      const SatEvent& end = table.At(j);
-      if (end.HasEnd() && KindsMatch(pass, begin, end)) chosen = &*candidate;
-    }
+    window.MoveTo(known.begin[static_cast<std::size_t>(i)]);
+    const EndEntry* chosen = FirstEndInWindow(table, pass, i, window);
     if (chosen == nullptr) continue;
     known.end[static_cast<std::size_t>(i)] = chosen->instant;
     JoinRecords(begin, table.At(chosen->record), pass);
