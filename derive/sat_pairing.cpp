@@ -14,10 +14,34 @@ constexpr char kBeginPlaceholder[] = "15:00";
 constexpr char kEndPlaceholder[] = "09:00";
 constexpr char kConsumed[] = "-";
 
+// The five pieces (day, month, year, hour, minute) of a date dd.mm.yyyy and a time hh:mm written
+// in digits, the form of the exports; false for any other form.
+bool StandardPieces(std::string_view d, std::string_view t, std::int32_t pieces[5]) {
+  if (d.size() != 10 || t.size() != 5) return false;
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  for (const std::size_t k : {0, 1, 3, 4, 6, 7, 8, 9}) {
+    if (!digit(d[k])) return false;
+  }
+  for (const std::size_t k : {0, 1, 3, 4}) {
+    if (!digit(t[k])) return false;
+  }
+  const auto two = [](std::string_view s, std::size_t at) {
+    return (s[at] - '0') * 10 + (s[at + 1] - '0');
+  };
+  pieces[0] = two(d, 0);
+  pieces[1] = two(d, 3);
+  pieces[2] = two(d, 6) * 100 + two(d, 8);
+  pieces[3] = two(t, 0);
+  pieces[4] = two(t, 3);
+  return true;
+}
+
 // The pieces are converted in reading order, so that the first piece that is no number is the one
 // the failure names.
 long double InstantOf(const DateText& date, const TimeText& time) {
   const std::string_view d = date.View(), t = time.View();
+  std::int32_t p[5];
+  if (StandardPieces(d, t, p)) return JulianDate(p[0], p[1], p[2], p[3], p[4], 0);
   const std::int32_t day = PieceValue(Piece(d, 1, 2));
   const std::int32_t month = PieceValue(Piece(d, 4, 2));
   const std::int32_t year = PieceValue(Piece(d, 7, 4));
@@ -29,13 +53,14 @@ long double InstantOf(const DateText& date, const TimeText& time) {
 // The same without raising: false unless every piece is plain digits.
 bool PlainInstantOf(const DateText& date, const TimeText& time, long double& instant) {
   const std::string_view d = date.View(), t = time.View();
-  std::int32_t day, month, year, hour, minute;
-  if (!PlainWholeNumber(Piece(d, 1, 2), day) || !PlainWholeNumber(Piece(d, 4, 2), month) ||
-      !PlainWholeNumber(Piece(d, 7, 4), year) || !PlainWholeNumber(Piece(t, 1, 2), hour) ||
-      !PlainWholeNumber(Piece(t, 4, 2), minute)) {
+  std::int32_t p[5];
+  if (!StandardPieces(d, t, p) &&
+      !(PlainWholeNumber(Piece(d, 1, 2), p[0]) && PlainWholeNumber(Piece(d, 4, 2), p[1]) &&
+        PlainWholeNumber(Piece(d, 7, 4), p[2]) && PlainWholeNumber(Piece(t, 1, 2), p[3]) &&
+        PlainWholeNumber(Piece(t, 4, 2), p[4]))) {
     return false;
   }
-  instant = JulianDate(day, month, year, hour, minute, 0);
+  instant = JulianDate(p[0], p[1], p[2], p[3], p[4], 0);
   return true;
 }
 
