@@ -18,13 +18,11 @@ constexpr char kConsumed[] = "-";
 // in digits, the form of the exports; false for any other form.
 bool StandardPieces(std::string_view d, std::string_view t, std::int32_t pieces[5]) {
   if (d.size() != 10 || t.size() != 5) return false;
-  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-  for (const std::size_t k : {0, 1, 3, 4, 6, 7, 8, 9}) {
-    if (!digit(d[k])) return false;
-  }
-  for (const std::size_t k : {0, 1, 3, 4}) {
-    if (!digit(t[k])) return false;
-  }
+  const auto digit = [](char c) { return static_cast<unsigned char>(c - '0') <= 9; };
+  const bool digits = digit(d[0]) & digit(d[1]) & digit(d[3]) & digit(d[4]) & digit(d[6]) &
+                      digit(d[7]) & digit(d[8]) & digit(d[9]) & digit(t[0]) & digit(t[1]) &
+                      digit(t[3]) & digit(t[4]);
+  if (!digits) return false;
   const auto two = [](std::string_view s, std::size_t at) {
     return (s[at] - '0') * 10 + (s[at + 1] - '0');
   };
@@ -50,18 +48,13 @@ long double InstantOf(const DateText& date, const TimeText& time) {
   return JulianDate(day, month, year, hour, minute, 0);
 }
 
-// The same without raising: false unless every piece is plain digits.
-bool PlainInstantOf(const DateText& date, const TimeText& time, long double& instant) {
+// The same pieces without raising: false unless every piece is plain digits.
+bool PlainPieces(const DateText& date, const TimeText& time, std::int32_t p[5]) {
   const std::string_view d = date.View(), t = time.View();
-  std::int32_t p[5];
-  if (!StandardPieces(d, t, p) &&
-      !(PlainWholeNumber(Piece(d, 1, 2), p[0]) && PlainWholeNumber(Piece(d, 4, 2), p[1]) &&
-        PlainWholeNumber(Piece(d, 7, 4), p[2]) && PlainWholeNumber(Piece(t, 1, 2), p[3]) &&
-        PlainWholeNumber(Piece(t, 4, 2), p[4]))) {
-    return false;
-  }
-  instant = JulianDate(p[0], p[1], p[2], p[3], p[4], 0);
-  return true;
+  return StandardPieces(d, t, p) ||
+         (PlainWholeNumber(Piece(d, 1, 2), p[0]) && PlainWholeNumber(Piece(d, 4, 2), p[1]) &&
+          PlainWholeNumber(Piece(d, 7, 4), p[2]) && PlainWholeNumber(Piece(t, 1, 2), p[3]) &&
+          PlainWholeNumber(Piece(t, 4, 2), p[4]));
 }
 
 enum class JoinPass { SameKind, BeginBWithEndV, BeginVWithEndB };
@@ -205,19 +198,34 @@ struct KnownInstants {
   std::vector<long double> begin, end;
 };
 
-// Works out every instant of the table; false (and nothing raised) when a piece is not plain
-// digits or a record has neither a begin nor an end.
-bool WorkOutInstants(const SatEvents& table, KnownInstants& known) {
+// True when every record of the table has a begin or an end and every piece of them is plain
+// digits: then no conversion of the passes can fail.
+bool AllPiecesPlain(const SatEvents& table) {
+  std::int32_t p[5];
+  for (int k = 1; k <= table.count; ++k) {
+    const SatEvent& e = table.At(k);
+    if (!e.HasBegin() && !e.HasEnd()) return false;
+    if (e.HasBegin() && !PlainPieces(e.DatumA, e.ZeitA, p)) return false;
+    if (e.HasEnd() && !PlainPieces(e.DatumE, e.ZeitE, p)) return false;
+  }
+  return true;
+}
+
+// Every instant of a table whose pieces are all plain digits.
+void WorkOutInstants(const SatEvents& table, KnownInstants& known) {
   known.begin.assign(static_cast<std::size_t>(table.count) + 1, 0);
   known.end.assign(static_cast<std::size_t>(table.count) + 1, 0);
+  std::int32_t p[5];
   for (int k = 1; k <= table.count; ++k) {
     const SatEvent& e = table.At(k);
     const std::size_t i = static_cast<std::size_t>(k);
-    if (!e.HasBegin() && !e.HasEnd()) return false;
-    if (e.HasBegin() && !PlainInstantOf(e.DatumA, e.ZeitA, known.begin[i])) return false;
-    if (e.HasEnd() && !PlainInstantOf(e.DatumE, e.ZeitE, known.end[i])) return false;
+    if (e.HasBegin() && PlainPieces(e.DatumA, e.ZeitA, p)) {
+      known.begin[i] = JulianDate(p[0], p[1], p[2], p[3], p[4], 0);
+    }
+    if (e.HasEnd() && PlainPieces(e.DatumE, e.ZeitE, p)) {
+      known.end[i] = JulianDate(p[0], p[1], p[2], p[3], p[4], 0);
+    }
   }
-  return true;
 }
 
 // A record with an end, and the instant of that end when the join pass starts.
@@ -365,23 +373,24 @@ long double EndJulianDate(const SatEvent& event) {
 }
 
 void PairSatEvents(YearTables& tables) {
-  // Every instant up front, where all pieces are plain digits; else the instants as the scans
-  // need them, in the order that decides which failure is raised.
-  std::vector<KnownInstants> known(kSatelliteCount);
-  bool allKnown = true;
-  for (std::size_t t = 0; t < kSatelliteCount && allKnown; ++t) {
-    allKnown = WorkOutInstants(tables.SatTables[t], known[t]);
-  }
-  std::vector<Instants> instants;
-  if (!allKnown) {
+  constexpr JoinPass kPasses[] = {JoinPass::SameKind, JoinPass::BeginBWithEndV,
+                                  JoinPass::BeginVWithEndB};
+  bool allPlain = true;
+  for (const SatEvents& table : tables.SatTables) allPlain = allPlain && AllPiecesPlain(table);
+  if (allPlain) {
+    // Nothing can fail, and the tables do not meet: each is joined in all three passes in turn,
+    // with its instants worked out up front.
+    KnownInstants known;
+    for (SatEvents& table : tables.SatTables) {
+      WorkOutInstants(table, known);
+      for (const JoinPass pass : kPasses) JoinByInstant(table, pass, known);
+    }
+  } else {
+    // The instants as the scans need them, in the order that decides which failure is raised.
+    std::vector<Instants> instants;
     for (const SatEvents& table : tables.SatTables) instants.emplace_back(table.count);
-  }
-  for (const JoinPass pass :
-       {JoinPass::SameKind, JoinPass::BeginBWithEndV, JoinPass::BeginVWithEndB}) {
-    for (std::size_t t = 0; t < kSatelliteCount; ++t) {
-      if (allKnown) {
-        JoinByInstant(tables.SatTables[t], pass, known[t]);
-      } else {
+    for (const JoinPass pass : kPasses) {
+      for (std::size_t t = 0; t < kSatelliteCount; ++t) {
         JoinInConversionOrder(tables.SatTables[t], pass, instants[t]);
       }
     }
