@@ -101,10 +101,15 @@ TEST(ComputeMoonDistances, UsesTheFirstMoonRowOfTheSameDateText) {
   planet(3, "1.1.2000");
   planet(3, "01.01.200 ");
   planet(3, "03.01.2000");
+  // Row 3 has the date of moon row 3, which is not the first moon row of that date.
+  for (const char* date : {"01.01.2000", "02.01.2000", "02.01.2000"}) planet(5, date);
   ComputeMoonDistances(tables);
   EXPECT_TRUE(NearLd(tables.PlanetTable(1).At(1).MondAbst, 28.489283L, 5e-7L));
   EXPECT_TRUE(NearLd(tables.PlanetTable(8).At(1).MondAbst, 175, 5e-7L));
   for (int k = 1; k <= 3; ++k) EXPECT_EQ(tables.PlanetTable(3).At(k).MondAbst, 0) << k;
+  EXPECT_TRUE(NearLd(tables.PlanetTable(5).At(1).MondAbst, 28.489283L, 5e-7L));
+  EXPECT_TRUE(NearLd(tables.PlanetTable(5).At(2).MondAbst, 175, 5e-7L));
+  EXPECT_TRUE(NearLd(tables.PlanetTable(5).At(3).MondAbst, 175, 5e-7L));
 
   YearTables noMoon;
   noMoon.PlanetTable(2).Append("") = tables.PlanetTable(1).At(1);
