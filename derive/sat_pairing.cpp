@@ -18,11 +18,14 @@ constexpr char kConsumed[] = "-";
 // in digits, the form of the exports; false for any other form.
 bool StandardPieces(std::string_view d, std::string_view t, std::int32_t pieces[5]) {
   if (d.size() != 10 || t.size() != 5) return false;
-  const auto digit = [](char c) { return static_cast<unsigned char>(c - '0') <= 9; };
-  const bool digits = digit(d[0]) & digit(d[1]) & digit(d[3]) & digit(d[4]) & digit(d[6]) &
-                      digit(d[7]) & digit(d[8]) & digit(d[9]) & digit(t[0]) & digit(t[1]) &
-                      digit(t[3]) & digit(t[4]);
-  if (!digits) return false;
+  // 1 for a digit, else 0 (combined with & so that all twelve are tested without branches)
+  const auto digit = [](char c) {
+    return static_cast<unsigned>(static_cast<unsigned char>(c - '0') <= 9);
+  };
+  const unsigned digits = digit(d[0]) & digit(d[1]) & digit(d[3]) & digit(d[4]) & digit(d[6]) &
+                          digit(d[7]) & digit(d[8]) & digit(d[9]) & digit(t[0]) & digit(t[1]) &
+                          digit(t[3]) & digit(t[4]);
+  if (digits == 0) return false;
   const auto two = [](std::string_view s, std::size_t at) {
     return (s[at] - '0') * 10 + (s[at + 1] - '0');
   };
