@@ -1,6 +1,5 @@
 #include "derive/calendar.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "readers/number_conversion.h"
@@ -50,11 +49,20 @@ CivilDate CivilFromDays(std::int64_t days) {
   return {day, month, year};
 }
 
-std::string TwoDigits(std::int64_t value) {
-  char text[24];
-  std::snprintf(text, sizeof text, "%s%lld", value >= 0 && value <= 9 ? "0" : "",
-                static_cast<long long>(value));
-  return text;
+// The decimal digits of `value` (a minus sign in front when it is negative), with a 0 in front of
+// a single digit from 0 to 9.
+void AppendTwoDigits(std::string& out, std::int64_t value) {
+  if (value >= 0 && value <= 9) out += '0';
+  if (value < 0) out += '-';
+  std::uint64_t magnitude =
+      value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  char digits[20];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude > 0);
+  while (n > 0) out += digits[--n];
 }
 
 }  // namespace
@@ -87,16 +95,39 @@ long double JulianDate(std::int32_t day, std::int32_t month, std::int32_t year, 
   return (static_cast<long double>(N) - 0.5L) + T;
 }
 
+bool PlainWholeNumber(std::string_view text, std::int32_t& value) {
+  if (text.empty() || text.size() > 9) return false;
+  std::int32_t v = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  value = v;
+  return true;
+}
+
+std::int32_t PieceValue(std::string_view piece) {
+  std::int32_t value;
+  return PlainWholeNumber(piece, value) ? value : ConvertInteger(piece);
+}
+
 std::string ShiftDate(std::string_view dateText, std::int32_t days) {
-  const std::int32_t day = ConvertInteger(Piece(dateText, 1, 2));
-  const std::int32_t month = ConvertInteger(Piece(dateText, 4, 2));
-  std::int32_t year = ConvertInteger(Piece(dateText, 7, 4));
+  const std::int32_t day = PieceValue(Piece(dateText, 1, 2));
+  const std::int32_t month = PieceValue(Piece(dateText, 4, 2));
+  std::int32_t year = PieceValue(Piece(dateText, 7, 4));
   if (year < 100) year += year <= 50 ? 2000 : 1900;
 
   const CivilDate result = CivilFromDays(GregorianDays(day, month, year) + days);
   std::int64_t yearPiece = result.year;
   if (dateText.size() == 8) yearPiece -= result.year >= 2000 ? 2000 : 1900;
-  return TwoDigits(result.day) + "." + TwoDigits(result.month) + "." + TwoDigits(yearPiece);
+  std::string shifted;
+  shifted.reserve(10);
+  AppendTwoDigits(shifted, result.day);
+  shifted += '.';
+  AppendTwoDigits(shifted, result.month);
+  shifted += '.';
+  AppendTwoDigits(shifted, yearPiece);
+  return shifted;
 }
 
 }  // namespace jahrtab

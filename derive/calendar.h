@@ -28,6 +28,13 @@ long double JulianDate(std::int32_t day, std::int32_t month, std::int32_t year, 
 // integer conversion failure.
 std::string ShiftDate(std::string_view dateText, std::int32_t days);
 
+// A piece of a date or time converted to a whole number as ConvertInteger does it (which raises the
+// integer conversion failure for a piece that is none); pieces of digits alone take a short way.
+std::int32_t PieceValue(std::string_view piece);
+// True, with the value, for a text of one to nine decimal digits and nothing else; such a text
+// is one that ConvertInteger gives the same value for.
+bool PlainWholeNumber(std::string_view text, std::int32_t& value);
+
 // Characters `from` to `from + length - 1` (counted from 1) of a text, cut at its end; empty when
 // the range starts behind the end.
 std::string_view Piece(std::string_view text, std::size_t from, std::size_t length);

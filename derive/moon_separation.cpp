@@ -1,8 +1,9 @@
 #include "derive/moon_separation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "app/failures.h"
@@ -17,16 +18,18 @@ const long double kDegreesPerRadian = 180 / kPi;
 
 MoonDates IndexMoonDates(const YearTables& tables) {
   MoonDates dates;
-  dates.reserve(static_cast<std::size_t>(tables.MoonTable.count) * 2);
+  dates.reserve(static_cast<std::size_t>(tables.MoonTable.count));
   for (int k = 1; k <= tables.MoonTable.count; ++k) {
-    dates.emplace(tables.MoonTable.At(k).Datum.View(), k);  // keeps the first row of a date
+    dates.emplace_back(tables.MoonTable.At(k).Datum.View(), k);
   }
+  // By date text, and of rows with the same date the first one in front.
+  std::sort(dates.begin(), dates.end());
   return dates;
 }
 
 int FindMoonRow(const MoonDates& dates, std::string_view dateText) {
-  const auto found = dates.find(dateText);
-  return found == dates.end() ? -1 : found->second;
+  const auto found = std::lower_bound(dates.begin(), dates.end(), std::make_pair(dateText, 0));
+  return found != dates.end() && found->first == dateText ? found->second : -1;
 }
 
 long double ArcCosine(long double x) {
@@ -63,6 +66,67 @@ long double Separation(const SkyPoint& p1, const SkyPoint& p2) {
   RaiseNotReal(text);
 }
 
+// ---- The double path ----
+//
+// The year file prints a distance with two decimals. Most distances are worked out in double
+// precision instead of 80 bits, where this bound shows that the two printed decimals are those of
+// the 80-bit result (u = 2^-53, the unit roundoff of a double):
+// - For right ascensions within +-360 degrees and declinations within +-90, the radian arguments
+//   (conversion to double, the constant pi/180, the product) are off by at most 3u|x|: 4.2e-15 for
+//   the difference of right ascensions (up to 720 degrees), 5.3e-16 for a declination.
+// - The C library's double sine and cosine add at most 2 ulps (4.5e-16) each; each of the five
+//   factors of the cosine c of the distance is off by less than 4.7e-15, and with the four
+//   roundings of the products and the sum c is off by less than 1.1e-14 from the exact value of the
+//   formula. The 80-bit computation is off from it by less than 1e-17.
+// - Where |c| <= kFastCosineLimit (the distance between 2.56 and 177.44 degrees) the arc cosine
+//   has a slope below 22.4 over the whole interval of error, so the two angles differ by less than
+//   22.4 * 1.2e-14 rad plus 2 ulps of the arc cosine, less than 2.8e-13 rad; with the conversion
+//   to degrees less than 2e-11 degrees.
+// - The double path is used only where the distance in hundredths of a degree lies farther than
+//   kEdgeMargin (1e-5, that is 1e-7 degrees, 5000 times the bound, which also covers a library
+//   some ulps worse and the 18-digit rounding of the number form) from a half: there both values
+//   round to the same two decimals. Everywhere else the 80-bit path decides.
+constexpr double kFastCosineLimit = 0.999;
+constexpr double kEdgeMargin = 1e-5;
+constexpr double kRadiansPerDegreeInDouble = 3.14159265358979323846 / 180;
+constexpr double kDegreesPerRadianInDouble = 180 / 3.14159265358979323846;
+
+// A position's declination for the double path, with whether the position lies in the range the
+// bound covers.
+struct FastPoint {
+  double sinDec, cosDec;
+  bool covered;
+};
+
+FastPoint FastPointAt(long double ra, long double dec) {
+  const double d = static_cast<double>(dec) * kRadiansPerDegreeInDouble;
+  return {std::sin(d), std::cos(d), std::fabs(ra) <= 360 && std::fabs(dec) <= 90};
+}
+
+// The distance from the double path; false where the bound does not settle its two decimals.
+bool FastSeparation(long double ra1, const FastPoint& p1, long double ra2, const FastPoint& p2,
+                    long double& degrees) {
+  if (!(p1.covered && p2.covered)) return false;
+  const double dra = static_cast<double>(ra2 - ra1) * kRadiansPerDegreeInDouble;
+  const double c = p1.sinDec * p2.sinDec + p1.cosDec * p2.cosDec * std::cos(dra);
+  if (!(std::fabs(c) <= kFastCosineLimit)) return false;
+  const double distance = std::acos(c) * kDegreesPerRadianInDouble;
+  const double hundredths = distance * 100;
+  if (std::fabs(hundredths - std::floor(hundredths) - 0.5) <= kEdgeMargin) return false;
+  degrees = distance;
+  return true;
+}
+
+// The distance of a planet from the moon, to be printed with two decimals.
+long double MoonDistance(const PlanetRow& planet, const MoonRow& moon, const FastPoint& moonPoint) {
+  long double degrees;
+  if (FastSeparation(planet.RaDeg, FastPointAt(planet.RaDeg, planet.DecDeg), moon.RaDeg, moonPoint,
+                     degrees)) {
+    return degrees;
+  }
+  return Separation(PointAt(planet.RaDeg, planet.DecDeg), PointAt(moon.RaDeg, moon.DecDeg));
+}
+
 }  // namespace
 
 long double AngularSeparation(long double ra1, long double dec1, long double ra2,
@@ -70,24 +134,44 @@ long double AngularSeparation(long double ra1, long double dec1, long double ra2
   return Separation(PointAt(ra1, dec1), PointAt(ra2, dec2));
 }
 
+long double PrintedSeparation(long double ra1, long double dec1, long double ra2,
+                              long double dec2) {
+  long double degrees;
+  if (FastSeparation(ra1, FastPointAt(ra1, dec1), ra2, FastPointAt(ra2, dec2), degrees)) {
+    return degrees;
+  }
+  return AngularSeparation(ra1, dec1, ra2, dec2);
+}
+
 void ComputeMoonDistances(YearTables& tables) {
   const MoonDates dates = IndexMoonDates(tables);
-  // Each moon row's position is needed by eight planets: its sine and cosine are taken once.
-  std::vector<SkyPoint> moonPoints;
-  moonPoints.reserve(static_cast<std::size_t>(tables.MoonTable.count));
-  for (int k = 1; k <= tables.MoonTable.count; ++k) {
-    const MoonRow& m = tables.MoonTable.At(k);
-    moonPoints.push_back(PointAt(m.RaDeg, m.DecDeg));
+  const MoonRows& moonTable = tables.MoonTable;
+  // Each moon row's declination is needed by eight planets: its sine and cosine are taken once.
+  // Planet row k mostly has the date of moon row k: when that is the first moon row of its
+  // date, it is the one FindMoonRow would find.
+  std::vector<FastPoint> moonPoints;
+  moonPoints.reserve(static_cast<std::size_t>(moonTable.count));
+  for (int k = 1; k <= moonTable.count; ++k) {
+    const MoonRow& m = moonTable.At(k);
+    moonPoints.push_back(FastPointAt(m.RaDeg, m.DecDeg));
+  }
+  std::vector<char> firstOfItsDate(static_cast<std::size_t>(moonTable.count) + 1);
+  for (std::size_t n = 0; n < dates.size(); ++n) {
+    if (n == 0 || dates[n].first != dates[n - 1].first) {
+      firstOfItsDate[static_cast<std::size_t>(dates[n].second)] = true;
+    }
   }
   for (PlanetRows& table : tables.PlanetTables) {
     for (int k = 1; k <= table.count; ++k) {
       PlanetRow& row = table.At(k);
       row.MondAbst = 0;
-      const int moon = FindMoonRow(dates, row.Datum.View());
+      const bool sameRow = k <= moonTable.count && firstOfItsDate[static_cast<std::size_t>(k)] &&
+                           moonTable.At(k).Datum.View() == row.Datum.View();
+      const int moon = sameRow ? k : FindMoonRow(dates, row.Datum.View());
       if (moon > 0) {
-        const SkyPoint& m = moonPoints[static_cast<std::size_t>(moon - 1)];
-        row.MondAbst = Separation(PointAt(row.RaDeg, row.DecDeg), m);
-        if (!std::isfinite(row.MondAbst)) RaiseNotFiniteDistance(row.RaDeg, m.ra);
+        const MoonRow& moonRow = moonTable.At(moon);
+        row.MondAbst = MoonDistance(row, moonRow, moonPoints[static_cast<std::size_t>(moon - 1)]);
+        if (!std::isfinite(row.MondAbst)) RaiseNotFiniteDistance(row.RaDeg, moonRow.RaDeg);
       }
     }
   }

@@ -2,14 +2,15 @@
 #pragma once
 
 #include <string_view>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "app/year_tables.h"
 
 namespace jahrtab {
 
-// The moon rows by their date text; of rows with the same date only the first is held.
-using MoonDates = std::unordered_map<std::string_view, int>;
+// The moon rows (date text, row number), ordered by date text and, for the same date, by row.
+using MoonDates = std::vector<std::pair<std::string_view, int>>;
 MoonDates IndexMoonDates(const YearTables& tables);
 
 // The number of the first moon row whose date equals `dateText` (same length, same characters),
@@ -23,7 +24,13 @@ long double ArcCosine(long double x);
 // in degrees, by the spherical law of cosines.
 long double AngularSeparation(long double ra1, long double dec1, long double ra2, long double dec2);
 
-// Sets MondAbst of every planet row: the distance to the moon row of its date, 0 without one.
+// The same angle, for printing with two decimals: worked out in double precision where an error
+// bound shows that its two decimals are those of AngularSeparation, by AngularSeparation
+// elsewhere (near every rounding edge, near 0 and 180 degrees, outside the usual ranges).
+long double PrintedSeparation(long double ra1, long double dec1, long double ra2, long double dec2);
+
+// Sets MondAbst of every planet row: the distance to the moon row of its date as
+// PrintedSeparation gives it (planet first), 0 without a moon row.
 void ComputeMoonDistances(YearTables& tables);
 
 }  // namespace jahrtab

@@ -1,9 +1,10 @@
 #include "derive/sat_pairing.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "derive/calendar.h"
-#include "readers/number_conversion.h"
 
 namespace jahrtab {
 
@@ -13,15 +14,50 @@ constexpr char kBeginPlaceholder[] = "15:00";
 constexpr char kEndPlaceholder[] = "09:00";
 constexpr char kConsumed[] = "-";
 
+// The five pieces (day, month, year, hour, minute) of a date dd.mm.yyyy and a time hh:mm written
+// in digits, the form of the exports; false for any other form.
+bool StandardPieces(std::string_view d, std::string_view t, std::int32_t pieces[5]) {
+  if (d.size() != 10 || t.size() != 5) return false;
+  // 1 for a digit, else 0 (combined with & so that all twelve are tested without branches)
+  const auto digit = [](char c) {
+    return static_cast<unsigned>(static_cast<unsigned char>(c - '0') <= 9);
+  };
+  const unsigned digits = digit(d[0]) & digit(d[1]) & digit(d[3]) & digit(d[4]) & digit(d[6]) &
+                          digit(d[7]) & digit(d[8]) & digit(d[9]) & digit(t[0]) & digit(t[1]) &
+                          digit(t[3]) & digit(t[4]);
+  if (digits == 0) return false;
+  const auto two = [](std::string_view s, std::size_t at) {
+    return (s[at] - '0') * 10 + (s[at + 1] - '0');
+  };
+  pieces[0] = two(d, 0);
+  pieces[1] = two(d, 3);
+  pieces[2] = two(d, 6) * 100 + two(d, 8);
+  pieces[3] = two(t, 0);
+  pieces[4] = two(t, 3);
+  return true;
+}
+
+// The pieces are converted in reading order, so that the first piece that is no number is the one
+// the failure names.
 long double InstantOf(const DateText& date, const TimeText& time) {
   const std::string_view d = date.View(), t = time.View();
-  // One statement a piece: the first piece that is no number, in reading order, is the one named.
-  const std::int32_t day = ConvertInteger(Piece(d, 1, 2));
-  const std::int32_t month = ConvertInteger(Piece(d, 4, 2));
-  const std::int32_t year = ConvertInteger(Piece(d, 7, 4));
-  const std::int32_t hour = ConvertInteger(Piece(t, 1, 2));
-  const std::int32_t minute = ConvertInteger(Piece(t, 4, 2));
+  std::int32_t p[5];
+  if (StandardPieces(d, t, p)) return JulianDate(p[0], p[1], p[2], p[3], p[4], 0);
+  const std::int32_t day = PieceValue(Piece(d, 1, 2));
+  const std::int32_t month = PieceValue(Piece(d, 4, 2));
+  const std::int32_t year = PieceValue(Piece(d, 7, 4));
+  const std::int32_t hour = PieceValue(Piece(t, 1, 2));
+  const std::int32_t minute = PieceValue(Piece(t, 4, 2));
   return JulianDate(day, month, year, hour, minute, 0);
+}
+
+// The same pieces without raising: false unless every piece is plain digits.
+bool PlainPieces(const DateText& date, const TimeText& time, std::int32_t p[5]) {
+  const std::string_view d = date.View(), t = time.View();
+  return StandardPieces(d, t, p) ||
+         (PlainWholeNumber(Piece(d, 1, 2), p[0]) && PlainWholeNumber(Piece(d, 4, 2), p[1]) &&
+          PlainWholeNumber(Piece(d, 7, 4), p[2]) && PlainWholeNumber(Piece(t, 1, 2), p[3]) &&
+          PlainWholeNumber(Piece(t, 4, 2), p[4]));
 }
 
 enum class JoinPass { SameKind, BeginBWithEndV, BeginVWithEndB };
@@ -60,6 +96,19 @@ bool BeginCanMatch(JoinPass pass, const SatEvent& begin) {
   return false;
 }
 
+// Whether an end record can pass the kind test of the pass with any begin.
+bool EndCanMatch(JoinPass pass, const SatEvent& end) {
+  switch (pass) {
+    case JoinPass::SameKind:
+      return true;
+    case JoinPass::BeginBWithEndV:
+      return IsKind(end.Vorgang, 'V');
+    case JoinPass::BeginVWithEndB:
+      return IsKind(end.Vorgang, 'B');
+  }
+  return false;
+}
+
 std::string JoinedKind(JoinPass pass, const SatEvent& begin, const SatEvent& end) {
   switch (pass) {
     case JoinPass::SameKind:
@@ -71,6 +120,12 @@ std::string JoinedKind(JoinPass pass, const SatEvent& begin, const SatEvent& end
   }
   return {};
 }
+
+// ---- Joining with the instants worked out as they are needed ----
+//
+// This order of conversions decides which bad date or time piece the failure names; it is taken
+// whenever a piece is not plain digits (or a record has neither a begin nor an end), so that the
+// same message appears, or none where the bad piece is never reached.
 
 // The instants of the records of one table over the join passes, each worked out the first time
 // it is needed (so a date or time that is no number fails where it would fail anyway). Begins
@@ -105,9 +160,19 @@ struct Instants {
   Memo begin, end;
 };
 
+// Hands the end of record j to record i with the kind of the pass and marks j as consumed.
+void JoinRecords(SatEvent& begin, SatEvent& end, JoinPass pass) {
+  begin.DatumE = end.DatumE;
+  begin.ZeitE = end.ZeitE;
+  begin.Vorgang = JoinedKind(pass, begin, end);
+  end.DatumE = kNoDate;
+  end.ZeitE = kNoTime;
+  end.Vorgang = kConsumed;
+}
+
 // Every begin takes the first end behind it in table order that passes the kind test and lies
 // strictly between 0 and PairWindowDays after it; the end's record is marked as consumed.
-void Join(SatEvents& table, JoinPass pass, Instants& instants) {
+void JoinInConversionOrder(SatEvents& table, JoinPass pass, Instants& instants) {
   const int n = table.count;
   for (int i = 1; i <= n - 1; ++i) {
     SatEvent& begin = table.At(i);
@@ -121,15 +186,152 @@ void Join(SatEvents& table, JoinPass pass, Instants& instants) {
       const long double E = instants.End(table, j);
       if (!(E - A < PairWindowDays)) continue;
       if (!(E - A > 0)) continue;
-      begin.DatumE = end.DatumE;
-      begin.ZeitE = end.ZeitE;
-      begin.Vorgang = JoinedKind(pass, begin, end);
       instants.end.Set(i, E);
-      end.DatumE = kNoDate;
-      end.ZeitE = kNoTime;
-      end.Vorgang = kConsumed;
+      JoinRecords(begin, end, pass);
       break;
     }
+  }
+}
+
+// ---- Joining with every instant known up front ----
+
+// The begin and end instants of every record of one table, by record number (0 where a record
+// has none).
+struct KnownInstants {
+  std::vector<long double> begin, end;
+};
+
+// True when every record of the table has a begin or an end and every piece of them is plain
+// digits: then no conversion of the passes can fail.
+bool AllPiecesPlain(const SatEvents& table) {
+  std::int32_t p[5];
+  for (int k = 1; k <= table.count; ++k) {
+    const SatEvent& e = table.At(k);
+    if (!e.HasBegin() && !e.HasEnd()) return false;
+    if (e.HasBegin() && !PlainPieces(e.DatumA, e.ZeitA, p)) return false;
+    if (e.HasEnd() && !PlainPieces(e.DatumE, e.ZeitE, p)) return false;
+  }
+  return true;
+}
+
+// Every instant of a table whose pieces are all plain digits.
+void WorkOutInstants(const SatEvents& table, KnownInstants& known) {
+  known.begin.assign(static_cast<std::size_t>(table.count) + 1, 0);
+  known.end.assign(static_cast<std::size_t>(table.count) + 1, 0);
+  std::int32_t p[5];
+  for (int k = 1; k <= table.count; ++k) {
+    const SatEvent& e = table.At(k);
+    const std::size_t i = static_cast<std::size_t>(k);
+    if (e.HasBegin() && PlainPieces(e.DatumA, e.ZeitA, p)) {
+      known.begin[i] = JulianDate(p[0], p[1], p[2], p[3], p[4], 0);
+    }
+    if (e.HasEnd() && PlainPieces(e.DatumE, e.ZeitE, p)) {
+      known.end[i] = JulianDate(p[0], p[1], p[2], p[3], p[4], 0);
+    }
+  }
+}
+
+// A record with an end, and the instant of that end when the join pass starts.
+struct EndEntry {
+  long double instant;
+  int record;
+};
+
+// The first position from `at` on for which `keepGoing` is false, where it holds for every position
+// in front of `at` and then up to some point only: a few steps, then halving.
+template <typename Position, typename Predicate>
+Position AdvanceWhile(Position at, Position end, Predicate keepGoing) {
+  for (int step = 0; step < 8; ++step, ++at) {
+    if (at == end || !keepGoing(*at)) return at;
+  }
+  return std::partition_point(at, end, keepGoing);
+}
+
+// The records with an end that can pass the kind test of the pass, ordered by the instant of the
+// end (an export in time order is so already).
+std::vector<EndEntry> EndsByInstant(const SatEvents& table, JoinPass pass,
+                                    const KnownInstants& known) {
+  std::vector<EndEntry> ends;
+  ends.reserve(static_cast<std::size_t>(table.count));
+  for (int k = 1; k <= table.count; ++k) {
+    const SatEvent& end = table.At(k);
+    if (end.HasEnd() && EndCanMatch(pass, end)) {
+      ends.push_back({known.end[static_cast<std::size_t>(k)], k});
+    }
+  }
+  const auto earlier = [](const EndEntry& a, const EndEntry& b) { return a.instant < b.instant; };
+  if (!std::is_sorted(ends.begin(), ends.end(), earlier)) {
+    std::sort(ends.begin(), ends.end(), [](const EndEntry& a, const EndEntry& b) {
+      return a.instant < b.instant || (a.instant == b.instant && a.record < b.record);
+    });
+  }
+  return ends;
+}
+
+// The ends of the index whose instant E has 0 < E - A < PairWindowDays: one run of the index,
+// since the rounded difference E - A never falls when E grows. The run moves on with the begins
+// while they are in time order (a later begin A' >= A has E - A' <= E - A, so the run starts and
+// ends no earlier); a begin before the one in front starts the search anew.
+class WindowRun {
+ public:
+  explicit WindowRun(const std::vector<EndEntry>& ends)
+      : ends_(ends), from_(ends.begin()), to_(ends.begin()) {}
+
+  void MoveTo(long double A) {
+    // E - A > 0 exactly when E > A: a difference of two reals is 0 only when they are equal.
+    const auto notAfter = [A](const EndEntry& e) { return e.instant <= A; };
+    const auto inWindow = [A](const EndEntry& e) { return e.instant - A < PairWindowDays; };
+    if (first_ || A < previous_) {
+      from_ = std::partition_point(ends_.begin(), ends_.end(), notAfter);
+      to_ = std::partition_point(from_, ends_.end(), inWindow);
+    } else {
+      from_ = AdvanceWhile(from_, ends_.end(), notAfter);
+      to_ = AdvanceWhile(to_ < from_ ? from_ : to_, ends_.end(), inWindow);
+    }
+    first_ = false;
+    previous_ = A;
+  }
+  std::vector<EndEntry>::const_iterator begin() const { return from_; }
+  std::vector<EndEntry>::const_iterator end() const { return to_; }
+
+ private:
+  const std::vector<EndEntry>& ends_;
+  std::vector<EndEntry>::const_iterator from_, to_;
+  bool first_ = true;
+  long double previous_ = 0;
+};
+
+// Of the ends in the window of begin record i, the first in table order behind it that still has
+// its end and passes the kind test; nullptr when there is none.
+const EndEntry* FirstEndInWindow(const SatEvents& table, JoinPass pass, int i,
+                                 const WindowRun& window) {
+  const SatEvent& begin = table.At(i);
+  const EndEntry* chosen = nullptr;
+  for (const EndEntry& candidate : window) {
+    const int j = candidate.record;
+    if (j <= i || (chosen != nullptr && j > chosen->record)) continue;
+    const SatEvent& end = table.At(j);
+    if (end.HasEnd() && KindsMatch(pass, begin, end)) chosen = &candidate;
+  }
+  return chosen;
+}
+
+// The same joins as JoinInConversionOrder: of the ends in the window of a begin, the first in
+// table order behind it that passes the tests is the end the scan in table order would take. A
+// join changes only records in front of the begin (which the scans of later begins never look
+// at, so their place in the index stays right) and takes the end away from one behind it (which
+// the tests then refuse).
+void JoinByInstant(SatEvents& table, JoinPass pass, KnownInstants& known) {
+  const std::vector<EndEntry> ends = EndsByInstant(table, pass, known);
+  WindowRun window(ends);
+  for (int i = 1; i <= table.count - 1; ++i) {
+    SatEvent& begin = table.At(i);
+    if (!begin.HasBegin() || !BeginCanMatch(pass, begin)) continue;
+    window.MoveTo(known.begin[static_cast<std::size_t>(i)]);
+    const EndEntry* chosen = FirstEndInWindow(table, pass, i, window);
+    if (chosen == nullptr) continue;
+    known.end[static_cast<std::size_t>(i)] = chosen->instant;
+    JoinRecords(begin, table.At(chosen->record), pass);
   }
 }
 
@@ -174,13 +376,26 @@ long double EndJulianDate(const SatEvent& event) {
 }
 
 void PairSatEvents(YearTables& tables) {
-  std::vector<Instants> instants;
-  for (const SatEvents& table : tables.SatTables) instants.emplace_back(table.count);
-  for (const JoinPass pass :
-       {JoinPass::SameKind, JoinPass::BeginBWithEndV, JoinPass::BeginVWithEndB}) {
-    for (int t = 0; t < kSatelliteCount; ++t) {
-      Join(tables.SatTables[static_cast<std::size_t>(t)], pass,
-           instants[static_cast<std::size_t>(t)]);
+  constexpr JoinPass kPasses[] = {JoinPass::SameKind, JoinPass::BeginBWithEndV,
+                                  JoinPass::BeginVWithEndB};
+  bool allPlain = true;
+  for (const SatEvents& table : tables.SatTables) allPlain = allPlain && AllPiecesPlain(table);
+  if (allPlain) {
+    // Nothing can fail, and the tables do not meet: each is joined in all three passes in turn,
+    // with its instants worked out up front.
+    KnownInstants known;
+    for (SatEvents& table : tables.SatTables) {
+      WorkOutInstants(table, known);
+      for (const JoinPass pass : kPasses) JoinByInstant(table, pass, known);
+    }
+  } else {
+    // The instants as the scans need them, in the order that decides which failure is raised.
+    std::vector<Instants> instants;
+    for (const SatEvents& table : tables.SatTables) instants.emplace_back(table.count);
+    for (const JoinPass pass : kPasses) {
+      for (std::size_t t = 0; t < kSatelliteCount; ++t) {
+        JoinInConversionOrder(tables.SatTables[t], pass, instants[t]);
+      }
     }
   }
   for (SatEvents& table : tables.SatTables) Compact(table);

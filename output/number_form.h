@@ -3,15 +3,24 @@
 // round to zero: -0.004 with 2 decimals is "-0.00").
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace jahrtab {
 
 // The magnitude is first rounded to 18 significant decimal digits, then that decimal expansion is
-// rounded to `decimals` places, a dropped part of one half or more rounding away from zero:
-// 0.125 gives "0.13" with 2 decimals, 9.99996 gives "10.0000" with 4.
+// rounded to `decimals` places (0 to 9); at both roundings a dropped part of one half or more
+// rounds away from zero: 0.125 gives "0.13" with 2 decimals, 9.99996 gives "10.0000" with 4,
+// 123456789012345678.5 gives "123456789012345679.0" with 1.
 std::string FormatNumber(long double value, int decimals);
 // The same, appended to `out`.
 void AppendNumber(std::string& out, long double value, int decimals);
+
+// Room that WriteNumber needs at `out`: a sign, 37 integer digits, the point and 9 decimals.
+inline constexpr std::size_t kNumberRoom = 48;
+// The same text written to `out` (with room for kNumberRoom characters); returns its end. Returns
+// nullptr and writes nothing when the text would be longer (only magnitudes from 10^37 on);
+// AppendNumber writes those.
+char* WriteNumber(char* out, long double value, int decimals);
 
 }  // namespace jahrtab

@@ -65,7 +65,8 @@ void WriteSatSection(YearFileOut& out, YearTables& tables) {
     out.Tab();
     out.Text(event.ZeitA.View());
     out.Tab();
-    out.Text(std::to_string(k));
+    const char number = static_cast<char>('0' + k);  // 1 to 4
+    out.Text(std::string_view(&number, 1));
     out.Tab();
     out.Text(event.Vorgang.View());
     out.Tab();

@@ -1,5 +1,6 @@
 #include "output/year_file_writer.h"
 
+#include <cstring>
 #include <initializer_list>
 
 #include "app/failures.h"
@@ -130,19 +131,32 @@ std::string TemporaryYearFileName(std::string_view yearText, std::string_view ta
   return name;
 }
 
-void YearFileOut::Text(std::string_view text) {
-  buffer_.append(text);
-  if (buffer_.size() >= YearFileOut::kBufferSize) Flush();
+void YearFileOut::TextAcrossFlush(std::string_view text) {
+  while (!text.empty()) {
+    const std::size_t room = kBufferSize - used_;  // used_ stays below kBufferSize between calls
+    const std::size_t part = text.size() < room ? text.size() : room;
+    std::memcpy(buffer_ + used_, text.data(), part);
+    used_ += part;
+    text.remove_prefix(part);
+    FlushWhenFull();
+  }
 }
 
 void YearFileOut::Number(long double value, int decimals) {
-  Text(FormatNumber(value, decimals));
+  // The buffer has kNumberRoom bytes behind kBufferSize for this.
+  char* const end = WriteNumber(buffer_ + used_, value, decimals);
+  if (end == nullptr) {  // a text longer than kNumberRoom (magnitudes of 10^37 and more)
+    Text(FormatNumber(value, decimals));
+    return;
+  }
+  used_ = static_cast<std::size_t>(end - buffer_);
+  FlushWhenFull();
 }
 
 void YearFileOut::Flush() {
-  if (buffer_.empty()) return;
-  file_.Write(buffer_.data(), buffer_.size());
-  buffer_.clear();
+  if (used_ == 0) return;
+  file_.Write(buffer_, used_);
+  used_ = 0;
 }
 
 namespace {

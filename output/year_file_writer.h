@@ -2,12 +2,14 @@
 // -JMONDE-, CR LF line ends, tab-separated values, every text byte for byte as held.
 #pragma once
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/year_tables.h"
+#include "output/number_form.h"
 #include "platform/platform.h"
 
 namespace jahrtab {
@@ -15,24 +17,45 @@ namespace jahrtab {
 // "_" + year text + ".TXT"
 std::string YearFileName(std::string_view yearText);
 
-// Sequential output into the year file through a buffer; a failed write throws FileFailure.
+// Sequential output into the year file through one buffer, in which numbers are formatted in
+// place; a failed write throws FileFailure.
 class YearFileOut {
  public:
-  explicit YearFileOut(OutputFile& file) : file_(file) { buffer_.reserve(kBufferSize + 256); }
+  explicit YearFileOut(OutputFile& file) : file_(file) {}
   static constexpr std::size_t kBufferSize = 64 * 1024;
   YearFileOut(const YearFileOut&) = delete;
   YearFileOut& operator=(const YearFileOut&) = delete;
 
-  void Text(std::string_view text);
-  void Tab() { Text("\t"); }
+  void Text(std::string_view text) {
+    if (text.size() < kBufferSize - used_) {  // the buffer does not fill up: nothing to hand on
+      std::memcpy(buffer_ + used_, text.data(), text.size());
+      used_ += text.size();
+    } else {
+      TextAcrossFlush(text);
+    }
+  }
+  void Tab() { Put('\t'); }
   void EndLine() { Text("\r\n"); }
   void Number(long double value, int decimals);
   // Hands everything buffered to the file.
   void Flush();
 
  private:
+  void Put(char c) {
+    buffer_[used_++] = c;
+    FlushWhenFull();
+  }
+  void TextAcrossFlush(std::string_view text);
+  // Hands the buffer to the file once it holds kBufferSize bytes or more.
+  void FlushWhenFull() {
+    if (used_ >= kBufferSize) Flush();
+  }
+
   OutputFile& file_;
-  std::string buffer_;
+  // kBufferSize bytes and room behind them for one number. Held in the object, which lives on the
+  // stack where the readers' line buffers were: the memory is in use already.
+  char buffer_[kBufferSize + kNumberRoom];
+  std::size_t used_ = 0;
 };
 
 // Writes the whole year file. It is written under a temporary name of this run's own beside it

@@ -1,82 +1,191 @@
 #!/usr/bin/env python3
-"""Times the converter on the largest year its tables hold, against copying the same bytes.
+"""Times the converter on the largest year its tables hold, against the floor of any conversion.
 
-    python3 tools/bench.py [PROGRAM] [RUNS]
+    python3 tools/bench.py [--runs N] [--folder DIR] [--no-pin] [PROGRAM]
+    python3 tools/bench.py --phases [--runs N] [--folder DIR] [--no-pin] [PROGRAM ...]
 
 PROGRAM defaults to build/jahrtab. The largest year is made by tools/make_largest_year.py in a
-scratch folder; each run converts it with keep (so the exports stay for the next run), and each
-copy run is `cat` of the thirteen exports into one file in the same folder. Prints the median
-wall times, their ratios, and the converter's peak memory (maximum resident set size). The
-converter is timed twice: replacing the year file of the run before (the rename over an existing
-file makes the file system write the new one out first) and in a folder without a year file.
+scratch folder on a tmpfs (/dev/shm unless --folder names another), so that the disk does not
+decide the figures; every run is on one processor unless --no-pin is given. The floor is tools/bench_floor.c, built here with cc: it reads the thirteen
+exports to their ends, writes a file of the year file's size, syncs it, renames it over the year
+file and syncs the folder, which is what any converter that keeps its output safe must do.
+
+The converter (with keep, so the exports stay) and the floor run in turn, N pairs after a few
+runs to warm the caches, each started and timed by the small launcher of bench_floor.c. Printed:
+the medians of both, the median and the spread of the ratios pair by pair (a ratio of one pair
+holds when the speed of the machine drifts), and the converter's peak memory (the largest
+maximum resident set size of all its runs). Also timed: the start of the converter on a folder
+without exports (its start-up, the locale, the existence checks and the message) against a
+program that does nothing.
+
+With --phases, PROGRAM defaults to build/jahrtab_phases (tools/phase_times.cpp), which converts
+once and prints the microseconds of each phase; the medians over N runs are printed as a table.
+Several phase programs (say the builds before and after a change) run in turn, a column each;
+the start is timed with the converter `jahrtab` beside each of them.
 """
+import argparse
 import glob
 import os
 import statistics
 import subprocess
 import sys
 import tempfile
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+YEAR = "2026"
 
 
-def timed(command, cwd):
-    """Wall time of one run."""
-    start = time.perf_counter()
-    subprocess.run(command, cwd=cwd, check=True, stdout=subprocess.DEVNULL)
-    return time.perf_counter() - start
+def tmpfs_parent():
+    """/dev/shm when it is a tmpfs mount, else None."""
+    try:
+        with open("/proc/mounts") as mounts:
+            for line in mounts:
+                fields = line.split()
+                if len(fields) > 2 and fields[1] == "/dev/shm" and fields[2] == "tmpfs":
+                    return "/dev/shm"
+    except OSError:
+        pass
+    return None
 
 
-def peak_memory_kib(command, cwd):
-    """The run's peak memory (maximum resident set size), measured by GNU time, which starts the
-    program from a small process of its own (a child forked from Python would count Python's
-    pages)."""
-    if not os.path.exists("/usr/bin/time"):
-        return None
-    done = subprocess.run(["/usr/bin/time", "-f", "%M"] + command, cwd=cwd, check=True,
-                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-    return int(done.stderr.strip().splitlines()[-1])
+def build_floor(scratch):
+    floor = os.path.join(scratch, "bench_floor")
+    subprocess.run(["cc", "-O2", "-o", floor, os.path.join(HERE, "bench_floor.c")], check=True)
+    return floor
+
+
+def launch(floor, command, cwd):
+    """One run started by the launcher: (wall seconds, peak KiB, exit code)."""
+    done = subprocess.run([floor, "run"] + command, cwd=cwd, check=True, stdout=subprocess.PIPE,
+                          text=True)
+    micros, peak_kib, code = (int(x) for x in done.stdout.split())
+    return micros / 1e6, peak_kib, code
+
+
+def spread(values):
+    ordered = sorted(values)
+    return ordered[len(ordered) // 10], ordered[(len(ordered) * 9) // 10]
+
+
+def time_start(program, runs, folder, floor):
+    """The converter started on a folder without exports (it checks for all thirteen and ends
+    with its message), and a program that does nothing, in turn: their wall times."""
+    empty_folder = tempfile.mkdtemp(prefix="jahrtab-bench-empty-", dir=os.path.dirname(folder))
+    start, nothing = [], []
+    for n in range(runs + 5):
+        s, _, _ = launch(floor, [program, YEAR], empty_folder)
+        e, _, _ = launch(floor, [floor, "empty"], empty_folder)
+        if n >= 5:
+            start.append(s)
+            nothing.append(e)
+    os.rmdir(empty_folder)
+    return start, nothing
+
+
+def bench(program, runs, folder, floor):
+    exports = sorted(glob.glob(os.path.join(folder, "_??%s.TXT" % YEAR)))
+    size = sum(os.path.getsize(e) for e in exports)
+    year_file = os.path.join(folder, "_%s.TXT" % YEAR)
+    convert = [program, YEAR, "keep"]
+    _, _, code = launch(floor, convert, folder)
+    if code != 0:
+        sys.exit("bench: the converter ended with exit code %d" % code)
+    out_size = os.path.getsize(year_file)
+    floor_command = [floor, "floor", YEAR, str(out_size)]
+    for _ in range(5):  # warm the caches
+        launch(floor, convert, folder)
+        launch(floor, floor_command, folder)
+    conversion, floors, ratios, peaks = [], [], [], []
+    for _ in range(runs):  # in turn, so that load on the machine hits both alike
+        c, peak, code = launch(floor, convert, folder)
+        f, _, _ = launch(floor, floor_command, folder)
+        if code != 0:
+            sys.exit("bench: the converter ended with exit code %d" % code)
+        conversion.append(c)
+        floors.append(f)
+        ratios.append(c / f)
+        peaks.append(peak)
+
+    start, nothing = time_start(program, runs, folder, floor)
+    low, high = spread(ratios)
+    print("input: %d exports, %d bytes; year file: %d bytes; folder on %s" %
+          (len(exports), size, out_size, "tmpfs" if tmpfs_parent() and
+           folder.startswith(tmpfs_parent()) else "the file system of " + folder))
+    print("runs: %d pairs" % runs)
+    print("conversion median:               %6.2f ms" % (statistics.median(conversion) * 1000))
+    print("floor median:                    %6.2f ms" % (statistics.median(floors) * 1000))
+    print("ratio, median of pairs:          %6.2f (10%%-90%%: %.2f-%.2f)" %
+          (statistics.median(ratios), low, high))
+    print("converter peak memory (max RSS): %6.1f MiB" % (max(peaks) / 1024))
+    print("start without exports:           %6.2f ms (a program that does nothing: %.2f ms)" %
+          (statistics.median(start) * 1000, statistics.median(nothing) * 1000))
+
+
+def phases(programs, runs, folder, floor):
+    """Each phase program in turn, runs times after 5 runs to warm up; the medians side by side."""
+    names = ["read", "pair", "moon", "write"]
+    figures = [{name: [] for name in names} for _ in programs]
+    for n in range(runs + 5):
+        for k, program in enumerate(programs):
+            done = subprocess.run([program, YEAR], cwd=folder, check=True,
+                                  stdout=subprocess.PIPE, text=True)
+            words = done.stdout.split()
+            if n >= 5:
+                for name, value in zip(words[0::2], words[1::2]):
+                    figures[k][name].append(int(value))
+    starts = []
+    for program in programs:
+        converter = os.path.join(os.path.dirname(program), "jahrtab")
+        starts.append(time_start(converter, runs, folder, floor)
+                      if os.path.exists(converter) else None)
+    labels = {"read": "reading the exports", "pair": "pairing", "moon": "moon distances",
+              "write": "writing the year file"}
+    print("phase medians over %d runs, in us (the programs in turn):" % runs)
+    for k, program in enumerate(programs):
+        print("  [%d] %s" % (k + 1, program))
+    print("  %-34s" % "phase" + "".join("%8s" % ("[%d]" % (k + 1)) for k in range(len(programs))))
+    for name in names:
+        print("  %-34s" % labels[name] +
+              "".join("%8d" % statistics.median(f[name]) for f in figures))
+    if all(starts):
+        print("  %-34s" % "start without exports" +
+              "".join("%8d" % (statistics.median(s[0]) * 1e6) for s in starts))
+        print("  %-34s" % "start of a program doing nothing" +
+              "".join("%8d" % (statistics.median(s[1]) * 1e6) for s in starts))
 
 
 def main():
-    program = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
-                              os.path.join(HERE, "..", "build", "jahrtab"))
-    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 200
-    with tempfile.TemporaryDirectory(prefix="jahrtab-bench-") as folder:
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("programs", nargs="*", metavar="PROGRAM")
+    parser.add_argument("--runs", type=int, default=200)
+    parser.add_argument("--folder", help="a folder to make the scratch folder in")
+    parser.add_argument("--phases", action="store_true")
+    parser.add_argument("--no-pin", action="store_true",
+                        help="let the runs move between processors (by default all run on one)")
+    args = parser.parse_args()
+    if not args.no_pin:
+        # On one processor the runs do not wait for an idle one to wake up (on a virtual machine
+        # that can cost a millisecond a process), so the figures are steadier.
+        cpu = max(os.sched_getaffinity(0))
+        os.sched_setaffinity(0, {cpu})
+        print("all runs on processor %d (--no-pin to let them move)" % cpu)
+    default = "jahrtab_phases" if args.phases else "jahrtab"
+    programs = [os.path.abspath(p) for p in
+                args.programs or [os.path.join(HERE, "..", "build", default)]]
+    if len(programs) > 1 and not args.phases:
+        sys.exit("bench: one converter at a time against the floor (several only with --phases)")
+    parent = args.folder or tmpfs_parent()
+    if parent is None:
+        print("bench: no tmpfs at /dev/shm; the figures include the disk (--folder DIR to choose)")
+    with tempfile.TemporaryDirectory(prefix="jahrtab-bench-") as scratch, \
+            tempfile.TemporaryDirectory(prefix="jahrtab-bench-", dir=parent) as folder:
+        floor = build_floor(scratch)
         subprocess.run([sys.executable, os.path.join(HERE, "make_largest_year.py"), folder],
                        check=True)
-        exports = sorted(os.path.basename(p) for p in glob.glob(os.path.join(folder, "_??2026.TXT")))
-        size = sum(os.path.getsize(os.path.join(folder, e)) for e in exports)
-        convert = [program, "2026", "keep"]
-        copy = ["sh", "-c", "exec cat " + " ".join(exports) + " > copy.out"]
-        # The copy runs through sh, which execs cat; the converter is started the same way so that
-        # both pay for the same start.
-        convert_sh = ["sh", "-c", "exec " + " ".join(convert)]
-        for _ in range(5):  # warm the caches
-            timed(convert_sh, folder)
-            timed(copy, folder)
-        conversion, fresh, copying = [], [], []
-        year_file = os.path.join(folder, "_2026.TXT")
-        for _ in range(runs):  # interleaved, so that load on the machine hits all alike
-            conversion.append(timed(convert_sh, folder))  # replaces the previous year file
-            os.remove(year_file)
-            fresh.append(timed(convert_sh, folder))  # no year file there before
-            copying.append(timed(copy, folder))
-        peak_kib = max(peak_memory_kib(convert, folder) or 0 for _ in range(5))
-        out = os.path.getsize(os.path.join(folder, "_2026.TXT"))
-    c, f, k = (statistics.median(conversion), statistics.median(fresh),
-               statistics.median(copying))
-    print("input: 13 exports, %d bytes; year file: %d bytes" % (size, out))
-    print("runs: %d of each" % runs)
-    print("conversion median, replacing an older year file: %.2f ms" % (c * 1000))
-    print("conversion median, no year file before:          %.2f ms" % (f * 1000))
-    print("copy (cat) median:                               %.2f ms" % (k * 1000))
-    print("ratio: %.2f (replacing), %.2f (no year file before)" % (c / k, f / k))
-    if peak_kib:
-        print("converter peak memory (max RSS, largest of 5 runs): %.1f MiB" % (peak_kib / 1024))
-    else:
-        print("converter peak memory: not measured (no /usr/bin/time)")
+        if args.phases:
+            phases(programs, args.runs, folder, floor)
+        else:
+            bench(programs[0], args.runs, folder, floor)
 
 
 if __name__ == "__main__":

@@ -16,6 +16,7 @@
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -201,6 +202,24 @@ std::string Windows1252FromUtf8(const std::string& text) {
   return narrow;
 }
 
+// The name of the locale that setlocale(LC_NUMERIC, "") takes: the first of LC_ALL, LC_NUMERIC and
+// LANG that is set and not empty, "" when none is.
+const char* NumericLocaleName() {
+  for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && value[0] != '\0') return value;
+  }
+  return "";
+}
+
+// True for the names of the C locale, whose decimal separator is the point: none, "C", "POSIX",
+// and "C." with a character set ("C.UTF-8"), which changes nothing of the numbers. The program
+// starts in this locale, so there is nothing to look up or load for them.
+bool NamesTheCLocale(const char* name) {
+  return name[0] == '\0' || std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0 ||
+         std::strncmp(name, "C.", 2) == 0;
+}
+
 // An open file descriptor, closed at the end of its life unless Close took it before.
 class Descriptor {
  public:
@@ -352,11 +371,13 @@ class PosixPlatform : public Platform {
     if (slash != std::string::npos) module_.erase(0, slash + 1);
     // The user's decimal separator, read once (LC_ALL, LC_NUMERIC or LANG decide it; only the
     // numeric category is loaded); everything else runs in the "C" locale.
-    if (std::setlocale(LC_NUMERIC, "") != nullptr) {
-      const char* point = std::localeconv()->decimal_point;
-      if (point != nullptr && point[0] != '\0' && point[1] == '\0') separator_ = point[0];
+    if (!NamesTheCLocale(NumericLocaleName())) {
+      if (std::setlocale(LC_NUMERIC, "") != nullptr) {
+        const char* point = std::localeconv()->decimal_point;
+        if (point != nullptr && point[0] != '\0' && point[1] == '\0') separator_ = point[0];
+      }
+      std::setlocale(LC_NUMERIC, "C");
     }
-    std::setlocale(LC_NUMERIC, "C");
     SetUpSignals();
   }
 

@@ -318,6 +318,28 @@ TEST(Conversion, ReadsTheDecimalSeparatorOfTheLocale) {
     EXPECT_EQ(RuntimeMessage(run, "KonvertierungsFehler"),
               "'62,318' ist kein gültiger Fließkommawert.");
   }
+  // The first of LC_ALL, LC_NUMERIC and LANG that is set and not empty names the locale; the C
+  // locale by any of its names has the point.
+  const struct {
+    std::vector<std::string> env;
+    bool comma;
+  } choices[] = {
+      {{"LC_ALL=", "LC_NUMERIC=de_DE.UTF-8", "LANG=C"}, true},
+      {{"LC_ALL=", "LC_NUMERIC=", "LANG=de_DE.UTF-8"}, true},
+      {{"LC_ALL=C.UTF-8", "LC_NUMERIC=de_DE.UTF-8", "LANG=de_DE.UTF-8"}, false},
+      {{"LC_ALL=", "LC_NUMERIC=POSIX", "LANG=de_DE.UTF-8"}, false},
+      {{"LC_ALL=", "LC_NUMERIC=", "LANG=C"}, false},
+  };
+  for (const auto& choice : choices) {
+    ScratchFolder folder;
+    PutExports(folder, "2000", commas);
+    const RunResult run = RunProgram(folder.Path(), {"2000"}, choice.env);
+    EXPECT_EQ(run.exitCode, choice.comma ? 0 : 1) << choice.env[1] << " " << choice.env[2];
+    if (!choice.comma) {
+      EXPECT_EQ(RuntimeMessage(run, "KonvertierungsFehler"),
+                "'62,318' ist kein gültiger Fließkommawert.");
+    }
+  }
 }
 
 // chattr +i makes a file immutable even for root; tests that need a file the program cannot

@@ -69,6 +69,11 @@ TEST(ShiftDate, StepsAcrossMonthYearAndCenturyEnds) {
       {"01.01.2000x", 1, "02.01.2000"},
       {"01.01.200", 1, "02.01.200"},
       {"31.12.2099", 1, "01.01.2100"},
+      // Pieces that are whole numbers without being plain digits, and a result far outside.
+      {" 1.03.2000", -1, "29.02.2000"},
+      {"+1.03.2000", -1, "29.02.2000"},
+      {"-1.03.2000", 0, "28.02.2000"},
+      {"01.01.2000", -2000000000, "26.12.-5473815"},
   };
   for (const auto& c : cases) EXPECT_EQ(ShiftDate(c.date, c.days), c.shifted) << c.date;
 }

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iomanip>
+#include <random>
+
+#include "output/number_form.h"
 #include "tests/unit/test_support.h"
 
 namespace jahrtab::testing {
@@ -32,6 +36,48 @@ TEST(AngularSeparation, FollowsTheSphericalLawOfCosines) {
   EXPECT_TRUE(NearLd(ArcCosine(-1), 3.14159265358979323846L, 1e-18L));
 }
 
+// The year file prints the distance with two decimals: the faster double path must print as the
+// 80-bit angle does, at random positions and where the angle lies just beside a rounding edge.
+TEST(PrintedSeparation, PrintsTheTwoDecimalsOfThe80BitAngle) {
+  std::mt19937_64 random(3);
+  const auto uniform = [&](long double from, long double to) {
+    return from + (to - from) * (static_cast<long double>(random()) / 18446744073709551616.0L);
+  };
+  long long checked = 0, changedBits = 0;
+  const auto check = [&](long double ra1, long double dec1, long double ra2, long double dec2) {
+    const long double printed = PrintedSeparation(ra1, dec1, ra2, dec2);
+    const long double exact = AngularSeparation(ra1, dec1, ra2, dec2);
+    ASSERT_EQ(FormatNumber(printed, 2), FormatNumber(exact, 2))
+        << std::setprecision(21) << ra1 << " " << dec1 << " " << ra2 << " " << dec2;
+    ASSERT_TRUE(NearLd(printed, exact, 1e-10L));
+    ++checked;
+    changedBits += printed != exact;
+  };
+  for (int n = 0; n < 300000; ++n) {
+    check(uniform(0, 360), uniform(-90, 90), uniform(0, 360), uniform(-90, 90));
+  }
+  // Along the equator and along a meridian the angle is the difference of the coordinates: put it
+  // a little beside every half of a hundredth, from 1e-6 to 1e-15 degrees off, on both sides.
+  for (int hundredths = 0; hundredths < 18000; hundredths += 7) {
+    const long double edge = (hundredths + 0.5L) / 100;
+    for (const long double off : {1e-6L, 1e-8L, 1e-10L, 1e-12L, 1e-13L, 1e-14L, 1e-15L, 0.0L}) {
+      for (const long double angle : {edge - off, edge + off}) {
+        const long double ra = uniform(0, 180);
+        check(ra, 0, ra + angle, 0);
+        if (angle <= 90) check(ra, 45 - angle, ra, 45);
+      }
+    }
+  }
+  // Outside the ranges that the bound covers, and near 0 and 180 degrees.
+  check(500, 10, 20, 30);
+  check(10, 95, 20, 30);
+  check(10, 20, 10.001L, 20);
+  check(45, 10, 225, -10.001L);
+  EXPECT_GT(checked, 350000);
+  // The double path took most of them (its last bits differ from the 80-bit angle).
+  EXPECT_GT(changedBits, checked / 2);
+}
+
 TEST(ComputeMoonDistances, UsesTheFirstMoonRowOfTheSameDateText) {
   YearTables tables;
   auto moon = [&](const char* date, long double ra, long double dec) {
@@ -55,10 +101,15 @@ TEST(ComputeMoonDistances, UsesTheFirstMoonRowOfTheSameDateText) {
   planet(3, "1.1.2000");
   planet(3, "01.01.200 ");
   planet(3, "03.01.2000");
+  // Row 3 has the date of moon row 3, which is not the first moon row of that date.
+  for (const char* date : {"01.01.2000", "02.01.2000", "02.01.2000"}) planet(5, date);
   ComputeMoonDistances(tables);
   EXPECT_TRUE(NearLd(tables.PlanetTable(1).At(1).MondAbst, 28.489283L, 5e-7L));
   EXPECT_TRUE(NearLd(tables.PlanetTable(8).At(1).MondAbst, 175, 5e-7L));
   for (int k = 1; k <= 3; ++k) EXPECT_EQ(tables.PlanetTable(3).At(k).MondAbst, 0) << k;
+  EXPECT_TRUE(NearLd(tables.PlanetTable(5).At(1).MondAbst, 28.489283L, 5e-7L));
+  EXPECT_TRUE(NearLd(tables.PlanetTable(5).At(2).MondAbst, 175, 5e-7L));
+  EXPECT_TRUE(NearLd(tables.PlanetTable(5).At(3).MondAbst, 175, 5e-7L));
 
   YearTables noMoon;
   noMoon.PlanetTable(2).Append("") = tables.PlanetTable(1).At(1);

@@ -5,8 +5,12 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <iomanip>
 #include <random>
+#include <utility>
 
 #include "readers/number_conversion.h"
 
@@ -46,6 +50,20 @@ TEST(FormatNumber, RoundsHalfAwayFromZeroAfterEighteenDigits) {
       {5e-30L, 3, "0.000"},
       {28.489283L, 2, "28.49"},
       {175, 2, "175.00"},
+      {7, 0, "7"},
+      {0.5L, 0, "1"},
+      {1.23456789L, 9, "1.234567890"},
+      // A dropped part of exactly one half at the 19th digit rounds away from zero as well.
+      {123456789012345678.5L, 5, "123456789012345679.00000"},
+      {12345678901234567.25L, 5, "12345678901234567.30000"},
+      {-12345678901234567.25L, 1, "-12345678901234567.3"},
+      {1234567890123456785.0L, 1, "1234567890123456790.0"},
+      {123456789012345678.25L, 0, "123456789012345678"},
+      // Beyond the exact integer rounding: from 10^36 on, and below 2^-29.
+      {1e36L, 1, "1000000000000000000000000000000000000.0"},
+      {-1e40L, 2, "-10000000000000000000000000000000000000000.00"},
+      {7.450580596923828125e-9L, 9, "0.000000007"},
+      {1e-12L, 9, "0.000000000"},
   };
   for (const FormCase& c : cases) {
     EXPECT_EQ(FormatNumber(c.value, c.decimals), c.text) << "decimals " << c.decimals;
@@ -63,6 +81,27 @@ TEST(FormatNumber, RoundTripsConvertedCells) {
   }
 }
 
+TEST(WriteNumber, WritesInPlaceAndLeavesLongTextsToAppendNumber) {
+  char text[kNumberRoom + 1];
+  std::memset(text, 'x', sizeof text);
+  const char* end = WriteNumber(text, -999999999999999999999999999999999999.6L, 9);
+  ASSERT_NE(end, nullptr);
+  EXPECT_EQ(std::string(static_cast<const char*>(text), end),
+            "-1000000000000000000000000000000000000.000000000");
+  EXPECT_EQ(end - text, static_cast<std::ptrdiff_t>(kNumberRoom));
+  EXPECT_EQ(text[kNumberRoom], 'x');
+  EXPECT_EQ(WriteNumber(text, 1e38L, 9), nullptr);
+  EXPECT_EQ(text[0], '-') << "nothing written";
+  std::string appended = "x";
+  AppendNumber(appended, 1e38L, 9);
+  EXPECT_EQ(appended, "x100000000000000000000000000000000000000.000000000");
+  for (const auto& [value, shown] :
+       {std::pair<long double, const char*>{NAN, "NAN"}, {INFINITY, "INF"}, {-INFINITY, "-INF"}}) {
+    end = WriteNumber(text, value, 2);
+    EXPECT_EQ(std::string(static_cast<const char*>(text), end), shown);
+  }
+}
+
 TEST(FormatNumber, UsesAPointWhateverTheLocale) {
   SetDecimalSeparator(',');
   EXPECT_EQ(FormatNumber(ConvertReal("1,5"), 2), "1.50");
@@ -75,37 +114,69 @@ TEST(FormatNumber, UsesAPointWhateverTheLocale) {
   EXPECT_EQ(text, "-1856.3");
 }
 
-// The number form by its definition: the magnitude to 18 significant digits, then that decimal
-// expansion rounded half away from zero.
-std::string ByDefinition(long double value, int decimals) {
-  char scientific[64];
-  std::snprintf(scientific, sizeof scientific, "%.17Le", std::fabs(value));
+// A decimal digit string: the value is 0.digits * 10^point.
+struct Digits {
   std::string digits;
-  const char* c = scientific;
+  int point;
+};
+
+// The exact decimal expansion of a magnitude from 10^-16 to 10^50 (a binary fraction, so the
+// expansion ends; the C library prints it exactly when asked for enough digits).
+Digits ExactExpansion(long double magnitude) {
+  char text[400];
+  std::snprintf(text, sizeof text, "%.300Le", magnitude);
+  Digits d;
+  const char* c = text;
   for (; *c != 'e'; ++c) {
-    if (*c != '.') digits += *c;
+    if (*c >= '0' && *c <= '9') d.digits += *c;
   }
-  int point = std::atoi(c + 1) + 1;
-  while (point < 1) digits.insert(0, "0"), ++point;
-  while (static_cast<int>(digits.size()) <= point + decimals) digits += '0';
-  const bool up = digits[static_cast<std::size_t>(point + decimals)] >= '5';
-  digits.resize(static_cast<std::size_t>(point + decimals));
-  for (int i = point + decimals - 1; up; --i) {
+  d.point = std::atoi(c + 1) + 1;
+  EXPECT_EQ(d.digits.find_first_not_of('0', 200), std::string::npos) << "expansion cut off";
+  return d;
+}
+
+// Keeps the first `keep` digits (zeros appended where there are fewer), the dropped part of one
+// half or more (its first digit 5 or more) rounding up.
+Digits RoundAt(Digits d, int keep) {
+  while (static_cast<int>(d.digits.size()) <= keep) d.digits += '0';
+  if (keep < 0) return {std::string(), d.point};
+  const bool up = d.digits[static_cast<std::size_t>(keep)] >= '5';
+  d.digits.resize(static_cast<std::size_t>(keep));
+  for (int i = keep - 1; up; --i) {
     if (i < 0) {
-      digits.insert(0, "1");
-      ++point;
+      d.digits.insert(0, "1");
+      ++d.point;
       break;
     }
-    if (digits[static_cast<std::size_t>(i)] == '9') {
-      digits[static_cast<std::size_t>(i)] = '0';
+    if (d.digits[static_cast<std::size_t>(i)] == '9') {
+      d.digits[static_cast<std::size_t>(i)] = '0';
     } else {
-      ++digits[static_cast<std::size_t>(i)];
+      ++d.digits[static_cast<std::size_t>(i)];
       break;
     }
   }
-  std::string whole = digits.substr(0, static_cast<std::size_t>(point));
+  return d;
+}
+
+// The number form by its definition: the exact magnitude to 18 significant digits, then that
+// expansion to `decimals` places, a half or more rounding away from zero both times.
+std::string ByDefinition(long double value, int decimals) {
+  Digits d{"0", 1};
+  if (value != 0) d = RoundAt(ExactExpansion(std::fabs(value)), 18);
+  while (d.point < 1) d.digits.insert(0, "0"), ++d.point;
+  d = RoundAt(d, d.point + decimals);
+  while (static_cast<int>(d.digits.size()) < d.point + decimals) d.digits += '0';
+  std::string whole = d.digits.substr(0, static_cast<std::size_t>(d.point));
   whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size() - 1));
-  return (value < 0 ? "-" : "") + whole + "." + digits.substr(static_cast<std::size_t>(point));
+  const std::string fraction = d.digits.substr(static_cast<std::size_t>(d.point));
+  return (value < 0 ? "-" : "") + whole + (decimals > 0 ? "." + fraction : "");
+}
+
+// True when the magnitude lies exactly on a half of its 18th significant digit.
+bool TiesAtThe19thDigit(long double value) {
+  const Digits d = ExactExpansion(std::fabs(value));
+  return d.digits.size() > 18 && d.digits[18] == '5' &&
+         d.digits.find_first_not_of('0', 19) == std::string::npos;
 }
 
 TEST(FormatNumber, AgreesWithItsDefinitionEverywhere) {
@@ -132,6 +203,148 @@ TEST(FormatNumber, AgreesWithItsDefinitionEverywhere) {
     }
   }
   EXPECT_EQ(checked, 200000);
+}
+
+// The number form as the converter wrote it until the 18-digit rounding was done in integers:
+// through printf, which breaks an exact tie at the 19th digit to even. Kept here only as the
+// reference that the present form is checked against.
+std::string OldNumberForm(long double value, int decimals) {
+  if (std::isnan(value)) return "NAN";
+  const bool negative = value < 0;
+  if (std::isinf(value)) return negative ? "-INF" : "INF";
+  std::string out;
+  static const double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+  if (decimals >= 0 && decimals <= 7) {
+    const double scaled = static_cast<double>(std::fabs(value)) * kPowersOfTen[decimals];
+    if (scaled < 1e9) {
+      const std::int64_t whole = static_cast<std::int64_t>(scaled);
+      const double fraction = scaled - static_cast<double>(whole);
+      if (std::fabs(fraction - 0.5) > 1e-6) {
+        std::uint64_t units = static_cast<std::uint64_t>(whole) + (fraction > 0.5);
+        char digits[32];
+        char* end = digits + sizeof digits;
+        char* p = end;
+        for (int k = 0; k < decimals || units > 0 || k == decimals; ++k) {
+          if (k == decimals && decimals > 0) *--p = '.';
+          *--p = static_cast<char>('0' + units % 10);
+          units /= 10;
+          if (k >= decimals && units == 0) break;
+        }
+        if (negative) *--p = '-';
+        return std::string(p, end);
+      }
+    }
+  }
+  char scientific[64];
+  std::snprintf(scientific, sizeof scientific, "%.17Le", std::fabs(value));
+  std::string digits;
+  const char* c = scientific;
+  for (; *c != 'e'; ++c) {
+    if (*c >= '0' && *c <= '9') digits += *c;
+  }
+  int point = std::atoi(c + 1) + 1;
+  if (point < 1) {
+    digits.insert(0, static_cast<std::size_t>(1 - point), '0');
+    point = 1;
+  }
+  const std::size_t kept = static_cast<std::size_t>(point + decimals);
+  if (digits.size() < kept + 1) digits.append(kept + 1 - digits.size(), '0');
+  const bool roundUp = digits[kept] >= '5';
+  digits.resize(kept);
+  if (roundUp) {
+    std::size_t i = kept;
+    while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+    if (i == 0) {
+      digits.insert(digits.begin(), '1');
+      ++point;
+    } else {
+      ++digits[i - 1];
+    }
+  }
+  if (negative) out += '-';
+  const std::size_t intEnd = static_cast<std::size_t>(point);
+  std::size_t first = digits.find_first_not_of('0');
+  if (first == std::string::npos || first >= intEnd) first = intEnd - 1;
+  out.append(digits, first, intEnd - first);
+  if (decimals > 0) {
+    out += '.';
+    out.append(digits, intEnd, std::string::npos);
+  }
+  return out;
+}
+
+// A value of the kind `kind` for the comparison with the old form (decimals 0 to 9).
+long double ComparisonValue(std::mt19937_64& random, int kind, int decimals) {
+  const auto uniform = [&] { return static_cast<long double>(random()) / 18446744073709551616.0L; };
+  switch (kind) {
+    case 0: {  // any size from 10^-12 to 10^40
+      const int exponent = static_cast<int>(random() % 53) - 12;
+      return std::pow(10.0L, static_cast<long double>(exponent)) * (0.1L + uniform());
+    }
+    case 1: {  // a few ulps from a half of the last decimal, up to 10^19 units
+      const long double unit = std::pow(10.0L, static_cast<long double>(-decimals));
+      const std::uint64_t units = random() >> (random() % 64);
+      long double value = (static_cast<long double>(units % 10000000000000000000ull) + 0.5L) * unit;
+      for (int ulps = static_cast<int>(random() % 9) - 4; ulps != 0; ulps += ulps > 0 ? -1 : 1) {
+        value = std::nextafter(value, ulps > 0 ? 1e40L : -1e40L);
+      }
+      return value;
+    }
+    case 2: {  // binary fractions with few bits: exact halves of decimals (0.125, 1856.25)
+      const std::uint64_t whole = random() >> (random() % 64);
+      return std::ldexp(static_cast<long double>(whole), -static_cast<int>(random() % 12));
+    }
+    case 3: {  // exactly a half of the 19th digit: 2 * value * 10^q an odd integer
+      const int q = static_cast<int>(random() % 29) - 2;  // -2 to 26
+      if (q < 0) {  // (2N+1) * 5^-q * 2^(-q-1), N of 18 digits, (2N+1) * 5^-q below 2^64
+        const std::uint64_t limit = q == -1 ? 1000000000000000000ull : 360000000000000000ull;
+        const std::uint64_t n = 100000000000000000ull + random() % (limit - 100000000000000000ull);
+        return std::ldexp(static_cast<long double>((2 * n + 1) * (q == -1 ? 5 : 25)), -q - 1);
+      }
+      // o * 2^-(q+1) with o odd and o * 5^q from 2*10^17 to 2*10^18
+      std::uint64_t five = 1;
+      for (int k = 0; k < q; ++k) five *= 5;
+      const std::uint64_t low = (200000000000000000ull + five - 1) / five;
+      const std::uint64_t high = 2000000000000000000ull / five;
+      const std::uint64_t o = (low + random() % (high - low + 1)) | 1;
+      return std::ldexp(static_cast<long double>(o), -(q + 1));
+    }
+    default: {  // powers of ten and their neighbours
+      long double value = std::pow(10.0L, static_cast<long double>(random() % 53) - 12);
+      for (int ulps = static_cast<int>(random() % 7) - 3; ulps != 0; ulps += ulps > 0 ? -1 : 1) {
+        value = std::nextafter(value, ulps > 0 ? 1e50L : 0.0L);
+      }
+      return value;
+    }
+  }
+}
+
+// Ten million values: every one written as the old form wrote it, except where the value lies
+// exactly on a half of its 19th significant digit and the rule (away from zero, where printf
+// broke the tie to even) gives other digits; there the text must be the one of the definition.
+TEST(FormatNumber, AgreesWithTheOldFormExceptAtTiesOfThe19thDigit) {
+  std::mt19937_64 random(14);
+  constexpr int kKinds = 5;
+  long long compared[kKinds] = {}, differing[kKinds] = {};
+  for (long long n = 0; n < 10000000; ++n) {
+    const int kind = static_cast<int>(n % kKinds), decimals = static_cast<int>((n / kKinds) % 10);
+    long double value = ComparisonValue(random, kind, decimals);
+    if (random() % 2) value = -value;
+    const std::string now = FormatNumber(value, decimals), old = OldNumberForm(value, decimals);
+    ++compared[kind];
+    if (now == old) continue;
+    ++differing[kind];
+    ASSERT_TRUE(TiesAtThe19thDigit(value))
+        << std::setprecision(25) << value << " with " << decimals << ": " << now << " " << old;
+    ASSERT_EQ(now, ByDefinition(value, decimals)) << std::setprecision(25) << value;
+  }
+  for (int kind = 0; kind < kKinds; ++kind) {
+    EXPECT_EQ(compared[kind], 2000000) << kind;
+    std::printf("kind %d: %lld values, %lld written otherwise (ties at the 19th digit)\n", kind,
+                compared[kind], differing[kind]);
+  }
+  // Printf broke half of the ties to the other side; a tie shows where its digit is kept.
+  EXPECT_GT(differing[3], 100000);
 }
 
 TEST(ConvertReal, RoundsLikeTheCLibrary) {

@@ -1,7 +1,9 @@
 // The satellite phenomena: reading, pairing, completion and the time-ordered merge.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <random>
 
 #include "derive/calendar.h"
 #include "derive/sat_pairing.h"
@@ -200,6 +202,67 @@ TEST(PairSatEvents, JoinsCompactsAndCompletes) {
     PairSatEvents(tables);
     EXPECT_EQ(ShowTable(tables.SatTable(2)), c.expected) << c.what;
   }
+}
+
+// The joins use every instant worked out up front, and fall back to working them out as the scan
+// in table order needs them when a piece is not plain digits anywhere (" 5" is 5 all the same).
+// Both ways must join alike: random tables, in time order and shuffled, with many ends inside
+// each window, equal instants and records that have both a begin and an end.
+TEST(PairSatEvents, JoinsWithInstantsKnownUpFrontAsInTheOrderOfConversions) {
+  std::mt19937_64 random(10);
+  const char* const kinds[] = {"B", "V", "S", "D"};
+  int joins = 0;
+  const auto dateAt = [](int minute) {
+    char date[16];
+    std::snprintf(date, sizeof date, "%02d.%02d.2000", 1 + minute / 1440 % 28,
+                  1 + minute / (1440 * 28));
+    return std::string(date);
+  };
+  const auto timeAt = [](int minute) {
+    char time[8];
+    std::snprintf(time, sizeof time, "%02d:%02d", minute / 60 % 24, minute % 60);
+    return std::string(time);
+  };
+  for (int round = 0; round < 300; ++round) {
+    std::vector<std::pair<int, SatEvent>> timed;  // the minute of the record's first instant
+    const int n = 1 + static_cast<int>(random() % 300);
+    const int spreadMinutes = 60 * (1 + static_cast<int>(random() % 200));  // density
+    for (int k = 0; k < n; ++k) {
+      const int at = static_cast<int>(random() % static_cast<unsigned>(spreadMinutes));
+      const int minute = round % 3 == 0 ? at : at / 7 * 7;  // equal instants too
+      const int later = minute + static_cast<int>(random() % 500);
+      const std::string date = dateAt(minute), time = timeAt(minute);
+      const char* kind = kinds[random() % 4];
+      const int shape = static_cast<int>(random() % 10);
+      timed.emplace_back(minute, shape < 5   ? Begin(date.c_str(), time.c_str(), kind)
+                                 : shape < 9 ? End(date.c_str(), time.c_str(), kind)
+                                             : Both(date.c_str(), time.c_str(), kind,
+                                                    dateAt(later).c_str(), timeAt(later).c_str()));
+    }
+    if (round % 2 == 0) {  // in time order, as exports are
+      std::stable_sort(timed.begin(), timed.end(),
+                       [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+    std::vector<SatEvent> events;
+    for (const auto& entry : timed) events.push_back(entry.second);
+    YearTables upFront, inOrder;
+    for (int t = 1; t <= 3; ++t) {
+      for (const SatEvent& e : events) {
+        upFront.SatTable(t).Append("") = e;
+        inOrder.SatTable(t).Append("") = e;
+      }
+    }
+    inOrder.SatTable(4).Append("") = Begin("05.01.2000", " 5:00", "B");
+    PairSatEvents(upFront);
+    PairSatEvents(inOrder);
+    for (int t = 1; t <= 3; ++t) {
+      ASSERT_EQ(ShowTable(upFront.SatTable(t)), ShowTable(inOrder.SatTable(t))) << round;
+    }
+    EXPECT_EQ(ShowTable(inOrder.SatTable(4)),
+              (std::vector<std::string>{"05.01.2000  5:00 B 05.01.2000 09:00"}));
+    joins += static_cast<int>(events.size()) - upFront.SatTable(1).count;
+  }
+  EXPECT_GT(joins, 5000);
 }
 
 TEST(PairSatEvents, WorksOnEachTableAlone) {

@@ -1,0 +1,62 @@
+// Where a conversion spends its time: runs the conversion of the converter once, in the current
+// folder, and prints the microseconds of each phase on one line:
+//   read <us> pair <us> moon <us> write <us>
+// reading all thirteen exports, pairing the satellite phenomena, the moon distances and writing
+// the year file (created, written, closed, renamed). The exports stay. tools/bench.py --phases
+// runs it many times and prints the medians; the start of the process is timed there apart.
+//   jahrtab_phases YEAR
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/year_tables.h"
+#include "derive/moon_separation.h"
+#include "derive/sat_pairing.h"
+#include "output/year_file_writer.h"
+#include "platform/platform.h"
+#include "readers/body_readers.h"
+#include "readers/location_sun_reader.h"
+#include "readers/number_conversion.h"
+#include "readers/sat_reader.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long long Micros(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration_cast<std::chrono::microseconds>(to - from).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: jahrtab_phases YEAR\n");
+    return 2;
+  }
+  using namespace jahrtab;
+  Platform& platform = SystemPlatform(argc, argv);
+  const std::string yearText = argv[1];
+  SetDecimalSeparator(platform.DecimalSeparator());
+
+  const Clock::time_point start = Clock::now();
+  std::unique_ptr<YearTables> tables(new YearTables);
+  const std::string locationText = ReadLocation(platform, yearText);
+  ReadSun(platform, yearText, *tables);
+  ReadMoon(platform, yearText, *tables);
+  ReadPlanets(platform, yearText, *tables);
+  ReadSpotTransits(platform, yearText, *tables);
+  ReadSatEvents(platform, yearText, *tables);
+  const Clock::time_point read = Clock::now();
+  PairSatEvents(*tables);
+  const Clock::time_point paired = Clock::now();
+  ComputeMoonDistances(*tables);
+  const Clock::time_point moon = Clock::now();
+  WriteYearFile(platform, yearText, *tables, locationText);
+  const Clock::time_point written = Clock::now();
+
+  std::printf("read %lld pair %lld moon %lld write %lld\n", Micros(start, read),
+              Micros(read, paired), Micros(paired, moon), Micros(moon, written));
+  return 0;
+}
