@@ -7,18 +7,18 @@
 #include <string>
 #include <string_view>
 
-#include "app/failures.h"
-#include "app/texts.h"
 #include "app/version.h"
-#include "app/year_tables.h"
 #include "derive/moon_separation.h"
 #include "derive/sat_pairing.h"
 #include "output/year_file_writer.h"
 #include "readers/body_readers.h"
-#include "readers/input_names.h"
 #include "readers/location_sun_reader.h"
 #include "readers/number_conversion.h"
 #include "readers/sat_reader.h"
+#include "vocabulary/exports.h"
+#include "vocabulary/failures.h"
+#include "vocabulary/texts.h"
+#include "vocabulary/year_tables.h"
 
 namespace jahrtab {
 

@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/failures.h"
+#include "vocabulary/failures.h"
 
 namespace jahrtab {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "app/year_tables.h"
+#include "vocabulary/year_tables.h"
 
 namespace jahrtab {
 

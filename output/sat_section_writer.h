@@ -2,8 +2,8 @@
 // into one list by time.
 #pragma once
 
-#include "app/year_tables.h"
 #include "output/year_file_writer.h"
+#include "vocabulary/year_tables.h"
 
 namespace jahrtab {
 

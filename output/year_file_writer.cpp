@@ -2,10 +2,10 @@
 
 #include <initializer_list>
 
-#include "app/failures.h"
-#include "app/texts.h"
 #include "output/number_form.h"
 #include "output/sat_section_writer.h"
+#include "vocabulary/failures.h"
+#include "vocabulary/texts.h"
 
 namespace jahrtab {
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/year_tables.h"
 #include "platform/platform.h"
+#include "vocabulary/year_tables.h"
 
 namespace jahrtab {
 

@@ -3,8 +3,8 @@
 #include "readers/cell_parsers.h"
 #include "readers/export_file.h"
 #include "readers/field_cursor.h"
-#include "readers/input_names.h"
 #include "readers/number_conversion.h"
+#include "vocabulary/exports.h"
 
 namespace jahrtab {
 

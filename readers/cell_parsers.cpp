@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "app/failures.h"
-#include "app/year_tables.h"
 #include "readers/number_conversion.h"
+#include "vocabulary/failures.h"
+#include "vocabulary/year_tables.h"
 
 namespace jahrtab {
 

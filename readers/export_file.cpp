@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "app/failures.h"
-#include "app/texts.h"
 #include "readers/cell_parsers.h"
+#include "vocabulary/failures.h"
+#include "vocabulary/texts.h"
 
 namespace jahrtab {
 

@@ -1,10 +1,10 @@
 #include "readers/location_sun_reader.h"
 
-#include "app/texts.h"
 #include "readers/cell_parsers.h"
 #include "readers/export_file.h"
 #include "readers/field_cursor.h"
-#include "readers/input_names.h"
+#include "vocabulary/exports.h"
+#include "vocabulary/texts.h"
 
 namespace jahrtab {
 

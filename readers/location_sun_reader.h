@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/year_tables.h"
 #include "platform/platform.h"
+#include "vocabulary/year_tables.h"
 
 namespace jahrtab {
 

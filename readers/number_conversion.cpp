@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/failures.h"
+#include "vocabulary/failures.h"
 
 #ifdef __FAST_MATH__
 #error "the converter's reals need exact IEEE arithmetic: do not build with -ffast-math"

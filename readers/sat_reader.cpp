@@ -1,9 +1,9 @@
 #include "readers/sat_reader.h"
 
-#include "app/texts.h"
 #include "readers/export_file.h"
 #include "readers/field_cursor.h"
-#include "readers/input_names.h"
+#include "vocabulary/exports.h"
+#include "vocabulary/texts.h"
 
 namespace jahrtab {
 

@@ -10,12 +10,12 @@
 #include <string>
 #include <string_view>
 
-#include "app/failures.h"
-#include "app/texts.h"
-#include "app/year_tables.h"
 #include "derive/calendar.h"
 #include "readers/cell_parsers.h"
 #include "readers/number_conversion.h"
+#include "vocabulary/failures.h"
+#include "vocabulary/texts.h"
+#include "vocabulary/year_tables.h"
 
 namespace jahrtab {
 namespace {

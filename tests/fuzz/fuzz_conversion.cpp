@@ -23,8 +23,8 @@
 #include <string>
 
 #include "app/run_driver.h"
-#include "app/texts.h"
 #include "tests/unit/memory_platform.h"
+#include "vocabulary/texts.h"
 
 namespace {
 

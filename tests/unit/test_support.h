@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/failures.h"
+#include "vocabulary/failures.h"
 
 namespace jahrtab::testing {
 

@@ -1,4 +1,4 @@
-#include "readers/input_names.h"
+#include "vocabulary/exports.h"
 
 namespace jahrtab {
 

@@ -1,10 +1,10 @@
-#include "app/failures.h"
+#include "vocabulary/failures.h"
 
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 
-#include "app/texts.h"
+#include "vocabulary/texts.h"
 
 namespace jahrtab {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/failures.h"
-#include "app/texts.h"
+#include "vocabulary/failures.h"
+#include "vocabulary/texts.h"
 
 namespace jahrtab {
 
