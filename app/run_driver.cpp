@@ -13,7 +13,7 @@
 #include "output/year_file_writer.h"
 #include "readers/body_readers.h"
 #include "readers/location_sun_reader.h"
-#include "readers/number_conversion.h"
+#include "readers/read_context.h"
 #include "readers/sat_reader.h"
 #include "vocabulary/exports.h"
 #include "vocabulary/failures.h"
@@ -23,10 +23,6 @@
 namespace jahrtab {
 
 namespace {
-
-// The thirteen exports in the order in which they are checked and deleted.
-constexpr const char* kExportCodes[] = {"_OR", "_SO", "_ME", "_VE", "_MA", "_JU", "_SA",
-                                        "_UR", "_NE", "_PL", "_MO", "_JG", "_JM"};
 
 // The year text becomes part of file names that the run deletes: it must not lead elsewhere.
 bool IsSafeYearText(const std::string& yearText) {
@@ -69,33 +65,34 @@ const char* AskedText(const std::string& argument) {
   return nullptr;
 }
 
+// Tests every one of the thirteen names (not only up to the first that is missing).
 bool CheckInputFiles(Platform& platform, const std::string& yearText) {
   bool all = true;
-  for (const char* code : kExportCodes) {
-    if (!platform.FileExists(InputFileName(code, yearText))) all = false;
+  for (const std::string& name : InputFileNames(yearText)) {
+    if (!platform.FileExists(name)) all = false;
   }
   return all;
 }
 
-std::vector<std::string> ExportNames(const std::string& yearText) {
-  std::vector<std::string> names;
-  for (const char* code : kExportCodes) names.push_back(InputFileName(code, yearText));
-  return names;
-}
-
 void Convert(Platform& platform, const std::string& yearText) {
+  // What the readers are given: the decimal separator of the user's settings, read once, and the
+  // notice of a dropped satellite line, shown at once, before the reader reads the next line.
+  const ReadContext context{platform, yearText, platform.DecimalSeparator(),
+                            [&platform](const std::string& text) {
+                              platform.ShowMessage(text, texts::kTitleError, BoxKind::Error);
+                            }};
   // The tables are large: they live on the heap for the length of the conversion. Their rows are
   // not cleared (only the counts are set): a row is filled when it is appended.
   std::unique_ptr<YearTables> tables(new YearTables);
-  const std::string locationText = ReadLocation(platform, yearText);
-  ReadSun(platform, yearText, *tables);
-  ReadMoon(platform, yearText, *tables);
-  ReadPlanets(platform, yearText, *tables);
-  ReadSpotTransits(platform, yearText, *tables);
-  ReadSatEvents(platform, yearText, *tables);
+  const Location location = ReadLocation(context);
+  ReadSun(context, *tables);
+  ReadMoon(context, *tables);
+  ReadPlanets(context, *tables);
+  ReadSpotTransits(context, *tables);
+  ReadSatEvents(context, *tables);
   PairSatEvents(*tables);
   ComputeMoonDistances(*tables);
-  WriteYearFile(platform, yearText, *tables, locationText, ExportNames(yearText));
+  WriteYearFile(platform, yearText, *tables, location, InputFileNames(yearText));
 }
 
 // Releases the signals held back, at the end of its scope.
@@ -138,7 +135,6 @@ int RunConversion(Platform& platform) {
       throw Stop{texts::kBadYearText + yearText, sizeof texts::kBadYearText - 1};
     }
     if (!CheckInputFiles(platform, yearText)) throw Stop{texts::kFilesMissing};
-    SetDecimalSeparator(platform.DecimalSeparator());
 
     {
       // Signals are held back from the rename of the year file (in Convert) until the last
@@ -146,7 +142,7 @@ int RunConversion(Platform& platform) {
       const SignalsReleased released(platform);
       Convert(platform, yearText);
       // All thirteen or none: an export that cannot be deleted leaves every one in place.
-      if (arguments.size() != 2) platform.RemoveAll(ExportNames(yearText));
+      if (arguments.size() != 2) platform.RemoveAll(InputFileNames(yearText));
     }
     platform.ShowMessage(texts::kDone, texts::kTitleInfo, BoxKind::Information);
     return kExitDone;

@@ -9,4 +9,10 @@ std::string InputFileName(std::string_view code, std::string_view yearText) {
   return name;
 }
 
+std::vector<std::string> InputFileNames(std::string_view yearText) {
+  std::vector<std::string> names;
+  for (const std::string_view code : kExportCodes) names.push_back(InputFileName(code, yearText));
+  return names;
+}
+
 }  // namespace jahrtab

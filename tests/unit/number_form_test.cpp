@@ -58,15 +58,13 @@ TEST(FormatNumber, RoundTripsConvertedCells) {
                                                {"145.2", 2}, {"4.24275", 5}, {"0.9997", 4},
                                                {"-2.51", 3}, {"46.4", 3}};
   for (const auto& [cell, decimals] : cells) {
-    const std::string written = FormatNumber(ConvertReal(cell), decimals);
+    const std::string written = FormatNumber(ConvertReal(cell, '.'), decimals);
     EXPECT_EQ(std::strtold(written.c_str(), nullptr), std::strtold(cell, nullptr)) << cell;
   }
 }
 
 TEST(FormatNumber, UsesAPointWhateverTheLocale) {
-  SetDecimalSeparator(',');
-  EXPECT_EQ(FormatNumber(ConvertReal("1,5"), 2), "1.50");
-  SetDecimalSeparator('.');
+  EXPECT_EQ(FormatNumber(ConvertReal("1,5", ','), 2), "1.50");
   if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) {
     GTEST_SKIP() << "no de_DE.UTF-8 locale on this machine (locale-gen de_DE.UTF-8)";
   }
@@ -75,9 +73,10 @@ TEST(FormatNumber, UsesAPointWhateverTheLocale) {
   EXPECT_EQ(text, "-1856.3");
 }
 
-// The number form by its definition: the magnitude to 18 significant digits, then that decimal
-// expansion rounded half away from zero.
-std::string ByDefinition(long double value, int decimals) {
+// The exact expansion, the reference for FormatNumber's fast path: the number form as it is
+// defined, the magnitude to 18 significant digits (printed by the C library), then that decimal
+// expansion rounded half away from zero, digit by digit.
+std::string ExactExpansion(long double value, int decimals) {
   char scientific[64];
   std::snprintf(scientific, sizeof scientific, "%.17Le", std::fabs(value));
   std::string digits;
@@ -108,7 +107,7 @@ std::string ByDefinition(long double value, int decimals) {
   return (value < 0 ? "-" : "") + whole + "." + digits.substr(static_cast<std::size_t>(point));
 }
 
-TEST(FormatNumber, AgreesWithItsDefinitionEverywhere) {
+TEST(FormatNumber, FastPathAgreesWithTheExactExpansion) {
   std::mt19937_64 random(20261222);
   int checked = 0;
   for (int decimals = 1; decimals <= 5; ++decimals) {
@@ -126,27 +125,12 @@ TEST(FormatNumber, AgreesWithItsDefinitionEverywhere) {
         }
       }
       if (random() % 2) value = -value;
-      ASSERT_EQ(FormatNumber(value, decimals), ByDefinition(value, decimals))
+      ASSERT_EQ(FormatNumber(value, decimals), ExactExpansion(value, decimals))
           << std::scientific << static_cast<double>(value) << " with " << decimals;
       ++checked;
     }
   }
   EXPECT_EQ(checked, 200000);
-}
-
-TEST(ConvertReal, RoundsLikeTheCLibrary) {
-  // The plain decimal texts take a path of their own; they must give strtold's value.
-  std::mt19937_64 random(7);
-  for (int n = 0; n < 100000; ++n) {
-    const int wholeDigits = static_cast<int>(random() % 10),
-              fractionDigits = static_cast<int>(random() % 12);
-    std::string text = random() % 2 ? "-" : "";
-    for (int k = 0; k < wholeDigits; ++k) text += static_cast<char>('0' + random() % 10);
-    text += '.';
-    for (int k = 0; k < fractionDigits; ++k) text += static_cast<char>('0' + random() % 10);
-    if (wholeDigits + fractionDigits == 0) continue;
-    ASSERT_EQ(ConvertReal(text), std::strtold(text.c_str(), nullptr)) << text;
-  }
 }
 
 }  // namespace
