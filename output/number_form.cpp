@@ -33,6 +33,7 @@ std::string FormatNumber(long double value, int decimals) {
   return text;
 }
 
+// NOLINTNEXTLINE(readability-function-cognitive-complexity): rounds and emits in one
 void AppendNumber(std::string& out, long double value, int decimals) {
   if (std::isnan(value)) {
     out += "NAN";

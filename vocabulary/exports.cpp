@@ -11,6 +11,7 @@ std::string InputFileName(std::string_view code, std::string_view yearText) {
 
 std::vector<std::string> InputFileNames(std::string_view yearText) {
   std::vector<std::string> names;
+  names.reserve(kExportCodes.size());
   for (const std::string_view code : kExportCodes) names.push_back(InputFileName(code, yearText));
   return names;
 }
