@@ -1,5 +1,4 @@
-// The moon export ("_MO"), the eight planet exports ("_ME" to "_PL") and the transits of
-// Jupiter's Great Red Spot ("_JG").
+// The moon export, the eight planet exports and the transits of Jupiter's Great Red Spot.
 #pragma once
 
 #include "readers/read_context.h"

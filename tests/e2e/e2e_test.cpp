@@ -13,6 +13,7 @@
 #include "tests/export_lines.h"
 #include "tests/worked_example.h"
 #include "tests/year_file_layout.h"
+#include "vocabulary/exports.h"
 
 namespace jahrtab::e2e {
 namespace {
@@ -316,6 +317,13 @@ std::vector<std::string> SectionRows(const std::string& yearFile, const std::str
   return rows;
 }
 
+// The markers of the sections with one row per day: the sun, the moon and the eight planets.
+std::vector<std::string> DayMarkers() {
+  std::vector<std::string> markers{std::string(kSunExport.marker), std::string(kMoonExport.marker)};
+  for (const PlanetExport& planet : kPlanetExports) markers.emplace_back(planet.marker);
+  return markers;
+}
+
 std::vector<std::string> Cells(const std::string& row) {
   std::vector<std::string> cells;
   std::istringstream in(row);
@@ -351,8 +359,7 @@ TEST_F(BundledYear, ConvertsWithOnlyTheEndMessage) {
   EXPECT_EQ(run_->err, "");
   EXPECT_EQ(folder_->List(), std::vector<std::string>{"_2026.TXT"});
   EXPECT_EQ(yearFile_->substr(0, 4), "V2\r\n");
-  for (const char* marker : {"-SONNE-", "-MOND-", "-MERKUR-", "-VENUS-", "-MARS-", "-JUPITER-",
-                             "-SATURN-", "-URANUS-", "-NEPTUN-", "-PLUTO-"}) {
+  for (const std::string& marker : DayMarkers()) {
     EXPECT_EQ(SectionRows(*yearFile_, marker).size(), 365u) << marker;
   }
 }
@@ -483,8 +490,7 @@ TEST(ReferenceYear, ConvertsWithOnlyTheEndMessage) {
     yearFiles[keep] = folder.Read("_2026.TXT");
   }
   EXPECT_EQ(yearFiles[0], yearFiles[1]);
-  for (const char* marker : {"-SONNE-", "-MOND-", "-MERKUR-", "-VENUS-", "-MARS-", "-JUPITER-",
-                             "-SATURN-", "-URANUS-", "-NEPTUN-", "-PLUTO-"}) {
+  for (const std::string& marker : DayMarkers()) {
     EXPECT_EQ(SectionRows(yearFiles[0], marker).size(), 365u) << marker;
   }
   EXPECT_FALSE(SectionRows(yearFiles[0], "-GRF-").empty());
