@@ -24,10 +24,17 @@ namespace jahrtab {
 
 namespace {
 
+// With exactly this many arguments (the year and any second one) the exports are kept.
+constexpr std::size_t kArgumentsThatKeep = 2;
+// Control characters (below the blank) have no place in a file name.
+constexpr unsigned char kFirstPrintable = 32;
+
 // The year text becomes part of file names that the run deletes: it must not lead elsewhere.
 bool IsSafeYearText(const std::string& yearText) {
   for (const char c : yearText) {
-    if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 32) return false;
+    if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < kFirstPrintable) {
+      return false;
+    }
   }
   return true;
 }
@@ -41,15 +48,15 @@ struct DroppedExport {
 };
 
 std::optional<DroppedExport> AsDroppedExport(Platform& platform, const std::string& argument) {
-  constexpr std::string_view kEnding = ".TXT";
   const std::size_t nameStart = platform.FileNameStart(argument);
   const std::string_view name = std::string_view(argument).substr(nameStart);
   for (const std::string_view code : kExportCodes) {
-    if (name.size() <= code.size() + kEnding.size() || name.substr(0, code.size()) != code ||
-        name.substr(name.size() - kEnding.size()) != kEnding) {
+    if (name.size() <= code.size() + kExportEnding.size() || name.substr(0, code.size()) != code ||
+        name.substr(name.size() - kExportEnding.size()) != kExportEnding) {
       continue;
     }
-    std::string yearText(name.substr(code.size(), name.size() - code.size() - kEnding.size()));
+    std::string yearText(
+        name.substr(code.size(), name.size() - code.size() - kExportEnding.size()));
     if (!IsSafeYearText(yearText) || !platform.FileExists(argument)) return std::nullopt;
     return DroppedExport{argument.substr(0, nameStart), std::move(yearText)};
   }
@@ -142,7 +149,7 @@ int RunConversion(Platform& platform) {
       const SignalsReleased released(platform);
       Convert(platform, yearText);
       // All thirteen or none: an export that cannot be deleted leaves every one in place.
-      if (arguments.size() != 2) platform.RemoveAll(InputFileNames(yearText));
+      if (arguments.size() != kArgumentsThatKeep) platform.RemoveAll(InputFileNames(yearText));
     }
     platform.ShowMessage(texts::kDone, texts::kTitleInfo, BoxKind::Information);
     return kExitDone;

@@ -25,7 +25,7 @@ void ReadPlanet(const ReadContext& context, const PlanetExport& planet, PlanetRo
   const char separator = context.decimalSeparator;
   ExportFile file(context, planet.code);
   file.ReadLine();  // headings
-  ReadDataLines(file, [&](FieldCursor line) {
+  ReadDataLines(file, [&](FieldCursor& line) {
     PlanetRow& row = table.Append();
     row.Datum = line.Field(1);
     row.Entf = ConvertReal(line.Field(7), separator);
@@ -51,7 +51,7 @@ void ReadMoon(const ReadContext& context, YearTables& tables) {
   const char separator = context.decimalSeparator;
   ExportFile file(context, kMoonExport.code);
   file.ReadLine();  // headings
-  ReadDataLines(file, [&](FieldCursor line) {
+  ReadDataLines(file, [&](FieldCursor& line) {
     MoonRow& row = tables.MoonTable.Append();
     row.Datum = line.Field(1);
     row.RaDeg = ParseHours(line.Field(5), separator, kDegreesPerHour);
@@ -77,7 +77,7 @@ void ReadSpotTransits(const ReadContext& context, YearTables& tables) {
   ExportFile file(context, kSpotExport.code);
   SpotDays& table = tables.SpotTable;
   file.ReadLine();  // headings
-  ReadDataLines(file, [&](FieldCursor line) {
+  ReadDataLines(file, [&](FieldCursor& line) {
     const std::string_view date = line.Field(1);
     const std::string_view time = line.Field(2);
     const std::int32_t hour = ConvertInteger(time.substr(0, kHourDigits));

@@ -75,7 +75,7 @@ long double Scaled(std::string_view cell, const SexagesimalParts& parts, long do
 
 bool IsBlank(std::string_view text) {
   for (const char c : text) {
-    if (static_cast<unsigned char>(c) > 32) return false;
+    if (!IsBlankCharacter(c)) return false;
   }
   return true;
 }

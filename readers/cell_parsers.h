@@ -31,7 +31,13 @@ long double ParseMagnitude(std::string_view cell, char separator);
 // "9:05" gives "09:05"; a cell with a hyphen anywhere, or a blank cell, gives "--:--".
 std::string NormalizeTimeCell(std::string_view cell);
 
-// True when the text is empty or holds only characters of code 32 or less.
+// Characters of code 32 (the blank) or less count as blank where lines and cells are tested or
+// trimmed.
+inline bool IsBlankCharacter(char c) {
+  return static_cast<unsigned char>(c) <= 32;
+}
+
+// True when the text is empty or holds only blank characters.
 bool IsBlank(std::string_view text);
 
 }  // namespace jahrtab

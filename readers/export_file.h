@@ -79,13 +79,17 @@ class ExportFile {
 [[noreturn]] void RaiseTooManyRows(std::string_view fileName);
 
 // Reads the data lines of `file` to its end (NextDataLine) and hands each to `fill` as a
-// FieldCursor at field 1. A table that is full (TableFull) stops the run with
-// "Zu viele Einträge in <name>". The file and the line's cursor know where the reading stands:
-// the export's name, the line number and the field taken last.
+// FieldCursor at field 1, which `fill` moves on. A table that is full (TableFull) stops the run
+// with "Zu viele Einträge in <name>". Here the reading of every export passes through, and here
+// is known where it stands: the export's name and line number (the file) and the field taken
+// last (the cursor).
 template <typename Fill>
 void ReadDataLines(ExportFile& file, Fill fill) {
   try {
-    while (file.NextDataLine()) fill(FieldCursor(file.Line()));
+    while (file.NextDataLine()) {
+      FieldCursor line(file.Line());
+      fill(line);
+    }
   } catch (const TableFull&) {
     RaiseTooManyRows(file.Name());
   }

@@ -44,7 +44,7 @@ void ReadSun(const ReadContext& context, YearTables& tables) {
   if (FieldCursor(file.Line()).Field(kTwilightHeadingField) != texts::kTwilightHeading) {
     throw Stop{texts::kNoTwilight};
   }
-  ReadDataLines(file, [&](FieldCursor line) {
+  ReadDataLines(file, [&](FieldCursor& line) {
     SunRow& row = tables.SunTable.Append();
     row.Datum = line.Field(1);
     for (const SunColumn& column : kSunColumns) {

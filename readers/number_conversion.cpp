@@ -38,7 +38,8 @@ std::size_t SkipWhile(std::string_view text, std::size_t i, Test test) {
   return i;
 }
 
-bool IsBlankCharacter(char c) {
+// The conversions skip blanks of code 32 only.
+bool IsSpace(char c) {
   return c == ' ';
 }
 
@@ -50,7 +51,7 @@ bool IsSign(char c) {
 // grammar raises the conversion failure.
 RealPieces ScanReal(std::string_view text, char separator) {
   RealPieces p;
-  std::size_t i = SkipWhile(text, 0, IsBlankCharacter);
+  std::size_t i = SkipWhile(text, 0, IsSpace);
   if (i < text.size() && IsSign(text[i])) p.negative = text[i++] == '-';
   p.wholeFrom = i;
   p.wholeTo = i = SkipWhile(text, i, IsDigit);
@@ -70,7 +71,7 @@ RealPieces ScanReal(std::string_view text, char separator) {
     if (i == digitsFrom) RaiseNotReal(text);
     p.exponentTo = i;
   }
-  if (SkipWhile(text, i, IsBlankCharacter) != text.size()) RaiseNotReal(text);
+  if (SkipWhile(text, i, IsSpace) != text.size()) RaiseNotReal(text);
   return p;
 }
 

@@ -1,5 +1,6 @@
 #include "readers/sat_reader.h"
 
+#include "readers/cell_parsers.h"
 #include "readers/export_file.h"
 #include "readers/field_cursor.h"
 #include "vocabulary/exports.h"
@@ -23,8 +24,8 @@ int SatelliteNumber(std::string_view numeral) {
 }
 
 std::string_view Trim(std::string_view text) {
-  while (!text.empty() && static_cast<unsigned char>(text.front()) <= 32) text.remove_prefix(1);
-  while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) text.remove_suffix(1);
+  while (!text.empty() && IsBlankCharacter(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlankCharacter(text.back())) text.remove_suffix(1);
   return text;
 }
 
@@ -36,7 +37,7 @@ constexpr char kBeginMark = 'A';
 void ReadSatEvents(const ReadContext& context, YearTables& tables) {
   ExportFile file(context, kSatExport.code);
   file.ReadLine();  // headings
-  ReadDataLines(file, [&](FieldCursor line) {
+  ReadDataLines(file, [&](FieldCursor& line) {
     const std::string_view date = line.Field(1);
     const std::string_view time = line.Field(2);
     const std::string_view cell = line.Field(3);

@@ -5,7 +5,7 @@ namespace jahrtab {
 std::string InputFileName(std::string_view code, std::string_view yearText) {
   std::string name(code);
   name.append(yearText);
-  name += ".TXT";
+  name += kExportEnding;
   return name;
 }
 

@@ -59,7 +59,10 @@ constexpr std::array<std::string_view, kExportCount> ExportCodes() {
 }
 inline constexpr std::array<std::string_view, kExportCount> kExportCodes = ExportCodes();
 
-// "_MO" and "2000" give "_MO2000.TXT".
+// The end of every export's file name.
+inline constexpr std::string_view kExportEnding = ".TXT";
+
+// "_MO" and "2000" give "_MO2000.TXT": the code, the year text and kExportEnding.
 std::string InputFileName(std::string_view code, std::string_view yearText);
 
 // The file names of the thirteen exports of `yearText`, in the order of kExportCodes.

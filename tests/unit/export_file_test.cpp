@@ -104,7 +104,7 @@ TEST(ReadDataLines, TurnsAFullTableIntoTheStopForItsExport) {
   Table<int, 2> table;
   std::vector<std::string> taken;
   try {
-    ReadDataLines(file, [&](FieldCursor line) {
+    ReadDataLines(file, [&](FieldCursor& line) {
       table.Append() = 0;
       taken.emplace_back(line.Field(1));
     });
