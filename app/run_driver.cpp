@@ -7,31 +7,34 @@
 #include <string>
 #include <string_view>
 
-#include "app/failures.h"
-#include "app/texts.h"
 #include "app/version.h"
-#include "app/year_tables.h"
 #include "derive/moon_separation.h"
 #include "derive/sat_pairing.h"
 #include "output/year_file_writer.h"
 #include "readers/body_readers.h"
-#include "readers/input_names.h"
 #include "readers/location_sun_reader.h"
-#include "readers/number_conversion.h"
+#include "readers/read_context.h"
 #include "readers/sat_reader.h"
+#include "vocabulary/exports.h"
+#include "vocabulary/failures.h"
+#include "vocabulary/texts.h"
+#include "vocabulary/year_tables.h"
 
 namespace jahrtab {
 
 namespace {
 
-// The thirteen exports in the order in which they are checked and deleted.
-constexpr const char* kExportCodes[] = {"_OR", "_SO", "_ME", "_VE", "_MA", "_JU", "_SA",
-                                        "_UR", "_NE", "_PL", "_MO", "_JG", "_JM"};
+// With exactly this many arguments (the year and any second one) the exports are kept.
+constexpr std::size_t kArgumentsThatKeep = 2;
+// Control characters (below the blank) have no place in a file name.
+constexpr unsigned char kFirstPrintable = 32;
 
 // The year text becomes part of file names that the run deletes: it must not lead elsewhere.
 bool IsSafeYearText(const std::string& yearText) {
   for (const char c : yearText) {
-    if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 32) return false;
+    if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < kFirstPrintable) {
+      return false;
+    }
   }
   return true;
 }
@@ -45,15 +48,15 @@ struct DroppedExport {
 };
 
 std::optional<DroppedExport> AsDroppedExport(Platform& platform, const std::string& argument) {
-  constexpr std::string_view kEnding = ".TXT";
   const std::size_t nameStart = platform.FileNameStart(argument);
   const std::string_view name = std::string_view(argument).substr(nameStart);
   for (const std::string_view code : kExportCodes) {
-    if (name.size() <= code.size() + kEnding.size() || name.substr(0, code.size()) != code ||
-        name.substr(name.size() - kEnding.size()) != kEnding) {
+    if (name.size() <= code.size() + kExportEnding.size() || name.substr(0, code.size()) != code ||
+        name.substr(name.size() - kExportEnding.size()) != kExportEnding) {
       continue;
     }
-    std::string yearText(name.substr(code.size(), name.size() - code.size() - kEnding.size()));
+    std::string yearText(
+        name.substr(code.size(), name.size() - code.size() - kExportEnding.size()));
     if (!IsSafeYearText(yearText) || !platform.FileExists(argument)) return std::nullopt;
     return DroppedExport{argument.substr(0, nameStart), std::move(yearText)};
   }
@@ -69,33 +72,34 @@ const char* AskedText(const std::string& argument) {
   return nullptr;
 }
 
+// Tests every one of the thirteen names (not only up to the first that is missing).
 bool CheckInputFiles(Platform& platform, const std::string& yearText) {
   bool all = true;
-  for (const char* code : kExportCodes) {
-    if (!platform.FileExists(InputFileName(code, yearText))) all = false;
+  for (const std::string& name : InputFileNames(yearText)) {
+    if (!platform.FileExists(name)) all = false;
   }
   return all;
 }
 
-std::vector<std::string> ExportNames(const std::string& yearText) {
-  std::vector<std::string> names;
-  for (const char* code : kExportCodes) names.push_back(InputFileName(code, yearText));
-  return names;
-}
-
 void Convert(Platform& platform, const std::string& yearText) {
+  // What the readers are given: the decimal separator of the user's settings, read once, and the
+  // notice of a dropped satellite line, shown at once, before the reader reads the next line.
+  const ReadContext context{platform, yearText, platform.DecimalSeparator(),
+                            [&platform](const std::string& text) {
+                              platform.ShowMessage(text, texts::kTitleError, BoxKind::Error);
+                            }};
   // The tables are large: they live on the heap for the length of the conversion. Their rows are
   // not cleared (only the counts are set): a row is filled when it is appended.
   std::unique_ptr<YearTables> tables(new YearTables);
-  const std::string locationText = ReadLocation(platform, yearText);
-  ReadSun(platform, yearText, *tables);
-  ReadMoon(platform, yearText, *tables);
-  ReadPlanets(platform, yearText, *tables);
-  ReadSpotTransits(platform, yearText, *tables);
-  ReadSatEvents(platform, yearText, *tables);
+  const Location location = ReadLocation(context);
+  ReadSun(context, *tables);
+  ReadMoon(context, *tables);
+  ReadPlanets(context, *tables);
+  ReadSpotTransits(context, *tables);
+  ReadSatEvents(context, *tables);
   PairSatEvents(*tables);
   ComputeMoonDistances(*tables);
-  WriteYearFile(platform, yearText, *tables, locationText, ExportNames(yearText));
+  WriteYearFile(platform, yearText, *tables, location, InputFileNames(yearText));
 }
 
 // Releases the signals held back, at the end of its scope.
@@ -138,7 +142,6 @@ int RunConversion(Platform& platform) {
       throw Stop{texts::kBadYearText + yearText, sizeof texts::kBadYearText - 1};
     }
     if (!CheckInputFiles(platform, yearText)) throw Stop{texts::kFilesMissing};
-    SetDecimalSeparator(platform.DecimalSeparator());
 
     {
       // Signals are held back from the rename of the year file (in Convert) until the last
@@ -146,7 +149,7 @@ int RunConversion(Platform& platform) {
       const SignalsReleased released(platform);
       Convert(platform, yearText);
       // All thirteen or none: an export that cannot be deleted leaves every one in place.
-      if (arguments.size() != 2) platform.RemoveAll(ExportNames(yearText));
+      if (arguments.size() != kArgumentsThatKeep) platform.RemoveAll(InputFileNames(yearText));
     }
     platform.ShowMessage(texts::kDone, texts::kTitleInfo, BoxKind::Information);
     return kExitDone;

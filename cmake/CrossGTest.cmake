@@ -18,13 +18,6 @@ if(NOT TARGET GTest::gtest)
   add_library(GTest::gtest_main ALIAS jahrtab_gtest_main)
 endif()
 
-# Tests that only mean something on Windows join the unit tests of this folder once they are
-# defined (the calls run at the end of the folder's CMakeLists.txt).
-if(WIN32)
-  cmake_language(DEFER DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} CALL
-                 target_sources unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/unit/x87_precision_test.cpp)
-endif()
-
 # The test programs run through the emulator (cmake/wine-run.sh), which makes its Wine prefix on
 # first use; that takes longer than test discovery waits, so the build makes it beforehand.
 if(CMAKE_CROSSCOMPILING_EMULATOR MATCHES "wine-run\\.sh$")

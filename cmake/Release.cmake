@@ -53,6 +53,8 @@ if(WIN32)
                      COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/comma_year.py
                              ${CMAKE_SOURCE_DIR}/examples/2026 ${_generated}/Beispiel-Komma 2026
                      DEPENDS ${CMAKE_SOURCE_DIR}/tools/comma_year.py
+                             ${CMAKE_SOURCE_DIR}/tools/export_codes.py
+                             ${CMAKE_SOURCE_DIR}/vocabulary/exports.h
                      COMMENT "The example year with decimal commas")
   add_custom_target(jahrtab_comma_example ALL DEPENDS ${_generated}/Beispiel-Komma/_SO2026.TXT)
   install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/2026/ DESTINATION Beispiel/2026

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/failures.h"
+#include "vocabulary/failures.h"
 
 namespace jahrtab {
 

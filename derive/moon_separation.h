@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/year_tables.h"
+#include "vocabulary/year_tables.h"
 
 namespace jahrtab {
 

@@ -2,7 +2,7 @@
 // completing the records that still lack a begin or an end with the placeholder times.
 #pragma once
 
-#include "app/year_tables.h"
+#include "vocabulary/year_tables.h"
 
 namespace jahrtab {
 

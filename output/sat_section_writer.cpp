@@ -1,6 +1,7 @@
 #include "output/sat_section_writer.h"
 
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "derive/sat_pairing.h"
@@ -8,6 +9,11 @@
 namespace jahrtab {
 
 namespace {
+
+// A satellite row: the record's begin, the number of its satellite (its table), its kind and its
+// end; the words of the heading line stand here beside the row that writes their values.
+constexpr std::string_view kSatHeadings[] = {"DatumA",  "ZeitA",  "Mond",
+                                             "Vorgang", "DatumE", "ZeitE"};
 
 // The begin and end instants of each table's first record, worked out when the record becomes
 // first and kept until it is written.
@@ -54,6 +60,11 @@ int NextSatTable(YearTables& tables) {
 }
 
 void WriteSatSection(YearFileOut& out, YearTables& tables) {
+  for (std::size_t c = 0; c < std::size(kSatHeadings); ++c) {
+    if (c > 0) out.Tab();
+    out.Text(kSatHeadings[c]);
+  }
+  out.EndLine();
   int total = 0;
   for (const SatEvents& table : tables.SatTables) total += table.count;
   FirstInstants instants;

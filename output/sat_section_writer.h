@@ -2,8 +2,8 @@
 // into one list by time.
 #pragma once
 
-#include "app/year_tables.h"
 #include "output/year_file_writer.h"
+#include "vocabulary/year_tables.h"
 
 namespace jahrtab {
 
@@ -15,8 +15,8 @@ inline constexpr long double TieWindowDays = 1.0L / 1440;
 // least one non-empty table.
 int NextSatTable(YearTables& tables);
 
-// Writes every satellite record as DatumA, ZeitA, satellite number, Vorgang, DatumE, ZeitE, in
-// the order NextSatTable gives, removing each record as it is written.
+// Writes the section's heading line and every satellite record as DatumA, ZeitA, satellite number,
+// Vorgang, DatumE, ZeitE, in the order NextSatTable gives, removing each record as it is written.
 void WriteSatSection(YearFileOut& out, YearTables& tables);
 
 }  // namespace jahrtab

@@ -1,20 +1,19 @@
 #include "output/year_file_writer.h"
 
 #include <cstring>
-#include <initializer_list>
 
-#include "app/failures.h"
-#include "app/texts.h"
 #include "output/number_form.h"
 #include "output/sat_section_writer.h"
+#include "vocabulary/exports.h"
+#include "vocabulary/failures.h"
+#include "vocabulary/texts.h"
 
 namespace jahrtab {
 
 namespace {
 
-const char* const kPlanetMarkers[kPlanetCount] = {
-    "-MERKUR-", "-VENUS-", "-MARS-", "-JUPITER-", "-SATURN-", "-URANUS-", "-NEPTUN-", "-PLUTO-",
-};
+// The first line of the year file: the version of its format.
+constexpr std::string_view kFormatLine = "V2";
 
 constexpr int kMondAbstDecimals = 2;
 
@@ -26,66 +25,119 @@ void Line(YearFileOut& out, std::string_view text) {
   out.EndLine();
 }
 
-// A number and how many decimals the year file gives it.
-struct Decimal {
-  long double value;
+// A column of a section: its heading word and the value that each row writes under it, a text
+// (a date or a time, as held) or a number with its decimals. Exactly one of date, time and
+// number is set.
+template <typename Row>
+struct Column {
+  std::string_view heading;
+  DateText Row::*date;
+  TimeText Row::*time;
+  long double Row::*number;
   int decimals;
 };
 
-// Writes the texts, then the numbers, each followed by a tab.
-void Cells(YearFileOut& out, std::initializer_list<std::string_view> texts,
-           std::initializer_list<Decimal> numbers = {}) {
-  for (const std::string_view text : texts) {
-    out.Text(text);
-    out.Tab();
-  }
-  for (const Decimal& number : numbers) {
-    out.Number(number.value, number.decimals);
-    out.Tab();
-  }
+template <typename Row>
+constexpr Column<Row> Text(std::string_view heading, DateText Row::*date) {
+  return {heading, date, nullptr, nullptr, 0};
+}
+template <typename Row>
+constexpr Column<Row> Text(std::string_view heading, TimeText Row::*time) {
+  return {heading, nullptr, time, nullptr, 0};
+}
+template <typename Row>
+constexpr Column<Row> Number(std::string_view heading, long double Row::*number, int decimals) {
+  return {heading, nullptr, nullptr, number, decimals};
 }
 
-void WriteSunSection(YearFileOut& out, const SunRows& table) {
-  Line(out, "-SONNE-");
-  Line(out, "Datum\tAufg\tUnter\tZivAnf\tZivEnde\tNautAnf\tNautEnd\tAstrAnf\tAstrEnde");
-  for (int k = 1; k <= table.count; ++k) {
-    const SunRow& row = table.At(k);
-    Cells(out, {row.Datum.View(), row.Aufg.View(), row.Unter.View(), row.ZivAnf.View(),
-                row.ZivEnde.View(), row.NautAnf.View(), row.NautEnd.View(), row.AstrAnf.View(),
-                row.AstrEnde.View()});
-    out.EndLine();
+constexpr Column<SunRow> kSunColumns[] = {
+    Text("Datum", &SunRow::Datum),       Text("Aufg", &SunRow::Aufg),
+    Text("Unter", &SunRow::Unter),       Text("ZivAnf", &SunRow::ZivAnf),
+    Text("ZivEnde", &SunRow::ZivEnde),   Text("NautAnf", &SunRow::NautAnf),
+    Text("NautEnd", &SunRow::NautEnd),   Text("AstrAnf", &SunRow::AstrAnf),
+    Text("AstrEnde", &SunRow::AstrEnde),
+};
+
+constexpr Column<MoonRow> kMoonColumns[] = {
+    Text("Datum", &MoonRow::Datum),        Text("Aufg", &MoonRow::Aufg),
+    Text("Unterg", &MoonRow::Unterg),      Number("Phase", &MoonRow::Phase, 4),
+    Number("Alter", &MoonRow::Alter, 3),   Number("mvis", &MoonRow::mvis, 3),
+    Number("Durchm", &MoonRow::Durchm, 1), Number("Elong", &MoonRow::Elong, 2),
+};
+
+constexpr Column<PlanetRow> kPlanetColumns[] = {
+    Text("Datum", &PlanetRow::Datum),
+    Text("Aufg", &PlanetRow::Aufg),
+    Text("Kulm", &PlanetRow::Kulm),
+    Text("Unterg", &PlanetRow::Unterg),
+    Number("mvis", &PlanetRow::mvis, 3),
+    Number("Durchm", &PlanetRow::Durchm, 3),
+    Number("Elong", &PlanetRow::Elong, 2),
+    Number("Phase", &PlanetRow::Phase, 4),
+    Number("Entf", &PlanetRow::Entf, 5),
+    Number("MondAbst", &PlanetRow::MondAbst, kMondAbstDecimals),
+};
+
+// A Red Spot row is its date and then as many transits as it holds (up to three), so its columns
+// are not one value each; the heading names two transit columns all the same.
+constexpr std::string_view kSpotHeadings[] = {"Datum", "Transit1", "Transit2"};
+
+// Sun and moon rows end with a tab after their last value; planet rows do not.
+enum class LastTab { Written, Left };
+
+std::string_view HeadingWord(std::string_view word) {
+  return word;
+}
+template <typename Row>
+std::string_view HeadingWord(const Column<Row>& column) {
+  return column.heading;
+}
+
+// The heading line: the column words joined by single tabs.
+template <typename Words>
+void HeadingLine(YearFileOut& out, const Words& words) {
+  bool first = true;
+  for (const auto& word : words) {
+    if (!first) out.Tab();
+    first = false;
+    out.Text(HeadingWord(word));
   }
   out.EndLine();
 }
 
-void WriteMoonSection(YearFileOut& out, const MoonRows& table) {
-  Line(out, "-MOND-");
-  Line(out, "Datum\tAufg\tUnterg\tPhase\tAlter\tmvis\tDurchm\tElong");
-  for (int k = 1; k <= table.count; ++k) {
-    const MoonRow& row = table.At(k);
-    Cells(out, {row.Datum.View(), row.Aufg.View(), row.Unterg.View()},
-          {{row.Phase, 4}, {row.Alter, 3}, {row.mvis, 3}, {row.Durchm, 1}, {row.Elong, 2}});
-    out.EndLine();
+template <typename Row>
+void Value(YearFileOut& out, const Column<Row>& column, const Row& row) {
+  if (column.date != nullptr) {
+    out.Text((row.*column.date).View());
+  } else if (column.time != nullptr) {
+    out.Text((row.*column.time).View());
+  } else {
+    out.Number(row.*column.number, column.decimals);
   }
-  out.EndLine();
 }
 
-void WritePlanetSection(YearFileOut& out, const char* marker, const PlanetRows& table) {
+// A section of one row per table row, one value per column: the marker, the heading line, the
+// rows, an empty line.
+template <typename Row, std::size_t N>
+void TableSection(YearFileOut& out, std::string_view marker, const Column<Row> (&columns)[N],
+                  const Table<Row, MaxDays>& table, LastTab lastTab) {
   Line(out, marker);
-  Line(out, "Datum\tAufg\tKulm\tUnterg\tmvis\tDurchm\tElong\tPhase\tEntf\tMondAbst");
+  HeadingLine(out, columns);
   for (int k = 1; k <= table.count; ++k) {
-    const PlanetRow& row = table.At(k);
-    Cells(out, {row.Datum.View(), row.Aufg.View(), row.Kulm.View(), row.Unterg.View()},
-          {{row.mvis, 3}, {row.Durchm, 3}, {row.Elong, 2}, {row.Phase, 4}, {row.Entf, 5}});
-    out.Number(row.MondAbst, kMondAbstDecimals);  // the last value: no tab behind it
+    const Row& row = table.At(k);
+    for (std::size_t c = 0; c < N; ++c) {
+      if (c > 0) out.Tab();
+      Value(out, columns[c], row);
+    }
+    if (lastTab == LastTab::Written) out.Tab();
     out.EndLine();
   }
   out.EndLine();
 }
 
-void WriteSpotSection(YearFileOut& out, const SpotDays& table) {
-  Line(out, "-GRF-");
-  Line(out, "Datum\tTransit1\tTransit2");
+void SpotSection(YearFileOut& out, const SpotDays& table) {
+  Line(out, kSpotExport.marker);
+  HeadingLine(out, kSpotHeadings);
   for (int k = 1; k <= table.count; ++k) {
     const SpotDay& day = table.At(k);
     out.Text(day.Datum.View());
@@ -98,23 +150,28 @@ void WriteSpotSection(YearFileOut& out, const SpotDays& table) {
   out.EndLine();
 }
 
-void WriteSections(YearFileOut& out, YearTables& tables, const std::string& locationText) {
-  Line(out, "V2");
-  Line(out, "-ORT-");
-  Line(out, locationText);
+void WriteSections(YearFileOut& out, YearTables& tables, const Location& location) {
+  Line(out, kFormatLine);
+  Line(out, kLocationExport.marker);
+  Line(out, LocationText(location));
   out.EndLine();
-  WriteSunSection(out, tables.SunTable);
-  WriteMoonSection(out, tables.MoonTable);
+  TableSection(out, kSunExport.marker, kSunColumns, tables.SunTable, LastTab::Written);
+  TableSection(out, kMoonExport.marker, kMoonColumns, tables.MoonTable, LastTab::Written);
   for (int index = 1; index <= kPlanetCount; ++index) {
-    WritePlanetSection(out, kPlanetMarkers[index - 1], tables.PlanetTable(index));
+    TableSection(out, kPlanetExports[index - 1].marker, kPlanetColumns, tables.PlanetTable(index),
+                 LastTab::Left);
   }
-  WriteSpotSection(out, tables.SpotTable);
-  Line(out, "-JMONDE-");
-  Line(out, "DatumA\tZeitA\tMond\tVorgang\tDatumE\tZeitE");
+  SpotSection(out, tables.SpotTable);
+  Line(out, kSatExport.marker);
   WriteSatSection(out, tables);
 }
 
 }  // namespace
+
+std::string LocationText(const Location& location) {
+  return location.place + texts::kLatitude + location.latitude + texts::kLongitude +
+         location.longitude;
+}
 
 std::string YearFileName(std::string_view yearText) {
   std::string name = "_";
@@ -176,7 +233,7 @@ std::unique_ptr<OutputFile> CreateTemporary(Platform& platform, std::string_view
 }  // namespace
 
 void WriteYearFile(Platform& platform, std::string_view yearText, YearTables& tables,
-                   const std::string& locationText, const std::vector<std::string>& sources) {
+                   const Location& location, const std::vector<std::string>& sources) {
   const std::string finalName = YearFileName(yearText);
   // A write-protected year file from before fails the run as writing into it would.
   platform.CheckWritable(finalName);
@@ -184,7 +241,7 @@ void WriteYearFile(Platform& platform, std::string_view yearText, YearTables& ta
   std::unique_ptr<OutputFile> file = CreateTemporary(platform, yearText, temporaryName);
   try {
     YearFileOut out(*file);
-    WriteSections(out, tables, locationText);
+    WriteSections(out, tables, location);
     out.Flush();
     // On the disk before it replaces anything, and so before any export is deleted.
     file->Sync();

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/year_tables.h"
 #include "output/number_form.h"
 #include "platform/platform.h"
+#include "vocabulary/year_tables.h"
 
 namespace jahrtab {
 
@@ -66,7 +66,10 @@ class YearFileOut {
 // message. After any failure before the rename the temporary file is removed and a year file
 // from before stays as it was. Empties the satellite tables.
 void WriteYearFile(Platform& platform, std::string_view yearText, YearTables& tables,
-                   const std::string& locationText, const std::vector<std::string>& sources = {});
+                   const Location& location, const std::vector<std::string>& sources = {});
+
+// The location line of the year file: "<place>, Breite <latitude>, Länge <longitude>".
+std::string LocationText(const Location& location);
 
 // A name for the year file until it is complete: the year file's name, a tag of the run and
 // ".tmp" ("_2026.TXT.4711-3f9a0c12d7e4.tmp").

@@ -21,10 +21,12 @@ namespace jahrtab {
 // one of these codes.
 struct FileFailure {
   int code;
-  const void* address;  // where the failure was raised, for the runtime error box
+  // Where the failure was raised, for the runtime error box: the return address into the
+  // function that called RaiseFileFailure (the file operation of the platform, not its caller).
+  const void* address;
 };
 
-// Throws FileFailure{code} with the caller's address.
+// Throws FileFailure{code} with the address of the code that calls it.
 [[noreturn]] __attribute__((noinline)) inline void RaiseFileFailure(int code) {
   throw FileFailure{code, __builtin_return_address(0)};
 }

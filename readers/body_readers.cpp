@@ -3,110 +3,101 @@
 #include "readers/cell_parsers.h"
 #include "readers/export_file.h"
 #include "readers/field_cursor.h"
-#include "readers/input_names.h"
 #include "readers/number_conversion.h"
+#include "vocabulary/exports.h"
+#include "vocabulary/texts.h"
 
 namespace jahrtab {
 
 namespace {
 
-struct PlanetExport {
-  const char* code;
-  bool diameterInColumn24;
-};
+constexpr long double kDegreesPerHour = 15;         // of right ascension
+constexpr long double kArcSecondsPerDegree = 3600;  // of the moon's diameter
 
-constexpr PlanetExport kPlanetExports[kPlanetCount] = {
-    {"_ME", false}, {"_VE", false}, {"_MA", false}, {"_JU", true},
-    {"_SA", true},  {"_UR", false}, {"_NE", false}, {"_PL", false},
-};
+// A Red Spot transit at a clock hour from kDayFirstHour to kDayLastHour happens by day and is
+// dropped; the others, at night, are kept.
+constexpr int kDayFirstHour = 6;
+constexpr int kDayLastHour = 18;
+// The hour of a transit: the first two characters of its time.
+constexpr std::size_t kHourDigits = 2;
 
-// Skips to the next column used and takes it.
-std::string_view Next(std::string_view& line, unsigned skip) {
-  SkipFields(line, skip);
-  return TakeField(line);
-}
-
-void ReadPlanet(Platform& platform, std::string_view yearText, const PlanetExport& planet,
-                PlanetRows& table) {
-  ExportFile file(platform, InputFileName(planet.code, yearText));
+void ReadPlanet(const ReadContext& context, const PlanetExport& planet, PlanetRows& table) {
+  const char separator = context.decimalSeparator;
+  ExportFile file(context, planet.code);
   file.ReadLine();  // headings
-  while (file.NextDataLine()) {
-    PlanetRow& row = table.Append(file.Name());
-    std::string_view line = file.Line();
-    row.Datum = TakeField(line);
-    row.Entf = ConvertReal(Next(line, 6));
-    row.RaDeg = ParseHours(Next(line, 1), 15);
-    row.DecDeg = ParseDegrees(Next(line, 1));
-    row.Aufg = NormalizeTimeCell(Next(line, 3));
-    row.Kulm = NormalizeTimeCell(Next(line, 1));
-    row.Unterg = NormalizeTimeCell(Next(line, 1));
-    const std::string_view elongation = Next(line, 2);
+  ReadDataLines(file, [&](FieldCursor& line) {
+    PlanetRow& row = table.Append();
+    row.Datum = line.Field(1);
+    row.Entf = ConvertReal(line.Field(7), separator);
+    row.RaDeg = ParseHours(line.Field(8), separator, kDegreesPerHour);
+    row.DecDeg = ParseDegrees(line.Field(9), separator);
+    row.Aufg = NormalizeTimeCell(line.Field(12));
+    row.Kulm = NormalizeTimeCell(line.Field(13));
+    row.Unterg = NormalizeTimeCell(line.Field(14));
+    const std::string_view elongation = line.Field(16);
     // An eastern elongation (evening sky) is negative.
-    const long double elong = ParseMarkedNumber(elongation);
-    row.Elong = elongation.find("Ost") != std::string_view::npos ? -elong : elong;
-    row.Phase = ConvertReal(Next(line, 2));
-    row.mvis = ParseMagnitude(Next(line, 1));
-    SkipFields(line, 4);
-    if (planet.diameterInColumn24) SkipFields(line, 1);
-    row.Durchm = ParseMarkedNumber(TakeField(line));
-  }
+    const long double elong = ParseMarkedNumber(elongation, separator);
+    row.Elong = elongation.find(texts::kEast) != std::string_view::npos ? -elong : elong;
+    row.Phase = ConvertReal(line.Field(18), separator);
+    row.mvis = ParseMagnitude(line.Field(19), separator);
+    row.Durchm = ParseMarkedNumber(line.Field(planet.diameterColumn), separator);
+  });
   file.Close();
 }
 
 }  // namespace
 
-void ReadMoon(Platform& platform, std::string_view yearText, YearTables& tables) {
-  ExportFile file(platform, InputFileName("_MO", yearText));
+void ReadMoon(const ReadContext& context, YearTables& tables) {
+  const char separator = context.decimalSeparator;
+  ExportFile file(context, kMoonExport.code);
   file.ReadLine();  // headings
-  while (file.NextDataLine()) {
-    MoonRow& row = tables.MoonTable.Append(file.Name());
-    std::string_view line = file.Line();
-    row.Datum = TakeField(line);
-    row.RaDeg = ParseHours(Next(line, 4), 15);
-    row.DecDeg = ParseDegrees(Next(line, 1));
-    row.Aufg = NormalizeTimeCell(Next(line, 3));
-    row.Unterg = NormalizeTimeCell(Next(line, 2));
-    row.Elong = ParseMarkedNumber(Next(line, 2));
-    row.Phase = ConvertReal(Next(line, 2));
-    row.mvis = ParseMagnitude(Next(line, 1));
-    row.Durchm = ParseDegrees(Next(line, 6), 3600);
-    row.Alter = ConvertReal(Next(line, 1));
-  }
+  ReadDataLines(file, [&](FieldCursor& line) {
+    MoonRow& row = tables.MoonTable.Append();
+    row.Datum = line.Field(1);
+    row.RaDeg = ParseHours(line.Field(5), separator, kDegreesPerHour);
+    row.DecDeg = ParseDegrees(line.Field(6), separator);
+    row.Aufg = NormalizeTimeCell(line.Field(9));
+    row.Unterg = NormalizeTimeCell(line.Field(11));
+    row.Elong = ParseMarkedNumber(line.Field(13), separator);
+    row.Phase = ConvertReal(line.Field(15), separator);
+    row.mvis = ParseMagnitude(line.Field(16), separator);
+    row.Durchm = ParseDegrees(line.Field(22), separator, kArcSecondsPerDegree);
+    row.Alter = ConvertReal(line.Field(23), separator);
+  });
   file.Close();
 }
 
-void ReadPlanets(Platform& platform, std::string_view yearText, YearTables& tables) {
+void ReadPlanets(const ReadContext& context, YearTables& tables) {
   for (int index = 1; index <= kPlanetCount; ++index) {
-    ReadPlanet(platform, yearText, kPlanetExports[index - 1], tables.PlanetTable(index));
+    ReadPlanet(context, kPlanetExports[index - 1], tables.PlanetTable(index));
   }
 }
 
-void ReadSpotTransits(Platform& platform, std::string_view yearText, YearTables& tables) {
-  ExportFile file(platform, InputFileName("_JG", yearText));
+void ReadSpotTransits(const ReadContext& context, YearTables& tables) {
+  ExportFile file(context, kSpotExport.code);
   SpotDays& table = tables.SpotTable;
   file.ReadLine();  // headings
-  while (file.NextDataLine()) {
-    std::string_view line = file.Line();
-    const std::string_view date = TakeField(line);
-    const std::string_view time = Next(line, 1);
-    const std::int32_t hour = ConvertInteger(time.substr(0, 2));
-    if (hour >= 6 && hour <= 18) continue;  // daytime
+  ReadDataLines(file, [&](FieldCursor& line) {
+    const std::string_view date = line.Field(1);
+    const std::string_view time = line.Field(2);
+    const std::int32_t hour = ConvertInteger(time.substr(0, kHourDigits));
+    if (hour >= kDayFirstHour && hour <= kDayLastHour) return;  // daytime
     // The first night transit opens an empty day and is then added to it like every later one.
     if (table.count == 0) {
-      SpotDay& first = table.Append(file.Name());
+      SpotDay& first = table.Append();
       first.Datum = date;
       first.TransitCount = 0;
     }
     SpotDay* day = &table.Last();
     if (day->Datum.View() != date) {
-      day = &table.Append(file.Name());
+      day = &table.Append();
       day->Datum = date;
       day->TransitCount = 0;
     }
     // A day holds three transits: a fourth is as much an overrun as a 369th date.
-    if (day->TransitCount == 3) RaiseTooManyRows(file.Name());
+    if (day->TransitCount == kMaxTransitsPerDay) throw TableFull{};
     day->Transit[day->TransitCount++] = time;
-  }
+  });
   file.Close();
 }
 

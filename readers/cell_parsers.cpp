@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "app/failures.h"
-#include "app/year_tables.h"
 #include "readers/number_conversion.h"
+#include "vocabulary/failures.h"
+#include "vocabulary/fixed_text.h"
 
 namespace jahrtab {
 
@@ -16,11 +16,15 @@ const long double r3600 = 1.0L / 3600;
 
 constexpr char kDegreeSign = '\xB0';
 constexpr char kDiameterSign = '\xF8';
+constexpr std::string_view kMagnitudeMark = " mag";
 
-// Deletes 10 characters starting at the first occurrence of `marker`, when there is one.
+// How many characters a unit marker takes with it when it is deleted: itself and the 9 behind it.
+constexpr std::size_t kMarkerSpan = 10;
+
+// Deletes kMarkerSpan characters starting at the first occurrence of `marker`, when there is one.
 void DeleteMarker(std::string& text, std::string_view marker) {
   const std::size_t at = text.find(marker);
-  if (at != std::string::npos) text.erase(at, 10);
+  if (at != std::string::npos) text.erase(at, kMarkerSpan);
 }
 
 // The three parts of an angle or a time, each ended by its marker. A part whose marker is
@@ -34,11 +38,12 @@ struct SexagesimalParts {
 
 // The part in front of the first `marker` of `rest`, converted, with the text up to and including
 // the marker dropped; 0 (nothing converted, nothing dropped) when `rest` has no such marker.
-long double TakeMarked(std::string_view& rest, std::string_view marker, SexagesimalParts& parts) {
+long double TakeMarked(std::string_view& rest, std::string_view marker, char separator,
+                       SexagesimalParts& parts) {
   const std::size_t at = rest.find(marker);
   if (at == std::string_view::npos) return 0;
   const std::string_view text = rest.substr(0, at);
-  const long double value = ConvertReal(text);
+  const long double value = ConvertReal(text, separator);
   if (std::fabs(value) > parts.largestMagnitude) {
     parts.largestMagnitude = std::fabs(value);
     parts.largest = text;
@@ -70,59 +75,63 @@ long double Scaled(std::string_view cell, const SexagesimalParts& parts, long do
 
 bool IsBlank(std::string_view text) {
   for (const char c : text) {
-    if (static_cast<unsigned char>(c) > 32) return false;
+    if (!IsBlankCharacter(c)) return false;
   }
   return true;
 }
 
-long double ParseMarkedNumber(std::string_view cell) {
-  if (cell.find_first_of("\xF8\xB0\"'") == std::string_view::npos) return ConvertReal(cell);
+long double ParseMarkedNumber(std::string_view cell, char separator) {
+  if (cell.find_first_of("\xF8\xB0\"'") == std::string_view::npos) {
+    return ConvertReal(cell, separator);
+  }
   std::string text(cell);
   DeleteMarker(text, std::string_view(&kDiameterSign, 1));
   DeleteMarker(text, std::string_view(&kDegreeSign, 1));
   DeleteMarker(text, "\"");
   DeleteMarker(text, "'");
-  return ConvertReal(text);
+  return ConvertReal(text, separator);
 }
 
-long double ParseHours(std::string_view cell, long double factor) {
+long double ParseHours(std::string_view cell, char separator, long double factor) {
   SexagesimalParts parts;
   std::string_view rest = cell;
-  parts.whole = TakeMarked(rest, "h", parts);
-  parts.minutes = TakeMarked(rest, "m", parts);
-  parts.seconds = TakeMarked(rest, "s", parts);
+  parts.whole = TakeMarked(rest, "h", separator, parts);
+  parts.minutes = TakeMarked(rest, "m", separator, parts);
+  parts.seconds = TakeMarked(rest, "s", separator, parts);
   return Scaled(cell, parts, factor);
 }
 
-long double ParseHours(std::string_view cell) {
-  return ParseHours(cell, 1);
+long double ParseHours(std::string_view cell, char separator) {
+  return ParseHours(cell, separator, 1);
 }
 
-long double ParseDegrees(std::string_view cell, long double factor) {
+long double ParseDegrees(std::string_view cell, char separator, long double factor) {
   SexagesimalParts parts;
   std::string_view rest = cell;
-  parts.whole = TakeMarked(rest, std::string_view(&kDegreeSign, 1), parts);
-  parts.minutes = TakeMarked(rest, "'", parts);
+  parts.whole = TakeMarked(rest, std::string_view(&kDegreeSign, 1), separator, parts);
+  parts.minutes = TakeMarked(rest, "'", separator, parts);
   // The seconds end at a double quote, or at "''" when there is none.
-  parts.seconds = TakeMarked(rest, rest.find('"') != std::string_view::npos ? "\"" : "''", parts);
+  const std::string_view secondsMark = rest.find('"') != std::string_view::npos ? "\"" : "''";
+  parts.seconds = TakeMarked(rest, secondsMark, separator, parts);
   return Scaled(cell, parts, factor);
 }
 
-long double ParseDegrees(std::string_view cell) {
-  return ParseDegrees(cell, 1);
+long double ParseDegrees(std::string_view cell, char separator) {
+  return ParseDegrees(cell, separator, 1);
 }
 
-long double ParseMagnitude(std::string_view cell) {
-  const std::size_t at = cell.find(" mag");
-  if (at == std::string_view::npos) return ConvertReal(cell);
+long double ParseMagnitude(std::string_view cell, char separator) {
+  const std::size_t at = cell.find(kMagnitudeMark);
+  if (at == std::string_view::npos) return ConvertReal(cell, separator);
   std::string text(cell);
-  text.erase(at, 10);
-  return ConvertReal(text);
+  text.erase(at, kMarkerSpan);
+  return ConvertReal(text, separator);
 }
 
 std::string NormalizeTimeCell(std::string_view cell) {
   if (cell.find('-') != std::string_view::npos || IsBlank(cell)) return kNoTime;
-  if (cell.size() < 5) return "0" + std::string(cell);
+  // A cell shorter than hh:mm lacks its leading zero.
+  if (cell.size() < TimeText::kCapacity) return "0" + std::string(cell);
   return std::string(cell);
 }
 

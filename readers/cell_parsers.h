@@ -1,5 +1,6 @@
 // The cell parsers: each turns one cell of an export into a value. They work on their own copy
-// of the cell. Every numeric parser ends with the real conversion, whose failure ends the run.
+// of the cell. Every numeric parser ends with the real conversion (with the run's decimal
+// separator, `separator`), whose failure ends the run.
 #pragma once
 
 #include <string>
@@ -10,27 +11,33 @@ namespace jahrtab {
 // Removes the unit markers "ø", "°", the double quote and "'" (each marker's first occurrence
 // together with the 9 characters behind it) and converts the rest: "1.25°" gives 1.25,
 // "45.3° Ost" gives 45.3.
-long double ParseMarkedNumber(std::string_view cell);
+long double ParseMarkedNumber(std::string_view cell, char separator);
 
 // "12h 30m 36s" gives 12.51 (hours); parts without their marker add nothing. With a factor, the
 // value times the factor ("12h 30m 36s" and 15 give 187.65 degrees). A result too large for a
 // real (not finite) raises the conversion failure for the part of the largest magnitude:
 // "1e4931h 0m 0.0s" times 15 gives "'1e4931' ist kein gültiger Fließkommawert".
-long double ParseHours(std::string_view cell);
-long double ParseHours(std::string_view cell, long double factor);
+long double ParseHours(std::string_view cell, char separator);
+long double ParseHours(std::string_view cell, char separator, long double factor);
 
 // "23° 26' 24''" gives 23.44 (degrees); the seconds end at a double quote or at "''". The factor
 // and a result that is not finite as with ParseHours.
-long double ParseDegrees(std::string_view cell);
-long double ParseDegrees(std::string_view cell, long double factor);
+long double ParseDegrees(std::string_view cell, char separator);
+long double ParseDegrees(std::string_view cell, char separator, long double factor);
 
 // "-1.4 mag" gives -1.4.
-long double ParseMagnitude(std::string_view cell);
+long double ParseMagnitude(std::string_view cell, char separator);
 
 // "9:05" gives "09:05"; a cell with a hyphen anywhere, or a blank cell, gives "--:--".
 std::string NormalizeTimeCell(std::string_view cell);
 
-// True when the text is empty or holds only characters of code 32 or less.
+// Characters of code 32 (the blank) or less count as blank where lines and cells are tested or
+// trimmed.
+inline bool IsBlankCharacter(char c) {
+  return static_cast<unsigned char>(c) <= 32;
+}
+
+// True when the text is empty or holds only blank characters.
 bool IsBlank(std::string_view text);
 
 }  // namespace jahrtab

@@ -2,18 +2,43 @@
 
 #include <cstring>
 
-#include "app/failures.h"
-#include "app/texts.h"
 #include "readers/cell_parsers.h"
+#include "vocabulary/exports.h"
+#include "vocabulary/failures.h"
+#include "vocabulary/texts.h"
 
 namespace jahrtab {
 
 namespace {
+
 constexpr char kEndOfFileMark = 26;
+
+// The first carriage return, line feed or end-of-file mark in [from, end), or end.
+const char* FindLineEnd(const char* from, const char* end) {
+  const void* found = std::memchr(from, '\n', static_cast<std::size_t>(end - from));
+  const char* stop = found ? static_cast<const char*>(found) : end;
+  if ((found = std::memchr(from, '\r', static_cast<std::size_t>(stop - from)))) {
+    stop = static_cast<const char*>(found);
+  }
+  if ((found = std::memchr(from, kEndOfFileMark, static_cast<std::size_t>(stop - from)))) {
+    stop = static_cast<const char*>(found);
+  }
+  return stop;
+}
+
+}  // namespace
+
+void RaiseTooManyRows(std::string_view fileName) {
+  std::string text = texts::kTooManyRows;
+  text.append(fileName);
+  throw Stop{text, sizeof texts::kTooManyRows - 1};
 }
 
 ExportFile::ExportFile(Platform& platform, std::string name)
     : name_(std::move(name)), file_(platform.OpenForReading(name_)) {}
+
+ExportFile::ExportFile(const ReadContext& context, std::string_view code)
+    : ExportFile(context.platform, InputFileName(code, context.yearText)) {}
 
 void ExportFile::Refill() {
   position_ = 0;
@@ -31,60 +56,55 @@ bool ExportFile::AtEnd() {
   return next < 0 || next == kEndOfFileMark;
 }
 
-namespace {
-
-// The first carriage return, line feed or end-of-file mark in [from, end), or end.
-const char* FindLineEnd(const char* from, const char* end) {
-  const void* found = std::memchr(from, '\n', static_cast<std::size_t>(end - from));
-  const char* stop = found ? static_cast<const char*>(found) : end;
-  if ((found = std::memchr(from, '\r', static_cast<std::size_t>(stop - from)))) {
-    stop = static_cast<const char*>(found);
-  }
-  if ((found = std::memchr(from, kEndOfFileMark, static_cast<std::size_t>(stop - from)))) {
-    stop = static_cast<const char*>(found);
-  }
-  return stop;
+ExportFile::Piece ExportFile::TakeToLineEnd() {
+  const char* const from = buffer_ + position_;
+  const char* const end = buffer_ + filled_;
+  const char* const stop = FindLineEnd(from, end);
+  position_ = static_cast<std::size_t>(stop - buffer_);
+  return {from, static_cast<std::size_t>(stop - from), stop != end};
 }
 
-}  // namespace
+void ExportFile::Gather(const Piece& piece) {
+  line_.append(piece.from, piece.size);
+  if (line_.size() > kMaxLineLength) {
+    throw Stop{texts::kLineTooLong + name_, sizeof texts::kLineTooLong - 1};
+  }
+}
+
+void ExportFile::GatherRest() {
+  for (;;) {
+    Refill();
+    if (filled_ == 0) return;
+    const Piece piece = TakeToLineEnd();
+    Gather(piece);
+    if (piece.ended) return;
+  }
+}
+
+void ExportFile::TakeLineEnd() {
+  if (position_ == filled_ || buffer_[position_] == kEndOfFileMark) return;
+  const bool carriageReturn = buffer_[position_] == '\r';
+  ++position_;
+  if (carriageReturn && Peek() == '\n') ++position_;
+}
 
 void ExportFile::ReadLine() {
   // A line that lies wholly in the buffer is used where it stands; one that runs over the
-  // buffer's end is gathered in line_.
+  // buffer's end is gathered in line_, and so is one whose carriage return is the buffer's last
+  // byte (looking for the line feed behind it refills the buffer under the line).
+  ++lineNumber_;
   line_.clear();
-  bool gathered = false;
-  const char* start = nullptr;
-  std::size_t length = 0;
-  for (;;) {
-    if (position_ == filled_ && (Refill(), filled_ == 0)) break;
-    const char* from = buffer_ + position_;
-    const char* const end = buffer_ + filled_;
-    const char* const stop = FindLineEnd(from, end);
-    if (gathered || stop == end) {
-      line_.append(from, static_cast<std::size_t>(stop - from));
-      gathered = true;
-      if (line_.size() > kMaxLineLength)
-        throw Stop{texts::kLineTooLong + name_, sizeof texts::kLineTooLong - 1};
-    } else {
-      start = from;
-      length = static_cast<std::size_t>(stop - from);
-    }
-    position_ = static_cast<std::size_t>(stop - buffer_);
-    if (stop == end) continue;
-    if (*stop == kEndOfFileMark) break;  // stays unread: the file ends here
-    ++position_;
-    if (*stop == '\r') {
-      // Looking for the line feed may refill the buffer under the line.
-      if (position_ == filled_ && !gathered) {
-        line_.assign(start, length);
-        gathered = true;
-      }
-      if (Peek() == '\n') ++position_;
-    }
-    break;
+  if (position_ == filled_) Refill();
+  const Piece piece = TakeToLineEnd();
+  const bool crAtBufferEnd = piece.ended && position_ + 1 == filled_ && buffer_[position_] == '\r';
+  if (piece.ended && !crAtBufferEnd) {
+    current_ = std::string_view(piece.from, piece.size);
+  } else {
+    Gather(piece);
+    if (!piece.ended) GatherRest();
+    current_ = line_;
   }
-  current_ =
-      gathered || start == nullptr ? std::string_view(line_) : std::string_view(start, length);
+  TakeLineEnd();
 }
 
 bool ExportFile::NextDataLine() {

@@ -7,6 +7,9 @@
 #include <string_view>
 
 #include "platform/platform.h"
+#include "readers/field_cursor.h"
+#include "readers/read_context.h"
+#include "vocabulary/table.h"
 
 namespace jahrtab {
 
@@ -19,6 +22,8 @@ class ExportFile {
  public:
   // Opens the export `name` for reading; a failed open throws FileFailure.
   ExportFile(Platform& platform, std::string name);
+  // Opens the export of `code` (InputFileName of the code and the run's year text).
+  ExportFile(const ReadContext& context, std::string_view code);
   ExportFile(const ExportFile&) = delete;
   ExportFile& operator=(const ExportFile&) = delete;
 
@@ -30,23 +35,64 @@ class ExportFile {
   void ReadLine();
   // The current input line: the line read last. Valid until the next read.
   std::string_view Line() const { return current_; }
+  // The number of the current input line in the file (1 for the first; 0 before it).
+  int LineNumber() const { return lineNumber_; }
   // Reads the next line that is not blank (not empty and not only characters of code 32 or
   // less). Returns false when the file ends first.
   bool NextDataLine();
   void Close();
 
  private:
+  // Bytes of the buffer from the read position on: up to the first line end or end-of-file mark
+  // (`ended`), or up to the end of what the buffer holds.
+  struct Piece {
+    const char* from;
+    std::size_t size;
+    bool ended;
+  };
+
   // The next byte without taking it, or -1 at the end of the data.
   int Peek();
   void Refill();
+  // Find the line end: takes the bytes up to it, or up to the buffer's end when it lies further.
+  Piece TakeToLineEnd();
+  // Gather: appends the rest of a line that runs over the buffer's end to line_, refilling the
+  // buffer until its line end, an end-of-file mark or the end of the data.
+  void GatherRest();
+  void Gather(const Piece& piece);
+  // Takes the line end at the read position (a line feed after a carriage return with it, also
+  // from the next fill of the buffer); an end-of-file mark stays unread.
+  void TakeLineEnd();
 
   std::string name_;
   std::unique_ptr<InputFile> file_;
   std::string_view current_;  // the current input line, in buffer_ or in line_
   std::string line_;
+  int lineNumber_ = 0;
   char buffer_[kMaxLineLength];
   std::size_t position_ = 0, filled_ = 0;
   bool drained_ = false;
 };
+
+// Ends the run with "Zu viele Einträge in <fileName>": an export brings more rows than its table
+// holds.
+[[noreturn]] void RaiseTooManyRows(std::string_view fileName);
+
+// Reads the data lines of `file` to its end (NextDataLine) and hands each to `fill` as a
+// FieldCursor at field 1, which `fill` moves on. A table that is full (TableFull) stops the run
+// with "Zu viele Einträge in <name>". Here the reading of every export passes through, and here
+// is known where it stands: the export's name and line number (the file) and the field taken
+// last (the cursor).
+template <typename Fill>
+void ReadDataLines(ExportFile& file, Fill fill) {
+  try {
+    while (file.NextDataLine()) {
+      FieldCursor line(file.Line());
+      fill(line);
+    }
+  } catch (const TableFull&) {
+    RaiseTooManyRows(file.Name());
+  }
+}
 
 }  // namespace jahrtab

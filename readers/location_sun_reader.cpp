@@ -1,53 +1,56 @@
 #include "readers/location_sun_reader.h"
 
-#include "app/texts.h"
 #include "readers/cell_parsers.h"
 #include "readers/export_file.h"
 #include "readers/field_cursor.h"
-#include "readers/input_names.h"
+#include "vocabulary/exports.h"
+#include "vocabulary/failures.h"
+#include "vocabulary/texts.h"
 
 namespace jahrtab {
 
-std::string ReadLocation(Platform& platform, std::string_view yearText) {
-  ExportFile file(platform, InputFileName("_OR", yearText));
+namespace {
+
+// The time columns of the sun export and the fields they fill. The export's twilight columns run
+// astronomical, nautical, civil, each begin before end.
+struct SunColumn {
+  unsigned field;
+  TimeText SunRow::*time;
+};
+constexpr SunColumn kSunColumns[] = {
+    {9, &SunRow::Aufg},     {11, &SunRow::Unter},   {13, &SunRow::AstrAnf}, {14, &SunRow::AstrEnde},
+    {15, &SunRow::NautAnf}, {16, &SunRow::NautEnd}, {17, &SunRow::ZivAnf},  {18, &SunRow::ZivEnde},
+};
+// The heading of the nautical twilight's begin shows that the export has the twilight columns.
+constexpr unsigned kTwilightHeadingField = 15;
+
+}  // namespace
+
+Location ReadLocation(const ReadContext& context) {
+  ExportFile file(context, kLocationExport.code);
   file.ReadLine();
   file.Close();
-  std::string_view line = file.Line();
-  std::string location(TakeField(line));
-  SkipFields(line, 1);
-  location += ", Breite ";
-  location.append(TakeField(line));
-  SkipFields(line, 1);
-  location += ", L\xE4nge ";  // "Länge"
-  location.append(TakeField(line));
+  FieldCursor line(file.Line());
+  Location location;
+  location.place = line.Field(1);
+  location.latitude = line.Field(2);
+  location.longitude = line.Field(3);
   return location;
 }
 
-void ReadSun(Platform& platform, std::string_view yearText, YearTables& tables) {
-  ExportFile file(platform, InputFileName("_SO", yearText));
+void ReadSun(const ReadContext& context, YearTables& tables) {
+  ExportFile file(context, kSunExport.code);
   file.ReadLine();
-  std::string_view headings = file.Line();
-  SkipFields(headings, 14);
-  if (TakeField(headings) != "Naut. Anf.") throw Stop{texts::kNoTwilight};
-
-  while (file.NextDataLine()) {
-    SunRow& row = tables.SunTable.Append(file.Name());
-    std::string_view line = file.Line();
-    row.Datum = TakeField(line);
-    // The export's twilight columns run astronomical, nautical, civil, each begin before end.
-    struct Column {
-      unsigned skip;
-      TimeText SunRow::*field;
-    };
-    static constexpr Column kColumns[] = {
-        {8, &SunRow::Aufg},    {2, &SunRow::Unter},   {2, &SunRow::AstrAnf}, {1, &SunRow::AstrEnde},
-        {1, &SunRow::NautAnf}, {1, &SunRow::NautEnd}, {1, &SunRow::ZivAnf},  {1, &SunRow::ZivEnde},
-    };
-    for (const Column& column : kColumns) {
-      SkipFields(line, column.skip);
-      row.*column.field = NormalizeTimeCell(TakeField(line));
-    }
+  if (FieldCursor(file.Line()).Field(kTwilightHeadingField) != texts::kTwilightHeading) {
+    throw Stop{texts::kNoTwilight};
   }
+  ReadDataLines(file, [&](FieldCursor& line) {
+    SunRow& row = tables.SunTable.Append();
+    row.Datum = line.Field(1);
+    for (const SunColumn& column : kSunColumns) {
+      row.*column.time = NormalizeTimeCell(line.Field(column.field));
+    }
+  });
   file.Close();
 }
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/failures.h"
+#include "vocabulary/failures.h"
 
 #ifdef __FAST_MATH__
 #error "the converter's reals need exact IEEE arithmetic: do not build with -ffast-math"
@@ -14,81 +14,108 @@ namespace jahrtab {
 
 namespace {
 
-char gDecimalSeparator = '.';
-
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-}  // namespace
-
-void SetDecimalSeparator(char separator) {
-  gDecimalSeparator = separator;
-}
-char DecimalSeparator() {
-  return gDecimalSeparator;
-}
-
-long double ConvertReal(std::string_view text) {
-  // Check the text against the grammar, noting where its pieces are.
-  std::size_t i = 0;
-  const std::size_t n = text.size();
-  while (i < n && text[i] == ' ') ++i;
+// Where the pieces of a real's text stand: the digits in front of the decimal separator, those
+// behind it, and the exponent's sign and digits, each as [from, to).
+struct RealPieces {
   bool negative = false;
-  if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  const std::size_t wholeFrom = i;
-  while (i < n && IsDigit(text[i])) ++i;
-  const std::size_t wholeTo = i;
-  std::size_t fractionFrom = i, fractionTo = i;
   bool separator = false;
-  if (i < n && text[i] == gDecimalSeparator) {
-    separator = true;
-    fractionFrom = ++i;
-    while (i < n && IsDigit(text[i])) ++i;
-    fractionTo = i;
-  }
-  if (wholeTo == wholeFrom && fractionTo == fractionFrom && !separator) RaiseNotReal(text);
-  std::size_t exponentFrom = i, exponentTo = i;
-  if (i < n && (text[i] == 'E' || text[i] == 'e')) {
-    exponentFrom = ++i;
-    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
-    const std::size_t digitsFrom = i;
-    while (i < n && IsDigit(text[i])) ++i;
-    if (i == digitsFrom) RaiseNotReal(text);
-    exponentTo = i;
-  }
-  while (i < n && text[i] == ' ') ++i;
-  if (i != n) RaiseNotReal(text);
+  std::size_t wholeFrom = 0, wholeTo = 0;
+  std::size_t fractionFrom = 0, fractionTo = 0;
+  std::size_t exponentFrom = 0, exponentTo = 0;
 
-  const std::size_t wholeDigits = wholeTo - wholeFrom, fractionDigits = fractionTo - fractionFrom;
-  long double value;
-  if (exponentTo == exponentFrom && wholeDigits + fractionDigits <= 18) {
+  std::size_t Digits() const { return (wholeTo - wholeFrom) + (fractionTo - fractionFrom); }
+  bool HasExponent() const { return exponentTo != exponentFrom; }
+};
+
+// The place behind the run of characters from `i` on that pass `test`.
+template <typename Test>
+std::size_t SkipWhile(std::string_view text, std::size_t i, Test test) {
+  while (i < text.size() && test(text[i])) ++i;
+  return i;
+}
+
+// The conversions skip blanks of code 32 only.
+bool IsSpace(char c) {
+  return c == ' ';
+}
+
+bool IsSign(char c) {
+  return c == '+' || c == '-';
+}
+
+// Scan: checks the text against the grammar and notes where its pieces are. A text outside the
+// grammar raises the conversion failure.
+RealPieces ScanReal(std::string_view text, char separator) {
+  RealPieces p;
+  std::size_t i = SkipWhile(text, 0, IsSpace);
+  if (i < text.size() && IsSign(text[i])) p.negative = text[i++] == '-';
+  p.wholeFrom = i;
+  p.wholeTo = i = SkipWhile(text, i, IsDigit);
+  p.fractionFrom = p.fractionTo = i;
+  if (i < text.size() && text[i] == separator) {
+    p.separator = true;
+    p.fractionFrom = ++i;
+    p.fractionTo = i = SkipWhile(text, i, IsDigit);
+  }
+  if (p.Digits() == 0 && !p.separator) RaiseNotReal(text);
+  p.exponentFrom = p.exponentTo = i;
+  if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
+    p.exponentFrom = ++i;
+    if (i < text.size() && IsSign(text[i])) ++i;
+    const std::size_t digitsFrom = i;
+    i = SkipWhile(text, i, IsDigit);
+    if (i == digitsFrom) RaiseNotReal(text);
+    p.exponentTo = i;
+  }
+  if (SkipWhile(text, i, IsSpace) != text.size()) RaiseNotReal(text);
+  return p;
+}
+
+// Value: the magnitude of the scanned text, correctly rounded. A magnitude too large for a real
+// raises the conversion failure.
+long double RealMagnitude(std::string_view text, const RealPieces& p) {
+  const std::size_t fractionDigits = p.fractionTo - p.fractionFrom;
+  if (!p.HasExponent() && p.Digits() <= 18) {
     // Up to 18 digits and no exponent: the digits as an integer and the power of ten are both
     // exact reals, so their quotient is the correctly rounded value.
     static const long double kPowersOfTen[19] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,
                                                  1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
                                                  1e14L, 1e15L, 1e16L, 1e17L, 1e18L};
     std::uint64_t digits = 0;
-    for (std::size_t k = wholeFrom; k < wholeTo; ++k) digits = digits * 10 + (text[k] - '0');
-    for (std::size_t k = fractionFrom; k < fractionTo; ++k) digits = digits * 10 + (text[k] - '0');
-    value = static_cast<long double>(digits);
-    if (fractionDigits > 0) value /= kPowersOfTen[fractionDigits];
-  } else {
-    // Any other text goes through strtold (in the "C" locale) in the plain form
-    // digits.digits[e[-]digits].
-    std::string plain(text.substr(wholeFrom, wholeDigits));
-    if (plain.empty()) plain = "0";
-    plain += '.';
-    plain.append(text.substr(fractionFrom, fractionDigits));
-    if (fractionDigits == 0) plain += '0';
-    if (exponentTo != exponentFrom) {
-      plain += 'e';
-      plain.append(text.substr(exponentFrom, exponentTo - exponentFrom));
+    for (std::size_t k = p.wholeFrom; k < p.wholeTo; ++k) digits = digits * 10 + (text[k] - '0');
+    for (std::size_t k = p.fractionFrom; k < p.fractionTo; ++k) {
+      digits = digits * 10 + (text[k] - '0');
     }
-    value = std::strtold(plain.c_str(), nullptr);
-    if (std::isinf(value)) RaiseNotReal(text);
+    long double value = static_cast<long double>(digits);
+    if (fractionDigits > 0) value /= kPowersOfTen[fractionDigits];
+    return value;
   }
-  return negative ? -value : value;
+  // Any other text goes through strtold (in the "C" locale) in the plain form
+  // digits.digits[e[-]digits].
+  std::string plain(text.substr(p.wholeFrom, p.wholeTo - p.wholeFrom));
+  if (plain.empty()) plain = "0";
+  plain += '.';
+  plain.append(text.substr(p.fractionFrom, fractionDigits));
+  if (fractionDigits == 0) plain += '0';
+  if (p.HasExponent()) {
+    plain += 'e';
+    plain.append(text.substr(p.exponentFrom, p.exponentTo - p.exponentFrom));
+  }
+  const long double value = std::strtold(plain.c_str(), nullptr);
+  if (std::isinf(value)) RaiseNotReal(text);
+  return value;
+}
+
+}  // namespace
+
+long double ConvertReal(std::string_view text, char separator) {
+  const RealPieces pieces = ScanReal(text, separator);
+  const long double magnitude = RealMagnitude(text, pieces);
+  return pieces.negative ? -magnitude : magnitude;
 }
 
 std::int32_t ConvertInteger(std::string_view text) {

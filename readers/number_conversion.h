@@ -7,15 +7,12 @@
 
 namespace jahrtab {
 
-// The decimal separator used by ConvertReal: the user's, set once at start ('.' until then).
-void SetDecimalSeparator(char separator);
-char DecimalSeparator();
-
 // Real conversion: optional blanks, an optional sign, digits with at most one decimal separator
 // in front of, among or behind them (at least one digit or the separator), an optional exponent
-// (E or e, an optional sign, digits), optional blanks. Blanks are code 32 only. A value too
-// large for a real is refused too. Raises "'<text>' ist kein gültiger Fließkommawert".
-long double ConvertReal(std::string_view text);
+// (E or e, an optional sign, digits), optional blanks. Blanks are code 32 only. `separator` is the
+// decimal separator of the user's regional settings (ReadContext). A value too large for a real
+// is refused too. Raises "'<text>' ist kein gültiger Fließkommawert".
+long double ConvertReal(std::string_view text, char separator);
 
 // Whole-number conversion: optional blanks, an optional sign, one or more decimal digits, and
 // nothing after them; the value must fit 32 bits. Raises "'<text>' ist kein gültiger Integerwert".

@@ -1,13 +1,18 @@
 #include "readers/sat_reader.h"
 
-#include "app/texts.h"
+#include "readers/cell_parsers.h"
 #include "readers/export_file.h"
 #include "readers/field_cursor.h"
-#include "readers/input_names.h"
+#include "vocabulary/exports.h"
+#include "vocabulary/texts.h"
 
 namespace jahrtab {
 
 namespace {
+
+// The satellite text is the cell with this many characters deleted from its first comma on: a
+// character more than 79 places behind the comma stays part of it.
+constexpr std::size_t kCutFromComma = 80;
 
 // 1 to 4 for the numerals I to IV, compared whole and case-sensitive; 0 for any other text.
 int SatelliteNumber(std::string_view numeral) {
@@ -19,41 +24,39 @@ int SatelliteNumber(std::string_view numeral) {
 }
 
 std::string_view Trim(std::string_view text) {
-  while (!text.empty() && static_cast<unsigned char>(text.front()) <= 32) text.remove_prefix(1);
-  while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) text.remove_suffix(1);
+  while (!text.empty() && IsBlankCharacter(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlankCharacter(text.back())) text.remove_suffix(1);
   return text;
 }
 
+// The second character of an event code that marks the begin of a phenomenon.
+constexpr char kBeginMark = 'A';
+
 }  // namespace
 
-void ReadSatEvents(Platform& platform, std::string_view yearText, YearTables& tables) {
-  ExportFile file(platform, InputFileName("_JM", yearText));
+void ReadSatEvents(const ReadContext& context, YearTables& tables) {
+  ExportFile file(context, kSatExport.code);
   file.ReadLine();  // headings
-  while (file.NextDataLine()) {
-    std::string_view line = file.Line();
-    const std::string_view date = TakeField(line);
-    SkipFields(line, 1);
-    const std::string_view time = TakeField(line);
-    SkipFields(line, 1);
-    const std::string_view cell = TakeField(line);
+  ReadDataLines(file, [&](FieldCursor& line) {
+    const std::string_view date = line.Field(1);
+    const std::string_view time = line.Field(2);
+    const std::string_view cell = line.Field(3);
 
-    // The satellite text: the cell up to its first comma; deleting 80 characters from the comma
-    // on keeps whatever stands more than 79 places behind it.
     const std::size_t comma = cell.find(',');
     std::string numeral(cell);
-    if (comma != std::string_view::npos) numeral.erase(comma, 80);
+    if (comma != std::string_view::npos) numeral.erase(comma, kCutFromComma);
     const int satellite = SatelliteNumber(numeral);
     if (satellite == 0) {
-      platform.ShowMessage(texts::kBadSatellite, texts::kTitleError, BoxKind::Error);
-      continue;
+      context.notice(texts::kBadSatellite);
+      return;
     }
     const std::string_view code =
         Trim(comma == std::string_view::npos ? cell : cell.substr(comma + 1));
-    if (code.empty()) continue;  // no kind to store
+    if (code.empty()) return;  // no kind to store
 
-    SatEvent& event = tables.SatTable(satellite).Append(file.Name());
+    SatEvent& event = tables.SatTable(satellite).Append();
     event.Vorgang = code.substr(0, 1);
-    if (code.size() >= 2 && code[1] == 'A') {
+    if (code.size() >= 2 && code[1] == kBeginMark) {
       event.DatumA = date;
       event.ZeitA = time;
       event.DatumE = kNoDate;
@@ -64,7 +67,7 @@ void ReadSatEvents(Platform& platform, std::string_view yearText, YearTables& ta
       event.DatumE = date;
       event.ZeitE = time;
     }
-  }
+  });
   file.Close();
 }
 

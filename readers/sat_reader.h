@@ -2,16 +2,15 @@
 // one phenomenon of one satellite and becomes a begin-only or end-only record of its table.
 #pragma once
 
-#include <string_view>
-
-#include "app/year_tables.h"
-#include "platform/platform.h"
+#include "readers/read_context.h"
+#include "vocabulary/year_tables.h"
 
 namespace jahrtab {
 
-// A line whose satellite text (field 3 in front of its comma) is none of I, II, III, IV shows the
-// message "Ungültige Jupiter-Mond-Nummer!" and is dropped; the reading goes on. A line whose
-// event code is empty makes no record.
-void ReadSatEvents(Platform& platform, std::string_view yearText, YearTables& tables);
+// A line whose satellite text (field 3 in front of its comma) is none of I, II, III, IV is
+// dropped with the notice "Ungültige Jupiter-Mond-Nummer!" (given to the context's notice sink
+// before the next line is read); the reading goes on. A line whose event code is empty makes no
+// record.
+void ReadSatEvents(const ReadContext& context, YearTables& tables);
 
 }  // namespace jahrtab

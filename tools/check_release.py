@@ -26,8 +26,9 @@ import zipfile
 
 import pefile
 
-CODES = ["_OR", "_SO", "_ME", "_VE", "_MA", "_JU", "_SA", "_UR", "_NE", "_PL", "_MO", "_JG", "_JM"]
-EXPORTS = sorted(f"{code}2026.TXT" for code in CODES)
+import export_codes
+
+EXPORTS = sorted(f"{code}2026.TXT" for code in export_codes.ALL)
 BAT = "Jahrbuch umwandeln.bat"
 MIB = 1024 * 1024
 

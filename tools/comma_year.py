@@ -9,8 +9,9 @@ cells hold no points); the other exports are copied as they are.
 import os
 import sys
 
-COMMA_CODES = ["_MO", "_ME", "_VE", "_MA", "_JU", "_SA", "_UR", "_NE", "_PL"]
-CODES = ["_OR", "_SO"] + COMMA_CODES + ["_JG", "_JM"]
+import export_codes
+
+COMMA_CODES = [export_codes.MOON] + export_codes.PLANETS
 
 
 def with_commas(data):
@@ -31,7 +32,7 @@ def main(argv):
         return 2
     source, target, year = argv[1:]
     os.makedirs(target, exist_ok=True)
-    for code in CODES:
+    for code in export_codes.ALL:
         name = f"{code}{year}.TXT"
         with open(os.path.join(source, name), "rb") as f:
             data = f.read()

@@ -11,9 +11,8 @@ seconds=${1:-5}
 targets=(fuzz_conversion fuzz_marked_number fuzz_hours fuzz_degrees fuzz_magnitude fuzz_time_cell
          fuzz_convert_real fuzz_convert_integer fuzz_shift_date)
 
-cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DJAHRTAB_FUZZ=ON \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-fuzz -j"$(nproc 2>/dev/null || echo 2)" --target "${targets[@]}"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j"$(nproc 2>/dev/null || echo 2)" --target "${targets[@]}"
 
 mkdir -p build-fuzz/artifacts
 failed=()

@@ -12,9 +12,11 @@ import datetime
 import os
 import sys
 
+import export_codes
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.join(HERE, "..", "examples", "2026")
-DAY_CODES = ["_SO", "_MO", "_ME", "_VE", "_MA", "_JU", "_SA", "_UR", "_NE", "_PL"]
+DAY_CODES = [export_codes.SUN, export_codes.MOON] + export_codes.PLANETS
 
 
 def read_lines(name):

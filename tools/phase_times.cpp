@@ -10,15 +10,16 @@
 #include <memory>
 #include <string>
 
-#include "app/year_tables.h"
 #include "derive/moon_separation.h"
 #include "derive/sat_pairing.h"
 #include "output/year_file_writer.h"
 #include "platform/platform.h"
 #include "readers/body_readers.h"
 #include "readers/location_sun_reader.h"
-#include "readers/number_conversion.h"
+#include "readers/read_context.h"
 #include "readers/sat_reader.h"
+#include "vocabulary/exports.h"
+#include "vocabulary/year_tables.h"
 
 namespace {
 
@@ -38,22 +39,25 @@ int main(int argc, char** argv) {
   using namespace jahrtab;
   Platform& platform = SystemPlatform(argc, argv);
   const std::string yearText = argv[1];
-  SetDecimalSeparator(platform.DecimalSeparator());
+  // A dropped satellite line is shown as the run driver shows it, at once.
+  const ReadContext context{
+      platform, yearText, platform.DecimalSeparator(),
+      [](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }};
 
   const Clock::time_point start = Clock::now();
   std::unique_ptr<YearTables> tables(new YearTables);
-  const std::string locationText = ReadLocation(platform, yearText);
-  ReadSun(platform, yearText, *tables);
-  ReadMoon(platform, yearText, *tables);
-  ReadPlanets(platform, yearText, *tables);
-  ReadSpotTransits(platform, yearText, *tables);
-  ReadSatEvents(platform, yearText, *tables);
+  const Location location = ReadLocation(context);
+  ReadSun(context, *tables);
+  ReadMoon(context, *tables);
+  ReadPlanets(context, *tables);
+  ReadSpotTransits(context, *tables);
+  ReadSatEvents(context, *tables);
   const Clock::time_point read = Clock::now();
   PairSatEvents(*tables);
   const Clock::time_point paired = Clock::now();
   ComputeMoonDistances(*tables);
   const Clock::time_point moon = Clock::now();
-  WriteYearFile(platform, yearText, *tables, locationText);
+  WriteYearFile(platform, yearText, *tables, location, InputFileNames(yearText));
   const Clock::time_point written = Clock::now();
 
   std::printf("read %lld pair %lld moon %lld write %lld\n", Micros(start, read),

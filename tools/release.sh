@@ -18,15 +18,14 @@ tools/setup-debian.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 
 echo "== Windows release build and its unit tests under Wine"
-cmake -S . -B build-release-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-release-win -j"$jobs"
-ctest --test-dir build-release-win -j"$jobs" --output-on-failure
+cmake --preset windows-release >/dev/null
+cmake --build --preset windows-release -j"$jobs"
+ctest --preset windows-release -j"$jobs"
 
 echo "== Linux release build and its tests"
-cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-release -j"$jobs"
-ctest --test-dir build-release -j"$jobs" --output-on-failure
+cmake --preset release >/dev/null
+cmake --build --preset release -j"$jobs"
+ctest --preset release -j"$jobs"
 
 version=$(sed -n 's/^inline constexpr char kVersion\[\] = "\(.*\)";$/\1/p' \
   build-release/generated/app/version.h)

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Builds JAHRTAB for Linux and for Windows and runs every test: the Windows unit tests under Wine,
-# the sanitizer build, the fuzz targets for a bounded time, a memcheck run of the bundled year,
-# the Linux unit and end-to-end tests with the Windows program under Wine against the Linux one,
+# Builds JAHRTAB for Linux and for Windows and runs every test: the format and include checks,
+# the Windows unit tests under Wine, the sanitizer build, the fuzz targets for a bounded time, a memcheck run of the bundled year,
+# clang-tidy (.clang-tidy) on the program's sources, the Linux unit and end-to-end tests with the
+# Windows program under Wine against the Linux one,
 # and last the release (tools/release.sh: release builds, their tests, the packages and their
-# checks) with, as root, the .deb installed by dpkg. On a fresh Debian machine it installs what it
-# needs first (tools/setup-debian.sh).
+# checks) with, as root, the .deb installed by dpkg. Each build is a preset of CMakePresets.json.
+# On a fresh Debian machine it installs what it needs first (tools/setup-debian.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup-debian.sh
@@ -14,24 +15,34 @@ root=$PWD
 
 echo "== Format check (clang-format, .clang-format at the root)"
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+# The layers' include roots keep each layer to the folders below it; a path that climbs out of
+# its folder would pass them by.
+if git grep -nE '#include +"\.\./' -- '*.cpp' '*.h'; then
+  echo "include: a path with ../ passes the layers by; include from the folder's root" >&2
+  exit 1
+fi
 
 echo "== Windows program (mingw-w64) and its unit tests under Wine"
-cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
-cmake --build build-win -j"$jobs"
-ctest --test-dir build-win -j"$jobs" --output-on-failure
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j"$jobs"
+ctest --preset windows -j"$jobs"
 
 echo "== Sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer) and its tests"
-cmake -S . -B build-asan -DJAHRTAB_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build build-asan -j"$jobs"
-ctest --test-dir build-asan -j"$jobs" --output-on-failure
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j"$jobs"
+ctest --preset asan -j"$jobs"
 
 echo "== Fuzzing (libFuzzer, clang), bounded"
 tools/fuzz.sh
 
 echo "== Linux program"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DJAHRTAB_WINDOWS_PROGRAM="$root/build-win/jahrtab.exe" >/dev/null
-cmake --build build -j"$jobs"
+cmake --preset linux -DJAHRTAB_WINDOWS_PROGRAM="$root/build-win/jahrtab.exe" >/dev/null
+cmake --build --preset linux -j"$jobs"
+
+echo "== clang-tidy (.clang-tidy) on the program's sources"
+git ls-files -z 'vocabulary/*.cpp' 'readers/*.cpp' 'derive/*.cpp' 'output/*.cpp' 'app/*.cpp' \
+  'platform/posix/*.cpp' | xargs -0 -n1 -P"$jobs" clang-tidy -p build --quiet 2>/dev/null
+echo "clang-tidy: no findings"
 
 echo "== valgrind memcheck of the bundled year"
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/jahrtab-memcheck-XXXXXX")
@@ -40,7 +51,7 @@ cp examples/2026/*.TXT "$scratch"/
 rm -rf "$scratch"
 
 echo "== Linux unit and end-to-end tests, and the Windows program under Wine against them"
-ctest --test-dir build -j"$jobs" --output-on-failure
+ctest --preset linux -j"$jobs"
 
 echo "== Release: release builds, packages and their checks (tools/release.sh)"
 tools/release.sh

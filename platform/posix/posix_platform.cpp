@@ -78,8 +78,11 @@ sigset_t EndingSignals() {
 }
 
 // The temporary file that an ending signal removes: its name, valid while gHaveTemporary is set.
+// The signal handler can reach nothing but globals.
+// NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables)
 char gTemporaryName[4096];
 volatile sig_atomic_t gHaveTemporary = 0;
+// NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
 
 // Removes the temporary file, then ends the process as the signal's default action does, so
 // that the caller sees the signal (a shell: 128 + its number). Only async-signal-safe calls.
@@ -159,6 +162,43 @@ std::string Utf8FromWindows1252(const std::string& text) {
   return utf8;
 }
 
+// A character of UTF-8 text: its code point and the length of its sequence; length 0 where no
+// valid sequence of two or more bytes starts (an ASCII byte, or a byte that starts nothing).
+struct Utf8Character {
+  unsigned code;
+  std::size_t length;
+};
+
+Utf8Character DecodeUtf8(const std::string& text, std::size_t i) {
+  const unsigned lead = static_cast<unsigned char>(text[i]);
+  const std::size_t length = lead >= 0xF0 && lead < 0xF5   ? 4
+                             : lead >= 0xE0 && lead < 0xF0 ? 3
+                             : lead >= 0xC2 && lead < 0xE0 ? 2
+                                                           : 1;
+  if (length == 1 || i + length > text.size()) return {0, 0};
+  unsigned code = length == 4 ? lead & 0x07 : length == 3 ? lead & 0x0F : lead & 0x1F;
+  for (std::size_t k = 1; k < length; ++k) {
+    const unsigned next = static_cast<unsigned char>(text[i + k]);
+    if ((next & 0xC0) != 0x80) return {0, 0};
+    code = (code << 6) | (next & 0x3F);
+  }
+  // Overlong forms, surrogates and code points past U+10FFFF are no valid sequences.
+  if ((length == 3 && (code < 0x800 || (code >= 0xD800 && code < 0xE000))) ||
+      (length == 4 && (code < 0x10000 || code > 0x10FFFF))) {
+    return {0, 0};
+  }
+  return {code, length};
+}
+
+// The Windows-1252 byte of a code point, '?' where the code page lacks it.
+char Windows1252Of(unsigned code) {
+  if (code < 0x80 || (code >= 0xA0 && code < 0x100)) return static_cast<char>(code);
+  for (unsigned k = 0; k < 32; ++k) {
+    if (kHighControls[k] == code) return static_cast<char>(0x80 + k);
+  }
+  return '?';
+}
+
 // UTF-8 as Windows-1252 for a message: a character the code page lacks becomes '?', a byte
 // that starts no valid UTF-8 sequence is taken as a Windows-1252 character itself.
 std::string Windows1252FromUtf8(const std::string& text) {
@@ -166,38 +206,14 @@ std::string Windows1252FromUtf8(const std::string& text) {
   narrow.reserve(text.size());
   std::size_t i = 0;
   while (i < text.size()) {
-    const unsigned lead = static_cast<unsigned char>(text[i]);
-    const std::size_t length = lead >= 0xF0 && lead < 0xF5   ? 4
-                               : lead >= 0xE0 && lead < 0xF0 ? 3
-                               : lead >= 0xC2 && lead < 0xE0 ? 2
-                                                             : 1;
-    unsigned code = length == 4 ? lead & 0x07 : length == 3 ? lead & 0x0F : lead & 0x1F;
-    bool valid = length > 1 && i + length <= text.size();
-    for (std::size_t k = 1; valid && k < length; ++k) {
-      const unsigned next = static_cast<unsigned char>(text[i + k]);
-      valid = (next & 0xC0) == 0x80;
-      code = (code << 6) | (next & 0x3F);
-    }
-    // Overlong forms, surrogates and code points past U+10FFFF are no valid sequences.
-    if (valid && ((length == 3 && (code < 0x800 || (code >= 0xD800 && code < 0xE000))) ||
-                  (length == 4 && (code < 0x10000 || code > 0x10FFFF)))) {
-      valid = false;
-    }
-    if (!valid) {
+    const Utf8Character character = DecodeUtf8(text, i);
+    if (character.length == 0) {
       narrow += text[i];  // ASCII, or a byte taken as Windows-1252
       ++i;
       continue;
     }
-    char byte = '?';
-    if (code < 0x80 || (code >= 0xA0 && code < 0x100)) {
-      byte = static_cast<char>(code);
-    } else {
-      for (unsigned k = 0; k < 32; ++k) {
-        if (kHighControls[k] == code) byte = static_cast<char>(0x80 + k);
-      }
-    }
-    narrow += byte;
-    i += length;
+    narrow += Windows1252Of(character.code);
+    i += character.length;
   }
   return narrow;
 }
@@ -493,6 +509,7 @@ class PosixPlatform : public Platform {
     if (IsImmutableOrAppendOnly(".")) RaiseFileFailure(WindowsCode(EPERM, Access::Other));
 #endif
     std::vector<bool> present;
+    present.reserve(names.size());
     for (const std::string& name : names) present.push_back(CheckRemovable(name, folder));
     for (std::size_t k = 0; k < names.size(); ++k) {
       if (!present[k]) continue;

@@ -9,6 +9,7 @@
 
 #include "tests/e2e/program_run.h"
 #include "tests/export_lines.h"
+#include "vocabulary/exports.h"
 
 namespace jahrtab::e2e {
 namespace {
@@ -181,9 +182,8 @@ TEST(CommandLine, RepeatsAnArgumentWithItsOwnCharacters) {
   // A file name made of the year text, in the message for too many rows.
   std::string sun = testing::Columns(22, {{15, "Naut. Anf."}}) + "\r\n";
   for (int k = 0; k < 369; ++k) sun += "01.01.2000\r\n";
-  for (const char* code : {"_OR", "_SO", "_ME", "_VE", "_MA", "_JU", "_SA", "_UR", "_NE", "_PL",
-                           "_MO", "_JG", "_JM"}) {
-    folder.Write(std::string(code) + "2000ö.TXT", std::string(code) == "_SO" ? sun : "x\r\n");
+  for (const std::string_view code : kExportCodes) {
+    folder.Write(InputFileName(code, "2000ö"), code == kSunExport.code ? sun : "x\r\n");
   }
   const RunResult run = RunProgram(folder.Path(), {"2000ö"});
   EXPECT_EQ(run.exitCode, 2);

@@ -11,80 +11,23 @@
 
 #include "tests/e2e/program_run.h"
 #include "tests/export_lines.h"
+#include "tests/worked_example.h"
 #include "tests/year_file_layout.h"
+#include "vocabulary/exports.h"
 
 namespace jahrtab::e2e {
 namespace {
 
 using testing::Columns;
 using testing::CrlfLines;
-using testing::WorkedSunLine;
+using testing::kWorkedLocation;
+using testing::WorkedExports;
+using testing::WorkedYearFile;
 using testing::YearFileBytes;
-
-const char* const kCodes[] = {"_OR", "_SO", "_ME", "_VE", "_MA", "_JU", "_SA",
-                              "_UR", "_NE", "_PL", "_MO", "_JG", "_JM"};
-
-// The worked example of the year file, as exports that carry it (year text 2000).
-std::map<std::string, std::string> WorkedExports() {
-  const std::string sunHeading = Columns(22, {{15, "Naut. Anf."}});
-  const std::string planetHeading = Columns(24, {});
-  std::map<std::string, std::string> files = {
-      {"_OR", "Musterstadt\t52.5\t13.4\r\n"},
-      {"_SO", CrlfLines({sunHeading, WorkedSunLine()})},
-      {"_MO", CrlfLines({Columns(23, {}), Columns(25, {{1, "01.01.2000"},
-                                                       {5, "8h 40m 0s"},
-                                                       {6, "18\xB0 0' 0''"},
-                                                       {9, "3:40"},
-                                                       {11, "13:21"},
-                                                       {13, "62.318\xB0"},
-                                                       {15, "0.27"},
-                                                       {16, "-10.25 mag"},
-                                                       {22, "0\xB0 30' 56.25\""},
-                                                       {23, "24.9"}})})},
-      {"_ME", CrlfLines({planetHeading, Columns(23, {{1, "01.01.2000"},
-                                                     {7, "1.8765432"},
-                                                     {8, "6h 40m 0.0s"},
-                                                     {9, "23\xB0 0' 0.0\""},
-                                                     {12, "10:12"},
-                                                     {13, "15:02"},
-                                                     {14, "19:53"},
-                                                     {16, "56.04\xB0 Ost"},
-                                                     {18, "0.9"},
-                                                     {19, "1.2 mag"},
-                                                     {23, "5.9\""}})})},
-      {"_JG", CrlfLines({"Datum\tZeit\tGRF-L\xE4nge (II)", "01.01.2000\t02:14\t92",
-                         "01.01.2000\t12:00\t92", "01.01.2000\t22:05\t92", "02.01.2000\t03:52\t92",
-                         "02.01.2000\t13:40\t92"})},
-      {"_JM", CrlfLines({"Datum\tZeit\tMond, Ereignis", "05.01.2000\t22:10\tII, BA\t55\xB0",
-                         "06.01.2000\t01:40\tII, BE\t40\xB0"})},
-  };
-  for (const char* code : {"_VE", "_MA", "_JU", "_SA", "_UR", "_NE", "_PL"}) {
-    files[code] = CrlfLines({planetHeading});
-  }
-  return files;
-}
-
-const char kWorkedLocation[] = "Musterstadt, Breite 52.5, L\xE4nge 13.4";
-
-std::string WorkedYearFile() {
-  return YearFileBytes(
-      kWorkedLocation, "01.01.2000\t08:23\t16:34\t07:44\t17:13\t07:02\t17:55\t06:22\t18:35\t\r\n",
-      "01.01.2000\t03:40\t13:21\t0.2700\t24.900\t-10.250\t1856.3\t62.32\t\r\n",
-      "01.01.2000\t10:12\t15:02\t19:53\t1.200\t5.900\t-56.04\t0.9000\t1.87654\t28.49\r\n",
-      "01.01.2000\t02:14\t22:05\r\n02.01.2000\t03:52\r\n",
-      "05.01.2000\t22:10\t2\tBB\t06.01.2000\t01:40\r\n");
-}
 
 void PutExports(const ScratchFolder& folder, const std::string& year,
                 const std::map<std::string, std::string>& files) {
   for (const auto& [code, bytes] : files) folder.Write(code + year + ".TXT", bytes);
-}
-
-std::vector<std::string> ExportNames(const std::string& year) {
-  std::vector<std::string> names;
-  for (const char* code : kCodes) names.push_back(code + year + ".TXT");
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 // What the terminal shows for a box: UTF-8.
@@ -235,18 +178,6 @@ TEST(Conversion, AFolderIsNoExport) {
   EXPECT_EQ(folder.List().size(), 13u);
 }
 
-// The second line of the runtime error box, after checking its first line.
-std::string RuntimeMessage(const RunResult& run, const std::string& failureClass) {
-  std::istringstream lines(run.err);
-  std::string first, second;
-  std::getline(lines, first);
-  std::getline(lines, second);
-  const std::string head = "Anwendungsfehler: Exception " + failureClass + " im Modul jahrtab bei ";
-  EXPECT_EQ(first.substr(0, head.size()), head) << run.err;
-  EXPECT_EQ(first.back(), '.') << first;
-  return second;
-}
-
 TEST(Conversion, ACellThatIsNoNumberEndsTheRunThroughTheRuntimeErrorBox) {
   const struct {
     const char* code;
@@ -270,7 +201,7 @@ TEST(Conversion, ACellThatIsNoNumberEndsTheRunThroughTheRuntimeErrorBox) {
     const auto before = folder.Snapshot();
     const RunResult run = RunProgram(folder.Path(), {"2000"});
     EXPECT_EQ(run.exitCode, 1) << c.code;
-    EXPECT_EQ(RuntimeMessage(run, "KonvertierungsFehler"), c.message);
+    EXPECT_EQ(RuntimeBoxMessage(run, "KonvertierungsFehler"), c.message);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(folder.Snapshot(), before) << "no export deleted, the old year file intact";
   }
@@ -291,8 +222,12 @@ TEST(Conversion, ReadsTheDecimalSeparatorOfTheLocale) {
       }
     }
     // Dates keep their points.
-    for (std::size_t at; (at = bytes.find("01,01,2000")) != std::string::npos;) {
-      bytes.replace(at, 10, "01.01.2000");
+    for (const std::string date : {"01.01.2000", "02.01.2000"}) {
+      std::string withCommas = date;
+      std::replace(withCommas.begin(), withCommas.end(), '.', ',');
+      for (std::size_t at; (at = bytes.find(withCommas)) != std::string::npos;) {
+        bytes.replace(at, date.size(), date);
+      }
     }
   }
   {
@@ -307,7 +242,7 @@ TEST(Conversion, ReadsTheDecimalSeparatorOfTheLocale) {
     PutExports(folder, "2000", WorkedExports());
     const RunResult run = RunProgram(folder.Path(), {"2000"}, {"LC_ALL=de_DE.UTF-8"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(RuntimeMessage(run, "KonvertierungsFehler"),
+    EXPECT_EQ(RuntimeBoxMessage(run, "KonvertierungsFehler"),
               "'62.318' ist kein gültiger Fließkommawert.");
   }
   {
@@ -315,7 +250,7 @@ TEST(Conversion, ReadsTheDecimalSeparatorOfTheLocale) {
     PutExports(folder, "2000", commas);
     const RunResult run = RunProgram(folder.Path(), {"2000"}, {"LC_ALL=en_US.UTF-8"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(RuntimeMessage(run, "KonvertierungsFehler"),
+    EXPECT_EQ(RuntimeBoxMessage(run, "KonvertierungsFehler"),
               "'62,318' ist kein gültiger Fließkommawert.");
   }
   // The first of LC_ALL, LC_NUMERIC and LANG that is set and not empty names the locale; the C
@@ -336,7 +271,7 @@ TEST(Conversion, ReadsTheDecimalSeparatorOfTheLocale) {
     const RunResult run = RunProgram(folder.Path(), {"2000"}, choice.env);
     EXPECT_EQ(run.exitCode, choice.comma ? 0 : 1) << choice.env[1] << " " << choice.env[2];
     if (!choice.comma) {
-      EXPECT_EQ(RuntimeMessage(run, "KonvertierungsFehler"),
+      EXPECT_EQ(RuntimeBoxMessage(run, "KonvertierungsFehler"),
                 "'62,318' ist kein gültiger Fließkommawert.");
     }
   }
@@ -357,9 +292,9 @@ TEST(Conversion, AnExportThatCannotBeDeletedLeavesAllThirteen) {
     }
     const RunResult run = RunProgram(folder.Path(), {"2000"});
     EXPECT_EQ(run.exitCode, 1) << code;
-    EXPECT_EQ(RuntimeMessage(run, "DateiFehler"), "Dateizugriff verweigert.") << code;
+    EXPECT_EQ(RuntimeBoxMessage(run, "DateiFehler"), "Dateizugriff verweigert.") << code;
     EXPECT_EQ(run.out, "") << "no end message";
-    auto names = ExportNames("2000");
+    auto names = SortedExportNames("2000");
     names.insert(names.begin(), "_2000.TXT");
     EXPECT_EQ(folder.List(), names) << code << ": every export kept";
     EXPECT_EQ(folder.Read("_2000.TXT"), WorkedYearFile()) << "the year file is complete";
@@ -376,9 +311,9 @@ TEST(Conversion, AWriteProtectedYearFileStaysAsItWas) {
   }
   const RunResult run = RunProgram(folder.Path(), {"2000"});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(RuntimeMessage(run, "DateiFehler"), "Dateizugriff verweigert.");
+  EXPECT_EQ(RuntimeBoxMessage(run, "DateiFehler"), "Dateizugriff verweigert.");
   EXPECT_EQ(folder.Read("_2000.TXT"), "old year file");
-  auto names = ExportNames("2000");
+  auto names = SortedExportNames("2000");
   names.insert(names.begin(), "_2000.TXT");
   EXPECT_EQ(folder.List(), names) << "no export deleted, no temporary file left";
 }
@@ -402,6 +337,13 @@ std::vector<std::string> SectionRows(const std::string& yearFile, const std::str
     }
   }
   return rows;
+}
+
+// The markers of the sections with one row per day: the sun, the moon and the eight planets.
+std::vector<std::string> DayMarkers() {
+  std::vector<std::string> markers{std::string(kSunExport.marker), std::string(kMoonExport.marker)};
+  for (const PlanetExport& planet : kPlanetExports) markers.emplace_back(planet.marker);
+  return markers;
 }
 
 std::vector<std::string> Cells(const std::string& row) {
@@ -439,8 +381,7 @@ TEST_F(BundledYear, ConvertsWithOnlyTheEndMessage) {
   EXPECT_EQ(run_->err, "");
   EXPECT_EQ(folder_->List(), std::vector<std::string>{"_2026.TXT"});
   EXPECT_EQ(yearFile_->substr(0, 4), "V2\r\n");
-  for (const char* marker : {"-SONNE-", "-MOND-", "-MERKUR-", "-VENUS-", "-MARS-", "-JUPITER-",
-                             "-SATURN-", "-URANUS-", "-NEPTUN-", "-PLUTO-"}) {
+  for (const std::string& marker : DayMarkers()) {
     EXPECT_EQ(SectionRows(*yearFile_, marker).size(), 365u) << marker;
   }
 }
@@ -571,8 +512,7 @@ TEST(ReferenceYear, ConvertsWithOnlyTheEndMessage) {
     yearFiles[keep] = folder.Read("_2026.TXT");
   }
   EXPECT_EQ(yearFiles[0], yearFiles[1]);
-  for (const char* marker : {"-SONNE-", "-MOND-", "-MERKUR-", "-VENUS-", "-MARS-", "-JUPITER-",
-                             "-SATURN-", "-URANUS-", "-NEPTUN-", "-PLUTO-"}) {
+  for (const std::string& marker : DayMarkers()) {
     EXPECT_EQ(SectionRows(yearFiles[0], marker).size(), 365u) << marker;
   }
   EXPECT_FALSE(SectionRows(yearFiles[0], "-GRF-").empty());

@@ -91,15 +91,6 @@ class ImmutableGuard {
   bool set_ = false;
 };
 
-std::vector<std::string> ExportNames() {
-  std::vector<std::string> names;
-  for (const char* code : {"_JG", "_JM", "_JU", "_MA", "_ME", "_MO", "_NE", "_OR", "_PL", "_SA",
-                           "_SO", "_UR", "_VE"}) {
-    names.push_back(code + std::string("2026.TXT"));
-  }
-  return names;
-}
-
 // The runtime error box of a failed file operation: its first line, and `message` as its second;
 // exit code 1 and no end message.
 void ExpectFileFailureBox(const RunResult& run, const std::string& message,
@@ -178,7 +169,7 @@ TEST(Faults, AnExportInUseLeavesAllThirteen) {
   if (!busy->Failure().empty()) GTEST_SKIP() << busy->Failure();
   const RunResult run = RunProgram(folder.Path(), {"2026"});
   ExpectFileFailureBox(run, "Dateizugriff verweigert.", "busy export");
-  std::vector<std::string> remaining = ExportNames();
+  std::vector<std::string> remaining = SortedExportNames("2026");
   remaining.insert(remaining.begin(), kYearFile);
   EXPECT_EQ(folder.List(), remaining) << "no export deleted";
   EXPECT_EQ(folder.Read(kYearFile), BundledYearFile()) << "the year file is complete";
@@ -210,7 +201,7 @@ TEST(Faults, AnAppendOnlyExportLeavesAllThirteen) {
   if (!appendOnly.IsSet()) GTEST_SKIP() << "chattr +a is not available here (needs root)";
   const RunResult run = RunProgram(folder.Path(), {"2026"});
   ExpectFileFailureBox(run, "Dateizugriff verweigert.", "append-only export");
-  std::vector<std::string> remaining = ExportNames();
+  std::vector<std::string> remaining = SortedExportNames("2026");
   remaining.insert(remaining.begin(), kYearFile);
   EXPECT_EQ(folder.List(), remaining) << "no export deleted";
   EXPECT_EQ(folder.Read(kYearFile), BundledYearFile()) << "the year file is complete";
@@ -219,39 +210,9 @@ TEST(Faults, AnAppendOnlyExportLeavesAllThirteen) {
 // Runs the program in `folder` as the user and group `id` (no supplementary groups).
 RunResult RunAsUser(const std::string& folder, const std::vector<std::string>& arguments,
                     uid_t id) {
-  char outPath[] = "/tmp/jahrtab-out-XXXXXX";
-  char errPath[] = "/tmp/jahrtab-err-XXXXXX";
-  const int outFd = ::mkstemp(outPath);
-  const int errFd = ::mkstemp(errPath);
-  std::vector<char*> argv{const_cast<char*>(JAHRTAB_PROGRAM)};
-  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  char locale[] = "LC_ALL=C";
-  char* envp[] = {locale, nullptr};
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(outFd, 1);
-    ::dup2(errFd, 2);
-    if (::setgroups(0, nullptr) != 0 || ::setgid(id) != 0 || ::setuid(id) != 0) ::_exit(125);
-    if (::chdir(folder.c_str()) != 0) ::_exit(126);
-    ::execve(JAHRTAB_PROGRAM, argv.data(), envp);
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ::close(outFd);
-  ::close(errFd);
-  auto read = [](const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  };
-  RunResult result{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), read(outPath),
-                   read(errPath)};
-  ::unlink(outPath);
-  ::unlink(errPath);
-  return result;
+  RunOptions options;
+  options.user = id;
+  return RunProgramWith(folder, arguments, options);
 }
 
 TEST(Faults, AnExportThatCannotBeOpenedEndsTheRunBeforeWriting) {
@@ -291,7 +252,7 @@ TEST(Faults, ExportsOfAnotherUserInAStickyFolderAreAllKept) {
                  << ")";
   }
   ExpectFileFailureBox(run, "Dateizugriff verweigert.", "sticky folder");
-  std::vector<std::string> remaining = ExportNames();
+  std::vector<std::string> remaining = SortedExportNames("2026");
   remaining.insert(remaining.begin(), kYearFile);
   EXPECT_EQ(folder.List(), remaining) << "no export deleted";
   EXPECT_EQ(folder.Read(kYearFile), BundledYearFile());

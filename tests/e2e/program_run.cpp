@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,6 +15,8 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "vocabulary/exports.h"
 
 extern char** environ;
 
@@ -117,6 +120,10 @@ ProgramRun::ProgramRun(const std::string& folder, const std::vector<std::string>
   if (pid_ == 0) {
     ::dup2(outFd_, 1);
     ::dup2(errFd_, 2);
+    if (options.user && (::setgroups(0, nullptr) != 0 || ::setgid(*options.user) != 0 ||
+                         ::setuid(*options.user) != 0)) {
+      ::_exit(125);
+    }
     if (::chdir(folder.c_str()) != 0) ::_exit(126);
     if (options.inChild) options.inChild();
     ::alarm(options.timeoutSeconds);  // kept across exec
@@ -168,11 +175,7 @@ const std::string& BundledYearFile() {
 }
 
 std::vector<std::string> SortedExportNames(const std::string& year) {
-  std::vector<std::string> names;
-  for (const char* code : {"_OR", "_SO", "_ME", "_VE", "_MA", "_JU", "_SA", "_UR", "_NE", "_PL",
-                           "_MO", "_JG", "_JM"}) {
-    names.push_back(code + year + ".TXT");
-  }
+  std::vector<std::string> names = InputFileNames(year);
   std::sort(names.begin(), names.end());
   return names;
 }

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,9 @@ struct RunOptions {
   std::function<void()> inChild;
   // The run is ended by SIGALRM after this many seconds (a run that blocks).
   unsigned timeoutSeconds = 120;
+  // Runs the program as this user and group id (no supplementary groups); needs root. Exit code
+  // 125 when the switch fails.
+  std::optional<uid_t> user;
 };
 
 // A run in the background: started by the constructor, waited for by Wait.
@@ -87,7 +91,7 @@ RunResult RunProgramWith(const std::string& folder, const std::vector<std::strin
 // of its own; made once.
 const std::string& BundledYearFile();
 
-// The names of the thirteen exports of `year`, sorted.
+// The names of the thirteen exports of `year`, sorted (as a folder lists them).
 std::vector<std::string> SortedExportNames(const std::string& year);
 
 // The second line of the runtime error box on standard error ("" when the first line is not

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/e2e/program_run.h"
+#include "vocabulary/exports.h"
 
 namespace jahrtab::e2e {
 namespace {
@@ -183,10 +184,7 @@ TEST(Trace, ARunSyncsTheYearFileBeforeItsRenameAndTheRenameBeforeAnyDeletion) {
     std::vector<std::string> expected = {"create", "write",       "sync",       "close",
                                          "rename", "open folder", "sync folder"};
     if (!keep) {
-      for (const char* code : {"_OR", "_SO", "_ME", "_VE", "_MA", "_JU", "_SA", "_UR", "_NE", "_PL",
-                               "_MO", "_JG", "_JM"}) {
-        expected.push_back("unlink " + std::string(code) + "2026.TXT");
-      }
+      for (const std::string& name : InputFileNames("2026")) expected.push_back("unlink " + name);
     }
     EXPECT_EQ(steps, expected) << (keep ? "keep" : "delete") << "\n" << logs.Read("trace");
     EXPECT_EQ(folder.Read(kYearFile), BundledYearFile());

@@ -10,12 +10,12 @@
 #include <string>
 #include <string_view>
 
-#include "app/failures.h"
-#include "app/texts.h"
-#include "app/year_tables.h"
 #include "derive/calendar.h"
 #include "readers/cell_parsers.h"
 #include "readers/number_conversion.h"
+#include "vocabulary/failures.h"
+#include "vocabulary/texts.h"
+#include "vocabulary/year_tables.h"
 
 namespace jahrtab {
 namespace {
@@ -66,10 +66,17 @@ bool StartsNegative(std::string_view text) {
 
 // The targets (not file-local: the build uses one of them).
 
+// The real conversion with a point as the decimal separator, and with a comma.
+long double ConvertWithPoint(std::string_view text) {
+  return ConvertReal(text, '.');
+}
+long double ConvertWithComma(std::string_view text) {
+  return ConvertReal(text, ',');
+}
+
 void FuzzConvertReal(std::string_view text) {
-  SetDecimalSeparator('.');
   long double value = 0;
-  const bool accepted = Accepts(ConvertReal, text, texts::kNotReal, Quote::Whole, value);
+  const bool accepted = Accepts(ConvertWithPoint, text, texts::kNotReal, Quote::Whole, value);
   if (accepted) {
     CHECK(std::isfinite(value));
     CHECK(text.find_first_of("0123456789") != std::string_view::npos || value == 0);
@@ -77,15 +84,14 @@ void FuzzConvertReal(std::string_view text) {
   // Blanks around the number change nothing.
   long double padded = 0;
   const std::string paddedText = "  " + std::string(text) + " ";
-  CHECK(Accepts(ConvertReal, paddedText, texts::kNotReal, Quote::Whole, padded) == accepted);
+  CHECK(Accepts(ConvertWithPoint, paddedText, texts::kNotReal, Quote::Whole, padded) == accepted);
   if (accepted) CHECK(Same(padded, value));
   // The same text written with the other separator, read with it, gives the same value.
   std::string swapped(text);
   for (char& c : swapped) c = c == '.' ? ',' : c == ',' ? '.' : c;
-  SetDecimalSeparator(',');
   long double other = 0;
-  const bool otherAccepted = Accepts(ConvertReal, swapped, texts::kNotReal, Quote::Whole, other);
-  SetDecimalSeparator('.');
+  const bool otherAccepted =
+      Accepts(ConvertWithComma, swapped, texts::kNotReal, Quote::Whole, other);
   CHECK(otherAccepted == accepted);
   if (accepted) CHECK(Same(other, value));
 }
@@ -122,7 +128,6 @@ void FuzzNormalizeTimeCell(std::string_view text) {
 
 template <typename Parse>
 void FuzzAngleOrTime(Parse parse, std::string_view text) {
-  SetDecimalSeparator('.');
   long double value = 0;
   if (!Accepts(parse, text, texts::kNotReal, Quote::Piece, value)) return;
   CHECK(std::isfinite(value));
@@ -131,23 +136,22 @@ void FuzzAngleOrTime(Parse parse, std::string_view text) {
 
 template <typename Parse>
 void FuzzMarked(Parse parse, std::string_view text) {
-  SetDecimalSeparator('.');
   long double value = 0;
   if (Accepts(parse, text, texts::kNotReal, Quote::Rebuilt, value)) CHECK(std::isfinite(value));
 }
 
 void FuzzParseHours(std::string_view text) {
   // In degrees, as the readers take a right ascension: a value is finite or refused.
-  FuzzAngleOrTime([](std::string_view cell) { return ParseHours(cell, 15); }, text);
+  FuzzAngleOrTime([](std::string_view cell) { return ParseHours(cell, '.', 15); }, text);
 }
 void FuzzParseDegrees(std::string_view text) {
-  FuzzAngleOrTime([](std::string_view cell) { return ParseDegrees(cell); }, text);
+  FuzzAngleOrTime([](std::string_view cell) { return ParseDegrees(cell, '.'); }, text);
 }
 void FuzzParseMarkedNumber(std::string_view text) {
-  FuzzMarked(ParseMarkedNumber, text);
+  FuzzMarked([](std::string_view cell) { return ParseMarkedNumber(cell, '.'); }, text);
 }
 void FuzzParseMagnitude(std::string_view text) {
-  FuzzMarked(ParseMagnitude, text);
+  FuzzMarked([](std::string_view cell) { return ParseMagnitude(cell, '.'); }, text);
 }
 
 namespace {

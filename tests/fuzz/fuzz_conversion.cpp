@@ -18,22 +18,31 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
 
 #include "app/run_driver.h"
-#include "app/texts.h"
 #include "tests/unit/memory_platform.h"
+#include "vocabulary/exports.h"
+#include "vocabulary/texts.h"
 
 namespace {
 
 using jahrtab::BoxKind;
 using jahrtab::testing::MemoryPlatform;
 
-const char* const kCodes[] = {"_OR", "_SO", "_MO", "_ME", "_VE", "_MA", "_JU",
-                              "_SA", "_UR", "_NE", "_PL", "_JG", "_JM"};
+// The exports in the order in which byte 0 picks them (the seed corpus is made for this order).
+const std::string_view kCodes[] = {jahrtab::kLocationExport.code,   jahrtab::kSunExport.code,
+                                   jahrtab::kMoonExport.code,       jahrtab::kPlanetExports[0].code,
+                                   jahrtab::kPlanetExports[1].code, jahrtab::kPlanetExports[2].code,
+                                   jahrtab::kPlanetExports[3].code, jahrtab::kPlanetExports[4].code,
+                                   jahrtab::kPlanetExports[5].code, jahrtab::kPlanetExports[6].code,
+                                   jahrtab::kPlanetExports[7].code, jahrtab::kSpotExport.code,
+                                   jahrtab::kSatExport.code};
 constexpr int kExportCount = 13;
+static_assert(std::size(kCodes) == jahrtab::kExportCount);
 const char kYear[] = "2026";
 const char kOldYearFile[] = "V2\r\nthe year file of an earlier run\r\n";
 
@@ -56,7 +65,7 @@ std::string FirstLines(const std::string& code, int lines) {
   return bytes.substr(0, end);
 }
 
-std::string Name(const char* code) {
+std::string Name(std::string_view code) {
   return std::string(code) + kYear + ".TXT";
 }
 
@@ -76,10 +85,12 @@ std::string Name(const char* code) {
 const std::map<std::string, std::string>& BaseYear() {
   static const std::map<std::string, std::string> year = [] {
     std::map<std::string, std::string> files;
-    for (const char* code : kCodes) {
-      const std::string c = code;
-      const int lines = c == "_OR" ? 1 : c == "_JG" ? 10 : c == "_JM" ? 16 : 4;
-      files[Name(code)] = FirstLines(c, lines);
+    for (const std::string_view code : kCodes) {
+      const int lines = code == jahrtab::kLocationExport.code ? 1
+                        : code == jahrtab::kSpotExport.code   ? 10
+                        : code == jahrtab::kSatExport.code    ? 16
+                                                              : 4;
+      files[Name(code)] = FirstLines(std::string(code), lines);
     }
     // Unchanged, the year converts: otherwise every input would only test the failure paths.
     MemoryPlatform platform;
@@ -166,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           Contains(yearFile, "\r\n-GRF-\r\n") && Contains(yearFile, "\r\n-JMONDE-\r\n"));
     CHECK(yearFile.size() >= 2 && yearFile.compare(yearFile.size() - 2, 2, "\r\n") == 0);
     if (diskFills) CHECK(yearFile.size() <= platform.writeLimit);
-    for (const char* code : kCodes) {
+    for (const std::string_view code : kCodes) {
       const auto file = platform.files.find(Name(code));
       if (keep) {
         CHECK(file != platform.files.end() && file->second == before.at(Name(code)));

@@ -81,7 +81,7 @@ TEST(PrintedSeparation, PrintsTheTwoDecimalsOfThe80BitAngle) {
 TEST(ComputeMoonDistances, UsesTheFirstMoonRowOfTheSameDateText) {
   YearTables tables;
   auto moon = [&](const char* date, long double ra, long double dec) {
-    MoonRow& row = tables.MoonTable.Append("_MO2000.TXT");
+    MoonRow& row = tables.MoonTable.Append();
     row.Datum = date;
     row.RaDeg = ra;
     row.DecDeg = dec;
@@ -90,7 +90,7 @@ TEST(ComputeMoonDistances, UsesTheFirstMoonRowOfTheSameDateText) {
   moon("02.01.2000", 280, -18);
   moon("02.01.2000", 100, 23);  // a second row of the same date is never used
   auto planet = [&](int index, const char* date) {
-    PlanetRow& row = tables.PlanetTable(index).Append("_XX2000.TXT");
+    PlanetRow& row = tables.PlanetTable(index).Append();
     row.Datum = date;
     row.RaDeg = 100;
     row.DecDeg = 23;
@@ -112,7 +112,7 @@ TEST(ComputeMoonDistances, UsesTheFirstMoonRowOfTheSameDateText) {
   EXPECT_TRUE(NearLd(tables.PlanetTable(5).At(3).MondAbst, 175, 5e-7L));
 
   YearTables noMoon;
-  noMoon.PlanetTable(2).Append("") = tables.PlanetTable(1).At(1);
+  noMoon.PlanetTable(2).Append() = tables.PlanetTable(1).At(1);
   ComputeMoonDistances(noMoon);
   EXPECT_EQ(noMoon.PlanetTable(2).At(1).MondAbst, 0);
 }
@@ -121,11 +121,11 @@ TEST(ComputeMoonDistances, EndsTheRunWhenADistanceIsNoReal) {
   // Right ascensions so far apart that their difference overflows: the cosine of an infinite
   // angle is NaN, which would be written as a distance.
   YearTables tables;
-  MoonRow& moon = tables.MoonTable.Append("_MO2000.TXT");
+  MoonRow& moon = tables.MoonTable.Append();
   moon.Datum = "01.01.2000";
   moon.RaDeg = -4.5e4930L * 15;
   moon.DecDeg = 0;
-  PlanetRow& planet = tables.PlanetTable(5).Append("_SA2000.TXT");
+  PlanetRow& planet = tables.PlanetTable(5).Append();
   planet.Datum = "01.01.2000";
   planet.RaDeg = 7e4930L * 15;
   planet.DecDeg = 0;

@@ -5,8 +5,11 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
-#include "app/failures.h"
+#include "readers/read_context.h"
+#include "tests/unit/memory_platform.h"
+#include "vocabulary/failures.h"
 
 namespace jahrtab::testing {
 
@@ -29,6 +32,19 @@ std::string ConversionMessage(Action action) {
     return failure.message;
   }
   return "";
+}
+
+// A read context for the year text 2000 on `platform`, with `separator` as the decimal separator;
+// the notices go to `notices`.
+inline ReadContext TestContext(MemoryPlatform& platform, std::vector<std::string>& notices,
+                               char separator = '.') {
+  return ReadContext{platform, "2000", separator,
+                     [&notices](const std::string& text) { notices.push_back(text); }};
+}
+inline ReadContext TestContext(MemoryPlatform& platform, char separator = '.') {
+  return ReadContext{platform, "2000", separator, [](const std::string& text) {
+                       ADD_FAILURE() << "unexpected notice " << text;
+                     }};
 }
 
 // The texts of the system are Windows-1252; test expectations are written in UTF-8 and

@@ -30,9 +30,12 @@ import subprocess
 import sys
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+import export_codes  # noqa: E402  (the export codes as the program has them)
+
 YEAR = "2026"
-CODES = ["_OR", "_SO", "_ME", "_VE", "_MA", "_JU", "_SA", "_UR", "_NE", "_PL", "_MO", "_JG", "_JM"]
-PLANETS = ["_ME", "_VE", "_MA", "_JU", "_SA", "_UR", "_NE", "_PL"]
+CODES = export_codes.ALL
+PLANETS = export_codes.PLANETS
 TITLES = ["FEHLER", "Info", "Anwendungsfehler"]
 BOX_TIMEOUT = 60.0  # seconds for one run of the Windows program
 
@@ -75,7 +78,7 @@ def decimal_commas(folder):
     def change(index, fields):
         if index > 0:
             fields[1:] = [cell.replace(b".", b",") for cell in fields[1:]]
-    for code in ["_MO"] + PLANETS:
+    for code in [export_codes.MOON] + PLANETS:
         edit_lines(folder, code, change)
 
 

@@ -1,181 +1,18 @@
-// The export readers, fed from files held in memory.
+// The moon, planet and Red Spot readers, fed from files held in memory.
+#include "readers/body_readers.h"
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <map>
 
-#include "readers/body_readers.h"
-#include "readers/export_file.h"
-#include "readers/location_sun_reader.h"
-#include "readers/sat_reader.h"
 #include "tests/export_lines.h"
 #include "tests/unit/memory_platform.h"
 #include "tests/unit/test_support.h"
+#include "vocabulary/exports.h"
 
 namespace jahrtab::testing {
 namespace {
-
-TEST(ExportFile, EndsLinesAtCrCrLfAndLfAndStopsAtByte26) {
-  MemoryPlatform platform;
-  platform.files["f"] = std::string("a\r\nb\rc\nd\r\n\r\ne") + "\x1A" + "after\r\n";
-  ExportFile file(platform, "f");
-  std::vector<std::string> lines;
-  while (!file.AtEnd()) {
-    file.ReadLine();
-    lines.emplace_back(file.Line());
-  }
-  EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c", "d", "", "e"}));
-
-  platform.files["g"] = "last line without end";
-  ExportFile g(platform, "g");
-  g.ReadLine();
-  EXPECT_EQ(g.Line(), "last line without end");
-  EXPECT_TRUE(g.AtEnd());
-
-  platform.files["h"] = "";
-  ExportFile h(platform, "h");
-  EXPECT_TRUE(h.AtEnd());
-  h.ReadLine();
-  EXPECT_EQ(h.Line(), "");
-}
-
-TEST(ExportFile, SkipsBlankLinesForData) {
-  MemoryPlatform platform;
-  platform.files["f"] = "head\r\n\r\n \t \r\nrow\r\n\x01\r\n";
-  ExportFile file(platform, "f");
-  file.ReadLine();
-  ASSERT_TRUE(file.NextDataLine());
-  EXPECT_EQ(file.Line(), "row");
-  EXPECT_FALSE(file.NextDataLine());
-}
-
-TEST(ExportFile, StopsAtALineLongerThan64KiB) {
-  const std::string longest(kMaxLineLength, '1');
-  const struct {
-    const char* what;
-    std::string bytes;
-    int linesRead;  // before the long line, or all of them when no line is too long
-    bool stops;
-  } cases[] = {
-      {"a line of exactly 64 KiB", "h\r\n" + longest + "\r\nrow\r\n", 3, false},
-      {"the same without a line end", longest, 1, false},
-      {"one byte more", "h\r\n" + longest + "1\r\nrow\r\n", 1, true},
-      {"a heading", longest + "1\n", 0, true},
-      {"a blank line", "h\r\n" + std::string(kMaxLineLength + 1, ' ') + "\r\n", 1, true},
-      {"zero bytes without a line end", "h\r\n" + std::string(3 * kMaxLineLength, '\0'), 1, true},
-  };
-  for (const auto& c : cases) {
-    MemoryPlatform platform;
-    platform.files["_MO2000.TXT"] = c.bytes;
-    ExportFile file(platform, "_MO2000.TXT");
-    int read = 0;
-    try {
-      for (; !file.AtEnd(); ++read) {
-        file.ReadLine();
-        EXPECT_LE(file.Line().size(), kMaxLineLength) << c.what;
-      }
-      EXPECT_FALSE(c.stops) << c.what << ": no stop";
-    } catch (const Stop& stop) {
-      EXPECT_TRUE(c.stops) << c.what;
-      EXPECT_EQ(stop.text, "Zeile zu lang in _MO2000.TXT") << c.what;
-    }
-    EXPECT_EQ(read, c.linesRead) << c.what;
-  }
-}
-
-TEST(LocationReader, JoinsTheFirstThreeFieldsOfTheFirstLine) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"Musterstadt\t52.5\t13.4\r\n", "Musterstadt, Breite 52.5, L\xE4nge 13.4"},
-      {"Ort\t1\t2\t3\t4\r\nsecond\tline\tignored\r\n", "Ort, Breite 1, L\xE4nge 2"},
-      {"Nur ein Feld\r\n", "Nur ein Feld, Breite , L\xE4nge "},
-      {"", ", Breite , L\xE4nge "},
-      {" Ort \t 50\xB0 N \t", " Ort , Breite  50\xB0 N , L\xE4nge "},
-  };
-  for (const auto& [file, expected] : cases) {
-    MemoryPlatform platform;
-    platform.files["_OR2000.TXT"] = file;
-    EXPECT_EQ(ReadLocation(platform, "2000"), expected);
-  }
-}
-
-std::string SunHeading(const std::string& heading15) {
-  return Columns(22, {{15, heading15}});
-}
-
-TEST(SunReader, MapsTheTwilightColumnsAndNormalizesTimes) {
-  MemoryPlatform platform;
-  platform.files["_SO2000.TXT"] = CrlfLines({
-      SunHeading("Naut. Anf."),
-      WorkedSunLine(),
-      "",
-      "02.01.2000 and more",  // only a date
-      Columns(18, {{1, "03.01.2000"}, {9, "--"}, {11, " "}, {13, "12:34:56"}, {14, "-"}}),
-  });
-  YearTables tables;
-  ReadSun(platform, "2000", tables);
-  ASSERT_EQ(tables.SunTable.count, 3);
-  const SunRow& a = tables.SunTable.At(1);
-  EXPECT_EQ(a.Datum.View(), "01.01.2000");
-  const std::pair<const TimeText*, const char*> expected[] = {
-      {&a.Aufg, "08:23"},    {&a.Unter, "16:34"},   {&a.ZivAnf, "07:44"},  {&a.ZivEnde, "17:13"},
-      {&a.NautAnf, "07:02"}, {&a.NautEnd, "17:55"}, {&a.AstrAnf, "06:22"}, {&a.AstrEnde, "18:35"},
-  };
-  for (const auto& [field, text] : expected) EXPECT_EQ(field->View(), text);
-  const SunRow& b = tables.SunTable.At(2);
-  EXPECT_EQ(b.Datum.View(), "02.01.2000") << "first 10 characters of the date";
-  for (const TimeText* t : {&b.Aufg, &b.Unter, &b.ZivAnf, &b.ZivEnde, &b.NautAnf, &b.NautEnd,
-                            &b.AstrAnf, &b.AstrEnde}) {
-    EXPECT_EQ(t->View(), "--:--");
-  }
-  const SunRow& c = tables.SunTable.At(3);
-  EXPECT_EQ(c.Aufg.View(), "--:--");
-  EXPECT_EQ(c.Unter.View(), "--:--");
-  EXPECT_EQ(c.AstrAnf.View(), "12:34") << "a time text holds 5 characters";
-  EXPECT_EQ(c.AstrEnde.View(), "--:--");
-}
-
-TEST(SunReader, StopsWithoutTheTwilightHeading) {
-  const std::string headings[] = {
-      SunHeading("Naut. Anf"),  SunHeading("Naut. Anf. "),         SunHeading(" Naut. Anf."),
-      SunHeading("naut. anf."), Columns(14, {{14, "Naut. Anf."}}), "",
-  };
-  for (const std::string& heading : headings) {
-    MemoryPlatform platform;
-    platform.files["_SO2000.TXT"] = CrlfLines({heading, Columns(18, {{1, "01.01.2000"}})});
-    YearTables tables;
-    try {
-      ReadSun(platform, "2000", tables);
-      ADD_FAILURE() << "no stop for heading line '" << heading << "'";
-    } catch (const Stop& stop) {
-      EXPECT_EQ(stop.text,
-                Cp1252("Sonnenephemeriden ohne Dämmerung. Einschalten und nochmal von vorn!"));
-      EXPECT_EQ(tables.SunTable.count, 0);
-    }
-  }
-}
-
-TEST(SunReader, TakesAFullTableAndRefusesRow369) {
-  for (const int rows : {366, 368, 369}) {
-    MemoryPlatform platform;
-    std::string file = SunHeading("Naut. Anf.") + "\r\n";
-    for (int k = 1; k <= rows; ++k) file += Columns(18, {{1, std::to_string(k)}}) + "\r\n\r\n";
-    platform.files["_SO2000.TXT"] = file;
-    YearTables tables;
-    if (rows <= MaxDays) {
-      ReadSun(platform, "2000", tables);
-      EXPECT_EQ(tables.SunTable.count, rows);
-      EXPECT_EQ(tables.SunTable.At(rows).Datum.View(), std::to_string(rows)) << "file order";
-    } else {
-      try {
-        ReadSun(platform, "2000", tables);
-        ADD_FAILURE() << "369 rows accepted";
-      } catch (const Stop& stop) {
-        EXPECT_EQ(stop.text, Cp1252("Zu viele Einträge in _SO2000.TXT"));
-        EXPECT_EQ(tables.SunTable.count, MaxDays);
-      }
-    }
-  }
-}
 
 // A moon data line of 23 columns with the cells given, valid numbers elsewhere.
 std::string MoonLine(std::map<int, std::string> cells, int count = 23) {
@@ -188,7 +25,7 @@ MoonRow ReadOneMoonRow(const std::string& line) {
   MemoryPlatform platform;
   platform.files["_MO2000.TXT"] = CrlfLines({"headings", line});
   YearTables tables;
-  ReadMoon(platform, "2000", tables);
+  ReadMoon(TestContext(platform), tables);
   EXPECT_EQ(tables.MoonTable.count, 1);
   return tables.MoonTable.At(1);
 }
@@ -244,7 +81,7 @@ TEST(MoonReader, EndsTheRunOnCellsThatAreNoNumbers) {
     MemoryPlatform platform;
     platform.files["_MO2000.TXT"] = CrlfLines({"headings", line});
     YearTables tables;
-    EXPECT_EQ(ConversionMessage([&] { ReadMoon(platform, "2000", tables); }),
+    EXPECT_EQ(ConversionMessage([&] { ReadMoon(TestContext(platform), tables); }),
               text + Cp1252(" ist kein gültiger Fließkommawert"));
   }
 }
@@ -259,8 +96,9 @@ std::string PlanetLine(std::map<int, std::string> cells, int count = 24) {
 
 TEST(PlanetReaders, ConvertEachColumn) {
   MemoryPlatform platform;
-  const char* const codes[] = {"_ME", "_VE", "_MA", "_JU", "_SA", "_UR", "_NE", "_PL"};
-  for (const char* code : codes) platform.files[code + std::string("2000.TXT")] = "headings\r\n";
+  for (const PlanetExport& planet : kPlanetExports) {
+    platform.files[InputFileName(planet.code, "2000")] = "headings\r\n";
+  }
   platform.files["_ME2000.TXT"] =
       CrlfLines({"headings",
                  PlanetLine({{7, "1.8765432"},
@@ -280,7 +118,7 @@ TEST(PlanetReaders, ConvertEachColumn) {
       CrlfLines({"headings", PlanetLine({{23, "pol. 43.4\""}, {24, "44.2\""}})});
   platform.files["_PL2000.TXT"] = CrlfLines({"headings", "", PlanetLine({{1, "31.12.2000"}})});
   YearTables tables;
-  ReadPlanets(platform, "2000", tables);
+  ReadPlanets(TestContext(platform), tables);
   const PlanetRow& me = tables.PlanetTable(1).At(1);
   EXPECT_EQ(me.Entf, 1.8765432L);
   EXPECT_TRUE(NearLd(me.RaDeg, 78));
@@ -317,12 +155,12 @@ TEST(PlanetReaders, EndTheRunOnMissingColumnsAndNonNumbers) {
   };
   for (const auto& c : cases) {
     MemoryPlatform platform;
-    for (const char* code : {"_ME", "_VE", "_MA", "_JU", "_SA", "_UR", "_NE", "_PL"}) {
-      platform.files[code + std::string("2000.TXT")] = "headings\r\n";
+    for (const PlanetExport& planet : kPlanetExports) {
+      platform.files[InputFileName(planet.code, "2000")] = "headings\r\n";
     }
     platform.files[c.code + std::string("2000.TXT")] = CrlfLines({"headings", c.line});
     YearTables tables;
-    EXPECT_EQ(ConversionMessage([&] { ReadPlanets(platform, "2000", tables); }),
+    EXPECT_EQ(ConversionMessage([&] { ReadPlanets(TestContext(platform), tables); }),
               c.text + Cp1252(" ist kein gültiger Fließkommawert"))
         << c.code;
   }
@@ -333,7 +171,7 @@ std::vector<std::string> SpotRows(const std::string& file) {
   MemoryPlatform platform;
   platform.files["_JG2000.TXT"] = file;
   YearTables tables;
-  ReadSpotTransits(platform, "2000", tables);
+  ReadSpotTransits(TestContext(platform), tables);
   std::vector<std::string> rows;
   for (int k = 1; k <= tables.SpotTable.count; ++k) {
     const SpotDay& day = tables.SpotTable.At(k);

@@ -1,10 +1,10 @@
-#include "app/failures.h"
+#include "vocabulary/failures.h"
 
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 
-#include "app/texts.h"
+#include "vocabulary/texts.h"
 
 namespace jahrtab {
 
@@ -46,11 +46,11 @@ std::string RuntimeErrorText(std::string_view className, std::string_view module
                              const void* address, std::string_view message) {
   char where[32];
   std::snprintf(where, sizeof where, "%016" PRIXPTR, reinterpret_cast<std::uintptr_t>(address));
-  std::string text = "Exception ";
+  std::string text = texts::kRuntimeException;
   text.append(className);
-  text += " im Modul ";
+  text += texts::kRuntimeInModule;
   text.append(module);
-  text += " bei ";
+  text += texts::kRuntimeAt;
   text += where;
   text += ".\n";
   text.append(message);

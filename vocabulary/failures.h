@@ -2,6 +2,9 @@
 // - Stop: a failed precondition; the driver shows a "FEHLER" box with the text and ends the run.
 // - ConversionFailure: a cell or date piece that is no number; the runtime error box.
 // - FileFailure (platform/platform.h): a failed file operation; the runtime error box.
+// The address that the runtime error box shows is where the failure was raised: the return
+// address into the function that called the raising helper (the conversion that refused a text,
+// the platform's file operation that failed), not the reader or writer further up.
 #pragma once
 
 #include <string>
@@ -19,12 +22,12 @@ struct Stop {
 
 struct ConversionFailure {
   std::string message;
-  const void* address;  // where the failure was raised
+  const void* address;  // in the conversion that raised it (see above)
 };
 
-// "'<text>' ist kein gültiger Fließkommawert"
+// "'<text>' ist kein gültiger Fließkommawert", with the address of the code that calls it.
 [[noreturn]] void RaiseNotReal(std::string_view text);
-// "'<text>' ist kein gültiger Integerwert"
+// "'<text>' ist kein gültiger Integerwert", with the address of the code that calls it.
 [[noreturn]] void RaiseNotInteger(std::string_view text);
 
 // The message of a failed file operation: "Datei nicht gefunden" for code 2, ...,

@@ -1,5 +1,8 @@
 // The program's own texts, as Windows-1252 bytes (the code page of the exports and of the year
-// file). Non-ASCII letters are written as escapes; the readable form stands beside each.
+// file): its messages, the words it writes into the year file and the words it looks for in the
+// exports. (The section markers stand with the exports in vocabulary/exports.h; the column words
+// of the headings with the values under them in the year file writer.) Non-ASCII letters are
+// written as escapes; the readable form stands beside each.
 // A hex escape swallows every hex digit behind it, so a letter a-f after an escape needs a
 // string break ("ge\xF6" "ffnet").
 #pragma once
@@ -84,11 +87,24 @@ inline constexpr char kTooManyOpen[] =
 inline constexpr char kAccessDenied[] = "Dateizugriff verweigert";  // code 5
 inline constexpr char kIoError[] = "I/O-Fehler ";                   // other codes + number
 
+// The first line of the runtime error box: "Exception <class> im Modul <module> bei <address>."
+inline constexpr char kRuntimeException[] = "Exception ";
+inline constexpr char kRuntimeInModule[] = " im Modul ";
+inline constexpr char kRuntimeAt[] = " bei ";
 // Class names shown in the first line of the runtime error box.
 inline constexpr char kFileFailureClass[] = "DateiFehler";
 inline constexpr char kConversionFailureClass[] = "KonvertierungsFehler";
 inline constexpr char kOutOfMemoryClass[] = "SpeicherFehler";
 inline constexpr char kOtherFailureClass[] = "LaufzeitFehler";
 inline constexpr char kOutOfMemory[] = "Zu wenig Arbeitsspeicher";
+
+// The location line of the year file: "<place>, Breite <latitude>, Länge <longitude>".
+inline constexpr char kLatitude[] = ", Breite ";
+inline constexpr char kLongitude[] = ", L\xE4nge ";  // ", Länge "
+
+// Words of the exports: the sun export's 15th heading, which only an export with the twilight
+// columns has, and the mark of an eastern elongation in a planet export.
+inline constexpr char kTwilightHeading[] = "Naut. Anf.";
+inline constexpr char kEast[] = "Ost";
 
 }  // namespace jahrtab::texts

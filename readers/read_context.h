@@ -1,0 +1,24 @@
+// What every reader of a run is handed, instead of anything held globally: the platform whose
+// files it opens, the year text that names the exports, the decimal separator of the user's
+// regional settings, and where a notice goes.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace jahrtab {
+
+// A message about the export being read that does not end the run (a satellite line with an
+// invalid number, which is dropped). The run shows it at once, before the reader goes on.
+using NoticeSink = std::function<void(const std::string& text)>;
+
+struct ReadContext {
+  Platform& platform;
+  std::string yearText;
+  char decimalSeparator = '.';
+  NoticeSink notice;
+};
+
+}  // namespace jahrtab

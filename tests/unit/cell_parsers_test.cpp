@@ -1,0 +1,110 @@
+// The cell parsers: times, angles, marked numbers and magnitudes, with the run's decimal
+// separator.
+#include "readers/cell_parsers.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/unit/test_support.h"
+
+namespace jahrtab::testing {
+namespace {
+
+TEST(NormalizeTimeCell, CompletesAndBlanksTimes) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"9:05", "09:05"},        {"12:34", "12:34"}, {"7", "07"},       {"--:--", "--:--"},
+      {"12-34", "--:--"},       {"", "--:--"},      {"   ", "--:--"},  {" 9:05", " 9:05"},
+      {"12:34:56", "12:34:56"}, {"--", "--:--"},    {"0:45", "00:45"},
+  };
+  for (const auto& [cell, expected] : cases) EXPECT_EQ(NormalizeTimeCell(cell), expected) << cell;
+}
+
+TEST(ParseHours, SumsTheMarkedParts) {
+  const long double r60 = 1.0L / 60, r3600 = 1.0L / 3600;
+  EXPECT_TRUE(NearLd(ParseHours("12h 30m 36s", '.'), 12.51L));
+  EXPECT_EQ(ParseHours("12h 30m 36s", '.'), (12 + 30 * r60) + 36 * r3600) << "the parts are "
+                                                                             "multiplied by 1/60";
+  EXPECT_TRUE(NearLd(ParseHours("30m", '.'), 0.5L));
+  EXPECT_EQ(ParseHours("12.5", '.'), 0) << "no marker: nothing converted";
+  EXPECT_EQ(ParseHours("", '.'), 0);
+  EXPECT_TRUE(NearLd(ParseHours("23h 59m 60s", '.'), 24));
+  EXPECT_TRUE(NearLd(ParseHours("2h 30m trailing", '.'), 2.5L)) << "text behind the last marker";
+  // A minus sign in front of the cell makes the whole value negative.
+  EXPECT_TRUE(NearLd(ParseHours("-1h 30m", '.'), -1.5L));
+  EXPECT_TRUE(NearLd(ParseHours(" -0h 30m", '.'), -0.5L));
+  EXPECT_EQ(ConversionMessage([] { ParseHours("xh 30m", '.'); }),
+            Cp1252("'x' ist kein gültiger Fließkommawert"));
+  EXPECT_EQ(ConversionMessage([] { ParseHours("1h 2x m", '.'); }),
+            Cp1252("' 2x ' ist kein gültiger Fließkommawert"));
+}
+
+TEST(ParseDegrees, SumsTheMarkedParts) {
+  struct Case {
+    const char* cell;
+    long double degrees;
+  };
+  const Case cases[] = {
+      {"23° 26' 24''", 23.44L},
+      {"45°", 45},
+      {"", 0},
+      {"12° 30'", 12.5L},
+      {"0° 31' 12\"", 0.52L},
+      {"31' 12\"", 0.52L},
+      {"21° 58' 40.5\"", 21 + 58 / 60.0L + 40.5L / 3600},
+      // Southern declinations carry one minus sign for the whole angle.
+      {"-12° 30' 24''", -(12 + 30 / 60.0L + 24 / 3600.0L)},
+      {"-0° 30'", -0.5L},
+      {"-23° 01' 18''", -(23 + 1 / 60.0L + 18 / 3600.0L)},
+      {"  -5° 15'", -5.25L},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(NearLd(ParseDegrees(Cp1252(c.cell), '.'), c.degrees)) << c.cell;
+  }
+  EXPECT_EQ(ConversionMessage([] { ParseDegrees(Cp1252("12° x'"), '.'); }),
+            Cp1252("' x' ist kein gültiger Fließkommawert"));
+}
+
+TEST(ParseMarkedNumber, DropsMarkersWithTheNineCharactersBehindThem) {
+  const std::pair<const char*, long double> cases[] = {
+      {"1.25°", 1.25L}, {"45.3° Ost", 45.3L}, {"45.3° West", 45.3L},
+      {"5.9\"", 5.9L},  {"7.5", 7.5L},        {"ø 3.5", 0},
+      {"12'34\"", 12},  {"44.2\"", 44.2L},    {"120.5° Ost", 120.5L},
+  };
+  for (const auto& [cell, value] : cases) {
+    const std::string text = Cp1252(cell);
+    if (value == 0) {
+      // "ø" takes the number behind it along; what remains is empty.
+      EXPECT_EQ(ConversionMessage([&] { ParseMarkedNumber(text, '.'); }),
+                Cp1252("'' ist kein gültiger Fließkommawert"));
+    } else {
+      EXPECT_EQ(ParseMarkedNumber(text, '.'), value) << cell;
+    }
+  }
+  EXPECT_EQ(ConversionMessage([] { ParseMarkedNumber("120.5 Ost", '.'); }),
+            Cp1252("'120.5 Ost' ist kein gültiger Fließkommawert"));
+  EXPECT_EQ(ConversionMessage([] { ParseMarkedNumber("", '.'); }),
+            Cp1252("'' ist kein gültiger Fließkommawert"));
+  // Characters more than nine places behind a marker stay.
+  EXPECT_EQ(ConversionMessage([] { ParseMarkedNumber(Cp1252("1° 123456789X"), '.'); }),
+            Cp1252("'19X' ist kein gültiger Fließkommawert"));
+}
+
+TEST(ParseMagnitude, DropsTheMagMarker) {
+  EXPECT_EQ(ParseMagnitude("-1.4 mag", '.'), -1.4L);
+  EXPECT_EQ(ParseMagnitude(" -12.74 mag", '.'), -12.74L);
+  EXPECT_EQ(ParseMagnitude("3.5", '.'), 3.5L);
+  EXPECT_EQ(ConversionMessage([] { ParseMagnitude("", '.'); }),
+            Cp1252("'' ist kein gültiger Fließkommawert"));
+  EXPECT_EQ(ConversionMessage([] { ParseMagnitude("-1.4mag", '.'); }),
+            Cp1252("'-1.4mag' ist kein gültiger Fließkommawert"));
+}
+
+TEST(CellParsers, ReadCommaDecimalsUnderACommaLocale) {
+  EXPECT_EQ(ParseMagnitude("-1,4 mag", ','), -1.4L);
+  EXPECT_EQ(ParseMarkedNumber(Cp1252("45,3° Ost"), ','), 45.3L);
+  EXPECT_TRUE(NearLd(ParseDegrees(Cp1252("21° 58' 40,5\""), ','), 21 + 58 / 60.0L + 40.5L / 3600));
+  EXPECT_EQ(ConversionMessage([] { ParseMagnitude("-1.4 mag", ','); }),
+            Cp1252("'-1.4' ist kein gültiger Fließkommawert"));
+}
+
+}  // namespace
+}  // namespace jahrtab::testing

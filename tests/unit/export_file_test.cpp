@@ -1,0 +1,120 @@
+// Reading an export line by line: line ends, the end-of-file mark, blank lines, the longest line,
+// the line count and the data lines handed to a reader.
+#include "readers/export_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/unit/memory_platform.h"
+#include "tests/unit/test_support.h"
+
+namespace jahrtab::testing {
+namespace {
+
+TEST(ExportFile, EndsLinesAtCrCrLfAndLfAndStopsAtByte26) {
+  MemoryPlatform platform;
+  platform.files["f"] = std::string("a\r\nb\rc\nd\r\n\r\ne") + "\x1A" + "after\r\n";
+  ExportFile file(platform, "f");
+  std::vector<std::string> lines;
+  while (!file.AtEnd()) {
+    file.ReadLine();
+    lines.emplace_back(file.Line());
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c", "d", "", "e"}));
+
+  platform.files["g"] = "last line without end";
+  ExportFile g(platform, "g");
+  g.ReadLine();
+  EXPECT_EQ(g.Line(), "last line without end");
+  EXPECT_TRUE(g.AtEnd());
+
+  platform.files["h"] = "";
+  ExportFile h(platform, "h");
+  EXPECT_TRUE(h.AtEnd());
+  h.ReadLine();
+  EXPECT_EQ(h.Line(), "");
+}
+
+TEST(ExportFile, SkipsBlankLinesForData) {
+  MemoryPlatform platform;
+  platform.files["f"] = "head\r\n\r\n \t \r\nrow\r\n\x01\r\n";
+  ExportFile file(platform, "f");
+  file.ReadLine();
+  ASSERT_TRUE(file.NextDataLine());
+  EXPECT_EQ(file.Line(), "row");
+  EXPECT_FALSE(file.NextDataLine());
+}
+
+TEST(ExportFile, StopsAtALineLongerThan64KiB) {
+  const std::string longest(kMaxLineLength, '1');
+  const struct {
+    const char* what;
+    std::string bytes;
+    int linesRead;  // before the long line, or all of them when no line is too long
+    bool stops;
+  } cases[] = {
+      {"a line of exactly 64 KiB", "h\r\n" + longest + "\r\nrow\r\n", 3, false},
+      {"the same without a line end", longest, 1, false},
+      {"one byte more", "h\r\n" + longest + "1\r\nrow\r\n", 1, true},
+      {"a heading", longest + "1\n", 0, true},
+      {"a blank line", "h\r\n" + std::string(kMaxLineLength + 1, ' ') + "\r\n", 1, true},
+      {"zero bytes without a line end", "h\r\n" + std::string(3 * kMaxLineLength, '\0'), 1, true},
+  };
+  for (const auto& c : cases) {
+    MemoryPlatform platform;
+    platform.files["_MO2000.TXT"] = c.bytes;
+    ExportFile file(platform, "_MO2000.TXT");
+    int read = 0;
+    try {
+      for (; !file.AtEnd(); ++read) {
+        file.ReadLine();
+        EXPECT_LE(file.Line().size(), kMaxLineLength) << c.what;
+      }
+      EXPECT_FALSE(c.stops) << c.what << ": no stop";
+    } catch (const Stop& stop) {
+      EXPECT_TRUE(c.stops) << c.what;
+      EXPECT_EQ(stop.text, "Zeile zu lang in _MO2000.TXT") << c.what;
+    }
+    EXPECT_EQ(read, c.linesRead) << c.what;
+  }
+}
+
+TEST(ExportFile, CountsTheLinesRead) {
+  MemoryPlatform platform;
+  platform.files["f"] = "head\r\n\r\nrow 3\nrow 4\r\n";
+  ExportFile file(platform, "f");
+  EXPECT_EQ(file.LineNumber(), 0);
+  file.ReadLine();
+  EXPECT_EQ(file.LineNumber(), 1);
+  ASSERT_TRUE(file.NextDataLine());
+  EXPECT_EQ(file.Line(), "row 3");
+  EXPECT_EQ(file.LineNumber(), 3) << "the blank line counts";
+  ASSERT_TRUE(file.NextDataLine());
+  EXPECT_EQ(file.LineNumber(), 4);
+}
+
+// A full table names no file; reading the data lines of an export adds its name.
+TEST(ReadDataLines, TurnsAFullTableIntoTheStopForItsExport) {
+  MemoryPlatform platform;
+  platform.files["_MO2000.TXT"] = "h\r\na\r\nb\r\nc\r\n";
+  ExportFile file(platform, "_MO2000.TXT");
+  file.ReadLine();
+  Table<int, 2> table;
+  std::vector<std::string> taken;
+  try {
+    ReadDataLines(file, [&](FieldCursor& line) {
+      table.Append() = 0;
+      taken.emplace_back(line.Field(1));
+    });
+    ADD_FAILURE() << "no stop";
+  } catch (const Stop& stop) {
+    EXPECT_EQ(stop.text, Cp1252("Zu viele Einträge in _MO2000.TXT"));
+    EXPECT_EQ(stop.text.substr(stop.argumentFrom), "_MO2000.TXT") << "the name is shown as given";
+  }
+  EXPECT_EQ(taken, (std::vector<std::string>{"a", "b"}));
+}
+
+}  // namespace
+}  // namespace jahrtab::testing

@@ -1,0 +1,89 @@
+// The time-ordered merge of the four satellite tables.
+#include "output/sat_section_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/unit/sat_events.h"
+
+namespace jahrtab::testing {
+namespace {
+
+TEST(NextSatTable, OrdersByBeginThenEndThenNumber) {
+  struct Case {
+    const char* what;
+    std::vector<std::vector<SatEvent>> tables;
+    std::vector<int> order;
+  };
+  const Case cases[] = {
+      {"19:59 before 20:00",
+       {{Both("05.01.2000", "20:00", "BB", "05.01.2000", "21:00")},
+        {},
+        {Both("05.01.2000", "19:59", "BB", "05.01.2000", "23:00")}},
+       {3, 1}},
+      {"10:00, 08:00, 09:00",
+       {{Both("05.01.2000", "10:00", "S", "05.01.2000", "11:00"),
+         Both("05.01.2000", "12:00", "S", "05.01.2000", "13:00")},
+        {Both("05.01.2000", "08:00", "S", "05.01.2000", "11:00"),
+         Both("05.01.2000", "12:30", "S", "05.01.2000", "13:00")},
+        {Both("05.01.2000", "09:00", "S", "05.01.2000", "11:00"),
+         Both("05.01.2000", "13:00", "S", "05.01.2000", "14:00")}},
+       {2, 3, 1, 1, 2, 3}},
+      {"the same minute: the earlier end first",
+       {{Both("05.01.2000", "20:00", "S", "05.01.2000", "22:00")},
+        {Both("05.01.2000", "20:00", "S", "05.01.2000", "21:00")}},
+       {2, 1}},
+      {"same begin and end: the lower number first",
+       {{},
+        {Both("05.01.2000", "20:00", "S", "05.01.2000", "21:00")},
+        {},
+        {Both("05.01.2000", "20:00", "S", "05.01.2000", "21:00")}},
+       {2, 4}},
+      {"a table whose second record begins first keeps its order",
+       {{Both("05.01.2000", "20:00", "S", "05.01.2000", "21:00"),
+         Both("04.01.2000", "15:00", "D", "05.01.2000", "03:00")},
+        {Both("05.01.2000", "20:30", "S", "05.01.2000", "21:00")}},
+       {1, 1, 2}},
+  };
+  for (const Case& c : cases) {
+    YearTables tables;
+    for (std::size_t t = 0; t < c.tables.size(); ++t) {
+      for (const SatEvent& e : c.tables[t]) tables.SatTable(static_cast<int>(t) + 1).Append() = e;
+    }
+    std::vector<int> order;
+    for (std::size_t n = 0; n < c.order.size(); ++n) {
+      const int k = NextSatTable(tables);
+      order.push_back(k);
+      tables.SatTable(k).Remove(1);
+    }
+    EXPECT_EQ(order, c.order) << c.what;
+  }
+}
+
+// First records one minute apart, the later one ending first: the 80-bit difference of the
+// begins lies a hair below one minute for 1376 of the 1440 minutes of a day.
+TEST(NextSatTable, EdgeOfTheTieWindowFallsAsThe80BitArithmeticDecides) {
+  int later = 0;
+  bool laterAt1203 = true;
+  for (int minute = 0; minute < 1440; ++minute) {
+    const int next = minute + 1;
+    char first[8], second[8];
+    std::snprintf(first, sizeof first, "%02d:%02d", minute / 60, minute % 60);
+    std::snprintf(second, sizeof second, "%02d:%02d", next / 60 % 24, next % 60);
+    const char* secondDate = next >= 1440 ? "06.01.2000" : "05.01.2000";
+    YearTables tables;
+    tables.SatTable(1).Append() = Both("05.01.2000", first, "S", "07.01.2000", "12:00");
+    tables.SatTable(2).Append() = Both(secondDate, second, "S", "06.01.2000", "12:00");
+    const bool laterFirst = NextSatTable(tables) == 2;
+    later += laterFirst;
+    if (minute == 12 * 60 + 3) laterAt1203 = laterFirst;
+  }
+  EXPECT_EQ(later, 1376);
+  EXPECT_FALSE(laterAt1203);
+}
+
+}  // namespace
+}  // namespace jahrtab::testing

@@ -1,0 +1,48 @@
+// Texts of a fixed capacity, as the rows hold dates, times and kinds: exactly as they were read,
+// cut to their capacity, never padded.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace jahrtab {
+
+// A text of at most N characters. Assigning a longer text keeps its first N characters; a
+// shorter text keeps its own length (no padding).
+template <std::size_t N>
+struct FixedText {
+  static constexpr std::size_t kCapacity = N;
+
+  char chars[N];
+  std::uint8_t length;  // not cleared: every row is filled before it is read
+
+  FixedText() = default;
+  FixedText(std::string_view text) { Assign(text); }  // NOLINT: texts convert implicitly
+  FixedText(const char* text) { Assign(text); }       // NOLINT
+  FixedText& operator=(std::string_view text) {
+    Assign(text);
+    return *this;
+  }
+  FixedText& operator=(const char* text) { return *this = std::string_view(text); }
+  // Fills all N characters (zeros behind the text), so that no comparison ever meets an
+  // undefined byte.
+  void Assign(std::string_view text) {
+    length = static_cast<std::uint8_t>(text.size() < N ? text.size() : N);
+    if (length) std::memcpy(chars, text.data(), length);
+    std::memset(chars + length, 0, N - length);
+  }
+  std::string_view View() const { return std::string_view(chars, length); }
+  // The first character, or 0 for the empty text.
+  char First() const { return length ? chars[0] : '\0'; }
+};
+
+using DateText = FixedText<10>;  // dd.mm.yyyy as exported; "--.--.----" for none
+using TimeText = FixedText<5>;   // hh:mm as exported; "--:--" for none
+using KindText = FixedText<2>;   // the kind of a satellite phenomenon
+
+inline constexpr char kNoDate[] = "--.--.----";
+inline constexpr char kNoTime[] = "--:--";
+
+}  // namespace jahrtab

@@ -1,0 +1,87 @@
+// The whole in-memory state of one conversion: one fixed-capacity table per kind of ephemeris.
+// Readers append rows, the derivation passes rewrite fields in place, the writers print them.
+// Rows are numbered from 1.
+#pragma once
+
+#include <array>
+#include <cfloat>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "vocabulary/fixed_text.h"
+#include "vocabulary/table.h"
+
+namespace jahrtab {
+
+// Reals are 80-bit extended (64-bit significand): the window decisions of the satellite passes
+// depend on their last bits.
+static_assert(LDBL_MANT_DIG == 64, "reals need the 80-bit extended format");
+
+inline constexpr int MaxDays = 368;
+inline constexpr int MaxSatEvents = 700;
+inline constexpr int kMaxTransitsPerDay = 3;  // of the Great Red Spot in one night
+
+struct SunRow {
+  DateText Datum;
+  TimeText Aufg, Unter, ZivAnf, ZivEnde, NautAnf, NautEnd, AstrAnf, AstrEnde;
+};
+
+struct MoonRow {
+  DateText Datum;
+  TimeText Aufg, Unterg;
+  long double Phase, Alter, mvis, Durchm, Elong, RaDeg, DecDeg;
+};
+
+struct PlanetRow {
+  DateText Datum;
+  TimeText Aufg, Kulm, Unterg;
+  long double mvis, Durchm, Elong, Phase, Entf, RaDeg, DecDeg, MondAbst;
+};
+
+struct SpotDay {
+  DateText Datum;
+  std::uint8_t TransitCount;
+  TimeText Transit[kMaxTransitsPerDay];
+};
+
+struct SatEvent {
+  DateText DatumA;
+  TimeText ZeitA;
+  KindText Vorgang;
+  DateText DatumE;
+  TimeText ZeitE;
+
+  // A record has a begin (an end) unless its begin (end) time starts with "-".
+  bool HasBegin() const { return ZeitA.First() != '-'; }
+  bool HasEnd() const { return ZeitE.First() != '-'; }
+};
+
+// The observer's place: the first three fields of the location export, as read. The year file
+// prints them as its LocationText.
+struct Location {
+  std::string place, latitude, longitude;
+};
+
+using SunRows = Table<SunRow, MaxDays>;
+using MoonRows = Table<MoonRow, MaxDays>;
+using PlanetRows = Table<PlanetRow, MaxDays>;
+using SpotDays = Table<SpotDay, MaxDays>;
+using SatEvents = Table<SatEvent, MaxSatEvents>;
+
+inline constexpr int kPlanetCount = 8;     // 1 Mercury ... 8 Pluto
+inline constexpr int kSatelliteCount = 4;  // 1 Io ... 4 Callisto
+
+struct YearTables {
+  SunRows SunTable;
+  MoonRows MoonTable;
+  std::array<PlanetRows, kPlanetCount> PlanetTables;
+  SpotDays SpotTable;
+  std::array<SatEvents, kSatelliteCount> SatTables;
+
+  // The planet table 1 (Mercury) to 8 (Pluto) and the satellite table 1 (I) to 4 (IV).
+  PlanetRows& PlanetTable(int index) { return PlanetTables[static_cast<std::size_t>(index - 1)]; }
+  SatEvents& SatTable(int index) { return SatTables[static_cast<std::size_t>(index - 1)]; }
+};
+
+}  // namespace jahrtab
