@@ -1,7 +1,6 @@
 #include "readers/export_file.h"
 
-#include <cstring>
-
+#include "readers/byte_search.h"
 #include "readers/cell_parsers.h"
 #include "vocabulary/exports.h"
 #include "vocabulary/failures.h"
@@ -13,17 +12,9 @@ namespace {
 
 constexpr char kEndOfFileMark = 26;
 
-// The first carriage return, line feed or end-of-file mark in [from, end), or end.
+// The first carriage return, line feed or end-of-file mark in [from, end), or end: one pass.
 const char* FindLineEnd(const char* from, const char* end) {
-  const void* found = std::memchr(from, '\n', static_cast<std::size_t>(end - from));
-  const char* stop = found ? static_cast<const char*>(found) : end;
-  if ((found = std::memchr(from, '\r', static_cast<std::size_t>(stop - from)))) {
-    stop = static_cast<const char*>(found);
-  }
-  if ((found = std::memchr(from, kEndOfFileMark, static_cast<std::size_t>(stop - from)))) {
-    stop = static_cast<const char*>(found);
-  }
-  return stop;
+  return FindAnyOf3(from, end, '\n', '\r', kEndOfFileMark);
 }
 
 }  // namespace

@@ -47,6 +47,14 @@ bool IsSign(char c) {
   return c == '+' || c == '-';
 }
 
+// The powers of ten that the digits of a plain decimal are divided by: all exact reals.
+constexpr long double kPowersOfTen[19] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,
+                                          1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
+                                          1e14L, 1e15L, 1e16L, 1e17L, 1e18L};
+
+// The longest run of digits that a 64-bit integer and an exact real hold.
+constexpr std::size_t kExactDigits = 18;
+
 // Scan: checks the text against the grammar and notes where its pieces are. A text outside the
 // grammar raises the conversion failure.
 RealPieces ScanReal(std::string_view text, char separator) {
@@ -79,12 +87,9 @@ RealPieces ScanReal(std::string_view text, char separator) {
 // raises the conversion failure.
 long double RealMagnitude(std::string_view text, const RealPieces& p) {
   const std::size_t fractionDigits = p.fractionTo - p.fractionFrom;
-  if (!p.HasExponent() && p.Digits() <= 18) {
+  if (!p.HasExponent() && p.Digits() <= kExactDigits) {
     // Up to 18 digits and no exponent: the digits as an integer and the power of ten are both
     // exact reals, so their quotient is the correctly rounded value.
-    static const long double kPowersOfTen[19] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,
-                                                 1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
-                                                 1e14L, 1e15L, 1e16L, 1e17L, 1e18L};
     std::uint64_t digits = 0;
     for (std::size_t k = p.wholeFrom; k < p.wholeTo; ++k) digits = digits * 10 + (text[k] - '0');
     for (std::size_t k = p.fractionFrom; k < p.fractionTo; ++k) {
@@ -110,9 +115,44 @@ long double RealMagnitude(std::string_view text, const RealPieces& p) {
   return value;
 }
 
+// Plain decimals, the form of nearly every cell: [blanks][-]digits[separator digits][blanks]
+// with at least one digit in front of the separator and at most 18 digits in all, read in one
+// pass into `value`. Any other text gives false and goes through ScanReal and RealMagnitude;
+// for the texts taken here those give the same value the same way (the digits as one integer,
+// one division by an exact power of ten), so the fast path changes no result and no refusal.
+bool PlainDecimal(std::string_view text, char separator, long double& value) {
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  while (at != end && *at == ' ') ++at;
+  const bool negative = at != end && *at == '-';
+  if (negative) ++at;
+  const char* const wholeFrom = at;
+  std::uint64_t digits = 0;
+  while (at != end && IsDigit(*at)) digits = digits * 10 + static_cast<unsigned>(*at++ - '0');
+  std::size_t count = static_cast<std::size_t>(at - wholeFrom);
+  if (count == 0) return false;
+  std::size_t fractionDigits = 0;
+  if (at != end && *at == separator) {
+    const char* const fractionFrom = ++at;
+    while (at != end && IsDigit(*at)) digits = digits * 10 + static_cast<unsigned>(*at++ - '0');
+    fractionDigits = static_cast<std::size_t>(at - fractionFrom);
+    count += fractionDigits;
+  }
+  // More digits may have wrapped the integer round; such a text is left to the general path.
+  if (count > kExactDigits) return false;
+  while (at != end && *at == ' ') ++at;
+  if (at != end) return false;
+  long double magnitude = static_cast<long double>(digits);
+  if (fractionDigits > 0) magnitude /= kPowersOfTen[fractionDigits];
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
 }  // namespace
 
 long double ConvertReal(std::string_view text, char separator) {
+  long double plain;
+  if (PlainDecimal(text, separator, plain)) return plain;
   const RealPieces pieces = ScanReal(text, separator);
   const long double magnitude = RealMagnitude(text, pieces);
   return pieces.negative ? -magnitude : magnitude;
