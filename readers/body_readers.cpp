@@ -31,9 +31,9 @@ void ReadPlanet(const ReadContext& context, const PlanetExport& planet, PlanetRo
     row.Entf = ConvertReal(line.Field(7), separator);
     row.RaDeg = ParseHours(line.Field(8), separator, kDegreesPerHour);
     row.DecDeg = ParseDegrees(line.Field(9), separator);
-    row.Aufg = NormalizeTimeCell(line.Field(12));
-    row.Kulm = NormalizeTimeCell(line.Field(13));
-    row.Unterg = NormalizeTimeCell(line.Field(14));
+    NormalizeTimeCell(line.Field(12), row.Aufg);
+    NormalizeTimeCell(line.Field(13), row.Kulm);
+    NormalizeTimeCell(line.Field(14), row.Unterg);
     const std::string_view elongation = line.Field(16);
     // An eastern elongation (evening sky) is negative.
     const long double elong = ParseMarkedNumber(elongation, separator);
@@ -56,8 +56,8 @@ void ReadMoon(const ReadContext& context, YearTables& tables) {
     row.Datum = line.Field(1);
     row.RaDeg = ParseHours(line.Field(5), separator, kDegreesPerHour);
     row.DecDeg = ParseDegrees(line.Field(6), separator);
-    row.Aufg = NormalizeTimeCell(line.Field(9));
-    row.Unterg = NormalizeTimeCell(line.Field(11));
+    NormalizeTimeCell(line.Field(9), row.Aufg);
+    NormalizeTimeCell(line.Field(11), row.Unterg);
     row.Elong = ParseMarkedNumber(line.Field(13), separator);
     row.Phase = ConvertReal(line.Field(15), separator);
     row.mvis = ParseMagnitude(line.Field(16), separator);

@@ -1,6 +1,7 @@
 #include "readers/cell_parsers.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "readers/number_conversion.h"
 #include "vocabulary/failures.h"
@@ -40,7 +41,7 @@ struct SexagesimalParts {
 // the marker dropped; 0 (nothing converted, nothing dropped) when `rest` has no such marker.
 long double TakeMarked(std::string_view& rest, std::string_view marker, char separator,
                        SexagesimalParts& parts) {
-  const std::size_t at = rest.find(marker);
+  const std::size_t at = marker.size() == 1 ? rest.find(marker[0]) : rest.find(marker);
   if (at == std::string_view::npos) return 0;
   const std::string_view text = rest.substr(0, at);
   const long double value = ConvertReal(text, separator);
@@ -81,9 +82,14 @@ bool IsBlank(std::string_view text) {
 }
 
 long double ParseMarkedNumber(std::string_view cell, char separator) {
-  if (cell.find_first_of("\xF8\xB0\"'") == std::string_view::npos) {
-    return ConvertReal(cell, separator);
-  }
+  // The four markers are single characters, so no deletion can make a marker appear in front of
+  // the first one of the cell: the text before it is always kept. When that first marker stands
+  // within the last kMarkerSpan characters, its deletion takes everything from it to the end
+  // (every deletion before it in the order starts behind it, so it is still the first of its
+  // kind then): the text to convert is the cell up to the first marker, used where it stands.
+  const std::size_t first = cell.find_first_of("\xF8\xB0\"'");
+  if (first == std::string_view::npos) return ConvertReal(cell, separator);
+  if (cell.size() - first <= kMarkerSpan) return ConvertReal(cell.substr(0, first), separator);
   std::string text(cell);
   DeleteMarker(text, std::string_view(&kDiameterSign, 1));
   DeleteMarker(text, std::string_view(&kDegreeSign, 1));
@@ -123,9 +129,23 @@ long double ParseDegrees(std::string_view cell, char separator) {
 long double ParseMagnitude(std::string_view cell, char separator) {
   const std::size_t at = cell.find(kMagnitudeMark);
   if (at == std::string_view::npos) return ConvertReal(cell, separator);
+  // A mark within the last kMarkerSpan characters takes the rest of the cell with it.
+  if (cell.size() - at <= kMarkerSpan) return ConvertReal(cell.substr(0, at), separator);
   std::string text(cell);
   text.erase(at, kMarkerSpan);
   return ConvertReal(text, separator);
+}
+
+void NormalizeTimeCell(std::string_view cell, TimeText& time) {
+  if (cell.find('-') != std::string_view::npos || IsBlank(cell)) {
+    time = kNoTime;
+  } else if (cell.size() < TimeText::kCapacity) {
+    char padded[TimeText::kCapacity] = {'0'};
+    std::memcpy(padded + 1, cell.data(), cell.size());
+    time = std::string_view(padded, cell.size() + 1);
+  } else {
+    time = cell;
+  }
 }
 
 std::string NormalizeTimeCell(std::string_view cell) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "vocabulary/fixed_text.h"
+
 namespace jahrtab {
 
 // Removes the unit markers "ø", "°", the double quote and "'" (each marker's first occurrence
@@ -30,6 +32,8 @@ long double ParseMagnitude(std::string_view cell, char separator);
 
 // "9:05" gives "09:05"; a cell with a hyphen anywhere, or a blank cell, gives "--:--".
 std::string NormalizeTimeCell(std::string_view cell);
+// The same, written straight into the time of a row (its first 5 characters).
+void NormalizeTimeCell(std::string_view cell, TimeText& time);
 
 // Characters of code 32 (the blank) or less count as blank where lines and cells are tested or
 // trimmed.

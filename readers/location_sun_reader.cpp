@@ -48,7 +48,7 @@ void ReadSun(const ReadContext& context, YearTables& tables) {
     SunRow& row = tables.SunTable.Append();
     row.Datum = line.Field(1);
     for (const SunColumn& column : kSunColumns) {
-      row.*column.time = NormalizeTimeCell(line.Field(column.field));
+      NormalizeTimeCell(line.Field(column.field), row.*column.time);
     }
   });
   file.Close();

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
+#include "readers/number_conversion.h"
 #include "tests/unit/test_support.h"
 
 namespace jahrtab::testing {
@@ -15,7 +19,13 @@ TEST(NormalizeTimeCell, CompletesAndBlanksTimes) {
       {"12-34", "--:--"},       {"", "--:--"},      {"   ", "--:--"},  {" 9:05", " 9:05"},
       {"12:34:56", "12:34:56"}, {"--", "--:--"},    {"0:45", "00:45"},
   };
-  for (const auto& [cell, expected] : cases) EXPECT_EQ(NormalizeTimeCell(cell), expected) << cell;
+  for (const auto& [cell, expected] : cases) {
+    EXPECT_EQ(NormalizeTimeCell(cell), expected) << cell;
+    // Written straight into a row's time: the first 5 characters of the same text.
+    TimeText time = "xxxxx";
+    NormalizeTimeCell(cell, time);
+    EXPECT_EQ(time.View(), std::string_view(expected).substr(0, TimeText::kCapacity)) << cell;
+  }
 }
 
 TEST(ParseHours, SumsTheMarkedParts) {
@@ -88,6 +98,48 @@ TEST(ParseMarkedNumber, DropsMarkersWithTheNineCharactersBehindThem) {
             Cp1252("'19X' ist kein gültiger Fließkommawert"));
 }
 
+// The rule written out: each marker's first occurrence deleted with the 9 characters behind it,
+// in the order ø, °, double quote, apostrophe, on a copy of the cell.
+std::string CutMarkers(std::string text, std::string_view markers) {
+  for (const char marker : markers) {
+    const std::size_t at = text.find(marker);
+    if (at != std::string::npos) text.erase(at, 10);
+  }
+  return text;
+}
+
+// Cells of digits, blanks, a point and the markers in every order and at every distance from the
+// end (the marked number converts many of them in place): the same value, or the same refusal of
+// the same text, as the rule on a copy.
+TEST(ParseMarkedNumber, GivesWhatTheRuleOnACopyGives) {
+  const std::string markers = Cp1252("ø°\"'");
+  const std::string alphabet = markers + "0123456789 .-";
+  std::mt19937_64 random(14);
+  int inPlace = 0;
+  for (int n = 0; n < 200000; ++n) {
+    std::string cell;
+    const std::size_t length = random() % 24;
+    for (std::size_t k = 0; k < length; ++k) {
+      // Mostly digits, with a marker now and then.
+      cell += random() % 4 ? alphabet[markers.size() + random() % 10]
+                           : alphabet[random() % alphabet.size()];
+    }
+    const std::string cut = CutMarkers(cell, markers);
+    long double expected = 0, actual = 0;
+    const std::string expectedMessage =
+        ConversionMessage([&] { expected = ConvertReal(cut, '.'); });
+    const std::string actualMessage =
+        ConversionMessage([&] { actual = ParseMarkedNumber(cell, '.'); });
+    ASSERT_EQ(actualMessage, expectedMessage) << cell;
+    if (expectedMessage.empty()) {
+      ASSERT_EQ(actual, expected) << cell;
+    }
+    const std::size_t first = cell.find_first_of(markers);
+    inPlace += first != std::string::npos && cell.size() - first <= 10;
+  }
+  EXPECT_GT(inPlace, 20000);
+}
+
 TEST(ParseMagnitude, DropsTheMagMarker) {
   EXPECT_EQ(ParseMagnitude("-1.4 mag", '.'), -1.4L);
   EXPECT_EQ(ParseMagnitude(" -12.74 mag", '.'), -12.74L);
@@ -96,6 +148,10 @@ TEST(ParseMagnitude, DropsTheMagMarker) {
             Cp1252("'' ist kein gültiger Fließkommawert"));
   EXPECT_EQ(ConversionMessage([] { ParseMagnitude("-1.4mag", '.'); }),
             Cp1252("'-1.4mag' ist kein gültiger Fließkommawert"));
+  // The mark takes at most 10 characters: what stands further behind it is converted.
+  EXPECT_EQ(ParseMagnitude("-1.4 mag      ", '.'), -1.4L);
+  EXPECT_EQ(ConversionMessage([] { ParseMagnitude("-1.4 magnitudes", '.'); }),
+            Cp1252("'-1.4s' ist kein gültiger Fließkommawert"));
 }
 
 TEST(CellParsers, ReadCommaDecimalsUnderACommaLocale) {
