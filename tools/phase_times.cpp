@@ -42,7 +42,9 @@ int main(int argc, char** argv) {
   // A dropped satellite line is shown as the run driver shows it, at once.
   const ReadContext context{
       platform, yearText, platform.DecimalSeparator(),
-      [](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }};
+      [](const std::string& text, const jahrtab::Place&) {
+        std::fprintf(stderr, "%s\n", text.c_str());
+      }};
 
   const Clock::time_point start = Clock::now();
   std::unique_ptr<YearTables> tables(new YearTables);
