@@ -34,6 +34,17 @@ std::string ConversionMessage(Action action) {
   return "";
 }
 
+// The place of the conversion failure that `action` raises (an empty place when it raises none).
+template <typename Action>
+Place ConversionPlace(Action action) {
+  try {
+    action();
+  } catch (const ConversionFailure& failure) {
+    return failure.place;
+  }
+  return {};
+}
+
 // A read context for the year text 2000 on `platform`, with `separator` as the decimal separator;
 // the notices go to `notices`.
 // A notice is recorded as its text and its place line, one line below it.
