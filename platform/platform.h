@@ -127,9 +127,9 @@ class Platform {
   // Removes all the files or none. First makes sure that each can be removed, then removes them
   // in the order given; a file that is gone already counts as removed. When one cannot be
   // removed, throws FileFailure with nothing removed; the failure names the file that could not
-  // be removed (the first one when the folder allows no removal at all). (Windows decides this atomically; POSIX
-  // checks first what would make a removal fail, so a removal can still fail after the check,
-  // which then leaves the files after it.)
+  // be removed (the first one when the folder allows no removal at all). (Windows decides this
+  // atomically; POSIX checks first what would make a removal fail, so a removal can still fail
+  // after the check, which then leaves the files after it.)
   virtual void RemoveAll(const std::vector<std::string>& names) = 0;
 
   // From HoldSignals to ReleaseSignals, signals that would end the process (POSIX: SIGINT,

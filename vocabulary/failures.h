@@ -31,8 +31,8 @@ struct Place {
   // A stage that does not know the year text names the export by its code ("_JM"); the run
   // driver makes it the file's name.
   std::string_view exportCode;
-  int line = 0;        // counted from 1 (the heading line of an export is line 1); 0: none
-  unsigned field = 0;  // counted from 1; 0: none
+  int line = 0;         // counted from 1 (the heading line of an export is line 1); 0: none
+  unsigned field = 0;   // counted from 1; 0: none
   std::string heading;  // the field's name in the export's heading line; may be empty
 };
 

@@ -123,8 +123,8 @@ bool StartsWith(const std::string& text, const std::string& start) {
 
 // The invalid satellite number box, with the line of the satellite export on its second line.
 bool IsSatelliteBox(const jahrtab::testing::ShownBox& box) {
-  const std::string head = std::string(jahrtab::texts::kBadSatellite) + "\nDatei " + Name("_JM") +
-                           ", Zeile ";
+  const std::string head =
+      std::string(jahrtab::texts::kBadSatellite) + "\nDatei " + Name("_JM") + ", Zeile ";
   return StartsWith(box.text, head) && box.text.size() > head.size() &&
          box.text.find_first_not_of("0123456789", head.size()) == std::string::npos &&
          box.title == jahrtab::texts::kTitleError && box.kind == BoxKind::Error;
@@ -146,7 +146,6 @@ bool NamesAFileOfTheRun(const std::string& place) {
   }
   return false;
 }
-
 
 // The index of the first (last) step starting with `prefix`; steps.size() when there is none.
 std::size_t Find(const std::vector<std::string>& steps, const std::string& prefix) {
