@@ -81,12 +81,25 @@ bool CheckInputFiles(Platform& platform, const std::string& yearText) {
   return all;
 }
 
+// The place line of a failure for display: the file's name (made of the year text, which came
+// from the command line) converted as the system passed it; empty for a failure of no file.
+std::string ShownPlace(Platform& platform, Place place, const std::string& yearText) {
+  if (place.file.empty() && !place.exportCode.empty()) {
+    place.file = InputFileName(place.exportCode, yearText);
+  }
+  place.file = platform.DisplayText(place.file);
+  return PlaceText(place);
+}
+
 void Convert(Platform& platform, const std::string& yearText) {
   // What the readers are given: the decimal separator of the user's settings, read once, and the
-  // notice of a dropped satellite line, shown at once, before the reader reads the next line.
+  // notice of a dropped satellite line, shown at once with its line, before the reader reads the
+  // next line.
   const ReadContext context{platform, yearText, platform.DecimalSeparator(),
-                            [&platform](const std::string& text) {
-                              platform.ShowMessage(text, texts::kTitleError, BoxKind::Error);
+                            [&platform, &yearText](const std::string& text, const Place& place) {
+                              const std::string where = ShownPlace(platform, place, yearText);
+                              platform.ShowMessage(where.empty() ? text : text + "\n" + where,
+                                                   texts::kTitleError, BoxKind::Error);
                             }};
   // The tables are large: they live on the heap for the length of the conversion. Their rows are
   // not cleared (only the counts are set): a row is filled when it is appended.
@@ -115,15 +128,18 @@ class SignalsReleased {
 };
 
 int ShowRuntimeError(Platform& platform, const char* className, const void* address,
-                     const std::string& message) {
-  platform.ShowMessage(RuntimeErrorText(className, platform.ModuleName(), address, message),
-                       texts::kTitleRuntime, BoxKind::RuntimeError);
+                     const std::string& message, const std::string& placeText = {}) {
+  platform.ShowMessage(
+      RuntimeErrorText(className, platform.ModuleName(), address, message, placeText),
+      texts::kTitleRuntime, BoxKind::RuntimeError);
   return kExitRuntimeError;
 }
 
 }  // namespace
 
 int RunConversion(Platform& platform) {
+  // The year text names the files that a failure's place line shows.
+  std::string yearText;
   try {
     const std::vector<std::string> arguments = platform.Arguments();
     if (arguments.empty()) throw Stop{texts::kUsage};
@@ -133,10 +149,18 @@ int RunConversion(Platform& platform) {
         return kExitDone;
       }
     }
-    std::string yearText = arguments[0];
+    yearText = arguments[0];
     if (std::optional<DroppedExport> dropped = AsDroppedExport(platform, arguments[0])) {
       // The run goes on as one started in the export's folder with its year.
-      if (!dropped->folder.empty()) platform.ChangeFolder(dropped->folder);
+      if (!dropped->folder.empty()) {
+        try {
+          platform.ChangeFolder(dropped->folder);
+        } catch (FileFailure& failure) {
+          // The folder of the export dropped: its name is the file the user knows.
+          failure.file = arguments[0].substr(platform.FileNameStart(arguments[0]));
+          throw;
+        }
+      }
       yearText = std::move(dropped->yearText);
     } else if (!IsSafeYearText(yearText)) {
       throw Stop{texts::kBadYearText + yearText, sizeof texts::kBadYearText - 1};
@@ -162,11 +186,15 @@ int RunConversion(Platform& platform) {
     platform.ShowMessage(text, texts::kTitleError, BoxKind::Error);
     return kExitStopped;
   } catch (const FileFailure& failure) {
+    Place place;
+    place.file = failure.file;
+    place.line = failure.line;
     return ShowRuntimeError(platform, texts::kFileFailureClass, failure.address,
-                            FileFailureMessage(failure.code));
+                            FileFailureMessage(failure.code),
+                            ShownPlace(platform, place, yearText));
   } catch (const ConversionFailure& failure) {
     return ShowRuntimeError(platform, texts::kConversionFailureClass, failure.address,
-                            failure.message);
+                            failure.message, ShownPlace(platform, failure.place, yearText));
   } catch (const std::bad_alloc&) {
     return ShowRuntimeError(platform, texts::kOutOfMemoryClass, nullptr, texts::kOutOfMemory);
   } catch (const std::exception& failure) {

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "vocabulary/exports.h"
 #include "vocabulary/failures.h"
 
 namespace jahrtab {
@@ -58,12 +59,20 @@ long double Separation(const SkyPoint& p1, const SkyPoint& p2) {
 }
 
 // Right ascensions so far apart that their difference is no real: the conversion failure, naming
-// the larger one in hours as it was read.
-[[noreturn]] void RaiseNotFiniteDistance(long double planetRa, long double moonRa) {
-  const long double ra = std::fabs(planetRa) > std::fabs(moonRa) ? planetRa : moonRa;
+// the larger one in hours as it was read, and the line of the row it came from.
+[[noreturn]] void RaiseNotFiniteDistance(const PlanetRow& planet, std::string_view planetCode,
+                                         const MoonRow& moon) {
+  const bool planetLarger = std::fabs(planet.RaDeg) > std::fabs(moon.RaDeg);
+  const long double ra = planetLarger ? planet.RaDeg : moon.RaDeg;
   char text[64];
   std::snprintf(text, sizeof text, "%.18Lg", ra / 15);
-  RaiseNotReal(text);
+  try {
+    RaiseNotReal(text);
+  } catch (ConversionFailure& failure) {
+    PlaceOnExportLine(failure, planetLarger ? planetCode : kMoonExport.code,
+                      planetLarger ? planet.Zeile : moon.Zeile);
+    throw;
+  }
 }
 
 // ---- The double path ----
@@ -161,7 +170,8 @@ void ComputeMoonDistances(YearTables& tables) {
       firstOfItsDate[static_cast<std::size_t>(dates[n].second)] = true;
     }
   }
-  for (PlanetRows& table : tables.PlanetTables) {
+  for (int index = 1; index <= kPlanetCount; ++index) {
+    PlanetRows& table = tables.PlanetTable(index);
     for (int k = 1; k <= table.count; ++k) {
       PlanetRow& row = table.At(k);
       row.MondAbst = 0;
@@ -171,7 +181,9 @@ void ComputeMoonDistances(YearTables& tables) {
       if (moon > 0) {
         const MoonRow& moonRow = moonTable.At(moon);
         row.MondAbst = MoonDistance(row, moonRow, moonPoints[static_cast<std::size_t>(moon - 1)]);
-        if (!std::isfinite(row.MondAbst)) RaiseNotFiniteDistance(row.RaDeg, moonRow.RaDeg);
+        if (!std::isfinite(row.MondAbst)) {
+          RaiseNotFiniteDistance(row, kPlanetExports[index - 1].code, moonRow);
+        }
       }
     }
   }

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "derive/calendar.h"
+#include "vocabulary/exports.h"
+#include "vocabulary/failures.h"
 
 namespace jahrtab {
 
@@ -160,10 +162,12 @@ struct Instants {
   Memo begin, end;
 };
 
-// Hands the end of record j to record i with the kind of the pass and marks j as consumed.
+// Hands the end of record j (with its line) to record i with the kind of the pass and marks j as
+// consumed.
 void JoinRecords(SatEvent& begin, SatEvent& end, JoinPass pass) {
   begin.DatumE = end.DatumE;
   begin.ZeitE = end.ZeitE;
+  begin.ZeileE = end.ZeileE;
   begin.Vorgang = JoinedKind(pass, begin, end);
   end.DatumE = kNoDate;
   end.ZeitE = kNoTime;
@@ -346,21 +350,40 @@ void Compact(SatEvents& table) {
   table.count = kept;
 }
 
+// `step`, whose conversion failure names the satellite export's line `line`.
+template <typename Step>
+auto OnSatLine(std::int32_t line, Step step) {
+  try {
+    return step();
+  } catch (ConversionFailure& failure) {
+    PlaceOnExportLine(failure, kSatExport.code, line);
+    throw;
+  }
+}
+
+// A date shifted by whole days, a failure naming the line the date came from.
+std::string ShiftedDate(const DateText& date, std::int32_t days, std::int32_t line) {
+  return OnSatLine(line, [&] { return ShiftDate(date.View(), days); });
+}
+
+// A placeholder begin takes the end's date, and a placeholder end the begin's, with its line.
 void Complete(SatEvents& table) {
   for (int i = 1; i <= table.count; ++i) {
     SatEvent& event = table.At(i);
     if (!event.HasBegin()) {
       event.DatumA = event.DatumE;
+      event.ZeileA = event.ZeileE;
       event.ZeitA = kBeginPlaceholder;
       if (EndJulianDate(event) < BeginJulianDate(event)) {
-        event.DatumA = ShiftDate(event.DatumA.View(), -1);
+        event.DatumA = ShiftedDate(event.DatumA, -1, event.ZeileA);
       }
     }
     if (!event.HasEnd()) {
       event.DatumE = event.DatumA;
+      event.ZeileE = event.ZeileA;
       event.ZeitE = kEndPlaceholder;
       if (BeginJulianDate(event) > EndJulianDate(event)) {
-        event.DatumE = ShiftDate(event.DatumE.View(), +1);
+        event.DatumE = ShiftedDate(event.DatumE, +1, event.ZeileE);
       }
     }
   }
@@ -369,10 +392,10 @@ void Complete(SatEvents& table) {
 }  // namespace
 
 long double BeginJulianDate(const SatEvent& event) {
-  return InstantOf(event.DatumA, event.ZeitA);
+  return OnSatLine(event.ZeileA, [&] { return InstantOf(event.DatumA, event.ZeitA); });
 }
 long double EndJulianDate(const SatEvent& event) {
-  return InstantOf(event.DatumE, event.ZeitE);
+  return OnSatLine(event.ZeileE, [&] { return InstantOf(event.DatumE, event.ZeitE); });
 }
 
 void PairSatEvents(YearTables& tables) {

@@ -11,7 +11,8 @@ inline constexpr long double PairWindowDays = 0.3L;
 
 // The instants of a record's begin and end: JulianDate of the date pieces (characters 1-2, 4-5,
 // 7-10) and the time pieces (1-2, 4-5). A piece that is no whole number ends the run with the
-// integer conversion failure.
+// integer conversion failure, placed on the satellite export's line of that begin or end
+// (ZeileA, ZeileE).
 long double BeginJulianDate(const SatEvent& event);
 long double EndJulianDate(const SatEvent& event);
 

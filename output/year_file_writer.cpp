@@ -235,33 +235,43 @@ std::unique_ptr<OutputFile> CreateTemporary(Platform& platform, std::string_view
 void WriteYearFile(Platform& platform, std::string_view yearText, YearTables& tables,
                    const Location& location, const std::vector<std::string>& sources) {
   const std::string finalName = YearFileName(yearText);
-  // A write-protected year file from before fails the run as writing into it would.
-  platform.CheckWritable(finalName);
+  // The file a failed file operation concerns: the year file for the check of an old one, the
+  // rename and its sync; the temporary file while it is created and written.
+  const std::string* concerned = &finalName;
   std::string temporaryName;
-  std::unique_ptr<OutputFile> file = CreateTemporary(platform, yearText, temporaryName);
   try {
-    YearFileOut out(*file);
-    WriteSections(out, tables, location);
-    out.Flush();
-    // On the disk before it replaces anything, and so before any export is deleted.
-    file->Sync();
-    file->Close();
-    file.reset();
-    for (const std::string& source : sources) {
-      if (!platform.FileExists(source)) throw Stop{texts::kFilesMissing};
-    }
-    platform.HoldSignals();
-    platform.RenameOver(temporaryName, finalName);
-  } catch (...) {
-    file.reset();
+    // A write-protected year file from before fails the run as writing into it would.
+    platform.CheckWritable(finalName);
+    concerned = &temporaryName;
+    std::unique_ptr<OutputFile> file = CreateTemporary(platform, yearText, temporaryName);
     try {
-      platform.RemoveFile(temporaryName);
-    } catch (const FileFailure&) {
-      // The failure that brought us here is the one to report.
+      YearFileOut out(*file);
+      WriteSections(out, tables, location);
+      out.Flush();
+      // On the disk before it replaces anything, and so before any export is deleted.
+      file->Sync();
+      file->Close();
+      file.reset();
+      for (const std::string& source : sources) {
+        if (!platform.FileExists(source)) throw Stop{texts::kFilesMissing};
+      }
+      platform.HoldSignals();
+      concerned = &finalName;
+      platform.RenameOver(temporaryName, finalName);
+    } catch (...) {
+      file.reset();
+      try {
+        platform.RemoveFile(temporaryName);
+      } catch (const FileFailure&) {
+        // The failure that brought us here is the one to report.
+      }
+      throw;
     }
+    platform.SyncFolder();
+  } catch (FileFailure& failure) {
+    if (failure.file.empty()) failure.file = *concerned;
     throw;
   }
-  platform.SyncFolder();
 }
 
 }  // namespace jahrtab

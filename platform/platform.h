@@ -24,11 +24,21 @@ struct FileFailure {
   // Where the failure was raised, for the runtime error box: the return address into the
   // function that called RaiseFileFailure (the file operation of the platform, not its caller).
   const void* address;
+  // The file it concerned, as its name was passed, and for a read the line reached (0: none).
+  // The caller that knows the name fills it in on the way out; only RemoveAll, where just the
+  // platform knows which of the files failed, names it itself.
+  std::string file = {};
+  int line = 0;
 };
 
 // Throws FileFailure{code} with the address of the code that calls it.
 [[noreturn]] __attribute__((noinline)) inline void RaiseFileFailure(int code) {
   throw FileFailure{code, __builtin_return_address(0)};
+}
+// The same, naming the file it concerned.
+[[noreturn]] __attribute__((noinline)) inline void RaiseFileFailure(int code,
+                                                                    const std::string& file) {
+  throw FileFailure{code, __builtin_return_address(0), file};
 }
 
 enum class BoxKind {
@@ -116,9 +126,10 @@ class Platform {
   virtual void SyncFolder() = 0;
   // Removes all the files or none. First makes sure that each can be removed, then removes them
   // in the order given; a file that is gone already counts as removed. When one cannot be
-  // removed, throws FileFailure with nothing removed. (Windows decides this atomically; POSIX
-  // checks first what would make a removal fail, so a removal can still fail after the check,
-  // which then leaves the files after it.)
+  // removed, throws FileFailure with nothing removed; the failure names the file that could not
+  // be removed (the first one when the folder allows no removal at all). (Windows decides this
+  // atomically; POSIX checks first what would make a removal fail, so a removal can still fail
+  // after the check, which then leaves the files after it.)
   virtual void RemoveAll(const std::vector<std::string>& names) = 0;
 
   // From HoldSignals to ReleaseSignals, signals that would end the process (POSIX: SIGINT,

@@ -24,9 +24,10 @@ constexpr std::size_t kHourDigits = 2;
 void ReadPlanet(const ReadContext& context, const PlanetExport& planet, PlanetRows& table) {
   const char separator = context.decimalSeparator;
   ExportFile file(context, planet.code);
-  file.ReadLine();  // headings
+  ReadFirstLine(file);
   ReadDataLines(file, [&](FieldCursor& line) {
     PlanetRow& row = table.Append();
+    row.Zeile = file.LineNumber();
     row.Datum = line.Field(1);
     row.Entf = ConvertReal(line.Field(7), separator);
     row.RaDeg = ParseHours(line.Field(8), separator, kDegreesPerHour);
@@ -42,7 +43,7 @@ void ReadPlanet(const ReadContext& context, const PlanetExport& planet, PlanetRo
     row.mvis = ParseMagnitude(line.Field(19), separator);
     row.Durchm = ParseMarkedNumber(line.Field(planet.diameterColumn), separator);
   });
-  file.Close();
+  CloseExport(file);
 }
 
 }  // namespace
@@ -50,9 +51,10 @@ void ReadPlanet(const ReadContext& context, const PlanetExport& planet, PlanetRo
 void ReadMoon(const ReadContext& context, YearTables& tables) {
   const char separator = context.decimalSeparator;
   ExportFile file(context, kMoonExport.code);
-  file.ReadLine();  // headings
+  ReadFirstLine(file);
   ReadDataLines(file, [&](FieldCursor& line) {
     MoonRow& row = tables.MoonTable.Append();
+    row.Zeile = file.LineNumber();
     row.Datum = line.Field(1);
     row.RaDeg = ParseHours(line.Field(5), separator, kDegreesPerHour);
     row.DecDeg = ParseDegrees(line.Field(6), separator);
@@ -64,7 +66,7 @@ void ReadMoon(const ReadContext& context, YearTables& tables) {
     row.Durchm = ParseDegrees(line.Field(22), separator, kArcSecondsPerDegree);
     row.Alter = ConvertReal(line.Field(23), separator);
   });
-  file.Close();
+  CloseExport(file);
 }
 
 void ReadPlanets(const ReadContext& context, YearTables& tables) {
@@ -76,7 +78,7 @@ void ReadPlanets(const ReadContext& context, YearTables& tables) {
 void ReadSpotTransits(const ReadContext& context, YearTables& tables) {
   ExportFile file(context, kSpotExport.code);
   SpotDays& table = tables.SpotTable;
-  file.ReadLine();  // headings
+  ReadFirstLine(file);
   ReadDataLines(file, [&](FieldCursor& line) {
     const std::string_view date = line.Field(1);
     const std::string_view time = line.Field(2);
@@ -98,7 +100,7 @@ void ReadSpotTransits(const ReadContext& context, YearTables& tables) {
     if (day->TransitCount == kMaxTransitsPerDay) throw TableFull{};
     day->Transit[day->TransitCount++] = time;
   });
-  file.Close();
+  CloseExport(file);
 }
 
 }  // namespace jahrtab

@@ -17,7 +17,59 @@ const char* FindLineEnd(const char* from, const char* end) {
   return FindAnyOf3(from, end, '\n', '\r', kEndOfFileMark);
 }
 
+// Opens the export `name`, a failure naming it.
+std::unique_ptr<InputFile> OpenExport(Platform& platform, const std::string& name) {
+  try {
+    return platform.OpenForReading(name);
+  } catch (FileFailure& failure) {
+    if (failure.file.empty()) failure.file = name;
+    throw;
+  }
+}
+
+// The name of field `field` in the heading line, without blanks around it.
+std::string HeadingOf(std::string_view headings, unsigned field) {
+  FieldCursor cursor(headings);
+  std::string_view name = cursor.Field(field);
+  while (!name.empty() && IsBlankCharacter(name.front())) name.remove_prefix(1);
+  while (!name.empty() && IsBlankCharacter(name.back())) name.remove_suffix(1);
+  return std::string(name);
+}
+
 }  // namespace
+
+void PlaceReadFailure(FileFailure& failure, const ExportFile& file, int line) {
+  if (!failure.file.empty()) return;
+  failure.file = file.Name();
+  failure.line = line;
+}
+
+void PlaceCellFailure(ConversionFailure& failure, const ExportFile& file, unsigned field,
+                      std::string_view headings) {
+  if (!failure.place.file.empty()) return;
+  failure.place.file = file.Name();
+  failure.place.line = file.LineNumber();
+  failure.place.field = field;
+  failure.place.heading = HeadingOf(headings, field);
+}
+
+void ReadFirstLine(ExportFile& file) {
+  try {
+    file.ReadLine();
+  } catch (FileFailure& failure) {
+    PlaceReadFailure(failure, file, file.LineNumber());
+    throw;
+  }
+}
+
+void CloseExport(ExportFile& file) {
+  try {
+    file.Close();
+  } catch (FileFailure& failure) {
+    if (failure.file.empty()) failure.file = file.Name();
+    throw;
+  }
+}
 
 void RaiseTooManyRows(std::string_view fileName) {
   std::string text = texts::kTooManyRows;
@@ -26,7 +78,7 @@ void RaiseTooManyRows(std::string_view fileName) {
 }
 
 ExportFile::ExportFile(Platform& platform, std::string name)
-    : name_(std::move(name)), file_(platform.OpenForReading(name_)) {}
+    : name_(std::move(name)), file_(OpenExport(platform, name_)) {}
 
 ExportFile::ExportFile(const ReadContext& context, std::string_view code)
     : ExportFile(context.platform, InputFileName(code, context.yearText)) {}

@@ -7,8 +7,10 @@
 #include <string_view>
 
 #include "platform/platform.h"
+#include "readers/cell_parsers.h"
 #include "readers/field_cursor.h"
 #include "readers/read_context.h"
+#include "vocabulary/failures.h"
 #include "vocabulary/table.h"
 
 namespace jahrtab {
@@ -78,17 +80,51 @@ class ExportFile {
 // holds.
 [[noreturn]] void RaiseTooManyRows(std::string_view fileName);
 
-// Reads the data lines of `file` to its end (NextDataLine) and hands each to `fill` as a
+// Where a failure happened while `file` was read, given to the failure on its way out (a place
+// it has already stays): for a failed read the export and the line it reached, `line`; for a
+// cell that is no number also the field taken last and that field's name in `headings`, the
+// export's heading line.
+void PlaceReadFailure(FileFailure& failure, const ExportFile& file, int line);
+void PlaceCellFailure(ConversionFailure& failure, const ExportFile& file, unsigned field,
+                      std::string_view headings);
+
+// The first line (ReadLine: the heading line; the location export's data) and the close (Close)
+// of an export, a failure naming the export.
+void ReadFirstLine(ExportFile& file);
+void CloseExport(ExportFile& file);
+
+// Reads the data lines of `file` to its end (as NextDataLine) and hands each to `fill` as a
 // FieldCursor at field 1, which `fill` moves on. A table that is full (TableFull) stops the run
 // with "Zu viele Einträge in <name>". Here the reading of every export passes through, and here
 // is known where it stands: the export's name and line number (the file) and the field taken
-// last (the cursor).
+// last (the cursor), which a failed read or a cell that is no number takes with it. The current
+// line when it is called is the heading line (line 1), whose names a cell failure shows.
 template <typename Fill>
 void ReadDataLines(ExportFile& file, Fill fill) {
+  const std::string headings(file.LineNumber() == 1 ? file.Line() : std::string_view());
   try {
-    while (file.NextDataLine()) {
+    for (;;) {
+      // Looking for a next line reads the line behind the current one; reading it, the current.
+      try {
+        if (file.AtEnd()) break;
+      } catch (FileFailure& failure) {
+        PlaceReadFailure(failure, file, file.LineNumber() + 1);
+        throw;
+      }
+      try {
+        file.ReadLine();
+      } catch (FileFailure& failure) {
+        PlaceReadFailure(failure, file, file.LineNumber());
+        throw;
+      }
+      if (IsBlank(file.Line())) continue;
       FieldCursor line(file.Line());
-      fill(line);
+      try {
+        fill(line);
+      } catch (ConversionFailure& failure) {
+        PlaceCellFailure(failure, file, line.At(), headings);
+        throw;
+      }
     }
   } catch (const TableFull&) {
     RaiseTooManyRows(file.Name());

@@ -28,8 +28,8 @@ constexpr unsigned kTwilightHeadingField = 15;
 
 Location ReadLocation(const ReadContext& context) {
   ExportFile file(context, kLocationExport.code);
-  file.ReadLine();
-  file.Close();
+  ReadFirstLine(file);
+  CloseExport(file);
   FieldCursor line(file.Line());
   Location location;
   location.place = line.Field(1);
@@ -40,7 +40,7 @@ Location ReadLocation(const ReadContext& context) {
 
 void ReadSun(const ReadContext& context, YearTables& tables) {
   ExportFile file(context, kSunExport.code);
-  file.ReadLine();
+  ReadFirstLine(file);
   if (FieldCursor(file.Line()).Field(kTwilightHeadingField) != texts::kTwilightHeading) {
     throw Stop{texts::kNoTwilight};
   }
@@ -51,7 +51,7 @@ void ReadSun(const ReadContext& context, YearTables& tables) {
       NormalizeTimeCell(line.Field(column.field), row.*column.time);
     }
   });
-  file.Close();
+  CloseExport(file);
 }
 
 }  // namespace jahrtab

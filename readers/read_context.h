@@ -7,12 +7,14 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "vocabulary/failures.h"
 
 namespace jahrtab {
 
 // A message about the export being read that does not end the run (a satellite line with an
-// invalid number, which is dropped). The run shows it at once, before the reader goes on.
-using NoticeSink = std::function<void(const std::string& text)>;
+// invalid number, which is dropped), with the line it concerns. The run shows it at once, before
+// the reader goes on.
+using NoticeSink = std::function<void(const std::string& text, const Place& place)>;
 
 struct ReadContext {
   Platform& platform;

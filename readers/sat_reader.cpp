@@ -4,6 +4,7 @@
 #include "readers/export_file.h"
 #include "readers/field_cursor.h"
 #include "vocabulary/exports.h"
+#include "vocabulary/failures.h"
 #include "vocabulary/texts.h"
 
 namespace jahrtab {
@@ -36,7 +37,7 @@ constexpr char kBeginMark = 'A';
 
 void ReadSatEvents(const ReadContext& context, YearTables& tables) {
   ExportFile file(context, kSatExport.code);
-  file.ReadLine();  // headings
+  ReadFirstLine(file);
   ReadDataLines(file, [&](FieldCursor& line) {
     const std::string_view date = line.Field(1);
     const std::string_view time = line.Field(2);
@@ -47,7 +48,10 @@ void ReadSatEvents(const ReadContext& context, YearTables& tables) {
     if (comma != std::string_view::npos) numeral.erase(comma, kCutFromComma);
     const int satellite = SatelliteNumber(numeral);
     if (satellite == 0) {
-      context.notice(texts::kBadSatellite);
+      Place place;
+      place.file = file.Name();
+      place.line = file.LineNumber();
+      context.notice(texts::kBadSatellite, place);
       return;
     }
     const std::string_view code =
@@ -55,6 +59,7 @@ void ReadSatEvents(const ReadContext& context, YearTables& tables) {
     if (code.empty()) return;  // no kind to store
 
     SatEvent& event = tables.SatTable(satellite).Append();
+    event.ZeileA = event.ZeileE = file.LineNumber();
     event.Vorgang = code.substr(0, 1);
     if (code.size() >= 2 && code[1] == kBeginMark) {
       event.DatumA = date;
@@ -68,7 +73,7 @@ void ReadSatEvents(const ReadContext& context, YearTables& tables) {
       event.ZeitE = time;
     }
   });
-  file.Close();
+  CloseExport(file);
 }
 
 }  // namespace jahrtab

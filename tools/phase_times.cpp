@@ -40,9 +40,10 @@ int main(int argc, char** argv) {
   Platform& platform = SystemPlatform(argc, argv);
   const std::string yearText = argv[1];
   // A dropped satellite line is shown as the run driver shows it, at once.
-  const ReadContext context{
-      platform, yearText, platform.DecimalSeparator(),
-      [](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }};
+  const ReadContext context{platform, yearText, platform.DecimalSeparator(),
+                            [](const std::string& text, const jahrtab::Place&) {
+                              std::fprintf(stderr, "%s\n", text.c_str());
+                            }};
 
   const Clock::time_point start = Clock::now();
   std::unique_ptr<YearTables> tables(new YearTables);

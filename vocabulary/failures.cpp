@@ -42,8 +42,26 @@ std::string FileFailureMessage(int code) {
   }
 }
 
+void PlaceOnExportLine(ConversionFailure& failure, std::string_view code, int line) {
+  if (!failure.place.file.empty() || !failure.place.exportCode.empty()) return;
+  failure.place.exportCode = code;
+  failure.place.line = line;
+}
+
+std::string PlaceText(const Place& place) {
+  if (place.file.empty()) return {};
+  std::string text = texts::kPlaceFile + place.file;
+  if (place.line <= 0) return text;
+  text += texts::kPlaceLine + std::to_string(place.line);
+  if (place.field == 0) return text;
+  text += texts::kPlaceField + std::to_string(place.field);
+  if (!place.heading.empty()) text += " (" + place.heading + ")";
+  return text;
+}
+
 std::string RuntimeErrorText(std::string_view className, std::string_view module,
-                             const void* address, std::string_view message) {
+                             const void* address, std::string_view message,
+                             std::string_view placeText) {
   char where[32];
   std::snprintf(where, sizeof where, "%016" PRIXPTR, reinterpret_cast<std::uintptr_t>(address));
   std::string text = texts::kRuntimeException;
@@ -55,6 +73,10 @@ std::string RuntimeErrorText(std::string_view className, std::string_view module
   text += ".\n";
   text.append(message);
   if (!message.empty() && message.back() != '.') text += '.';
+  if (!placeText.empty()) {
+    text += '\n';
+    text.append(placeText);
+  }
   return text;
 }
 

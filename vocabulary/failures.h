@@ -2,6 +2,7 @@
 // - Stop: a failed precondition; the driver shows a "FEHLER" box with the text and ends the run.
 // - ConversionFailure: a cell or date piece that is no number; the runtime error box.
 // - FileFailure (platform/platform.h): a failed file operation; the runtime error box.
+// Each names its place where it has one (Place): the export or the year file, the line, the field.
 // The address that the runtime error box shows is where the failure was raised: the return
 // address into the function that called the raising helper (the conversion that refused a text,
 // the platform's file operation that failed), not the reader or writer further up.
@@ -20,10 +21,30 @@ struct Stop {
   std::size_t argumentFrom = std::string::npos;
 };
 
+// Where a failure happened, for the third line of the runtime error box: a file (an export, the
+// year file or its temporary file), the line in it and the field of that line. Filled in on the
+// way out by whoever knows it: the reading loop of an export, the pass that converts a row's date
+// pieces, the writer of the year file.
+struct Place {
+  // The file's name in the working folder; empty when the failure concerns no file.
+  std::string file;
+  // A stage that does not know the year text names the export by its code ("_JM"); the run
+  // driver makes it the file's name.
+  std::string_view exportCode;
+  int line = 0;         // counted from 1 (the heading line of an export is line 1); 0: none
+  unsigned field = 0;   // counted from 1; 0: none
+  std::string heading;  // the field's name in the export's heading line; may be empty
+};
+
 struct ConversionFailure {
   std::string message;
   const void* address;  // in the conversion that raised it (see above)
+  Place place = {};
 };
+
+// Gives `failure` the place `line` of the export `code`, unless it has a place already (the
+// innermost place is the one that counts).
+void PlaceOnExportLine(ConversionFailure& failure, std::string_view code, int line);
 
 // "'<text>' ist kein gültiger Fließkommawert", with the address of the code that calls it.
 [[noreturn]] void RaiseNotReal(std::string_view text);
@@ -34,9 +55,15 @@ struct ConversionFailure {
 // "I/O-Fehler <code>" for a code without a text of its own.
 std::string FileFailureMessage(int code);
 
-// The two lines of the runtime error box: "Exception <class> im Modul <module> bei <address>."
-// and the message, with a period appended when it is not empty and does not end with one.
+// The third line of the runtime error box: "Datei <file>[, Zeile <line>[, Spalte <field>[
+// (<heading>)]]]"; empty when the place names no file.
+std::string PlaceText(const Place& place);
+
+// The lines of the runtime error box: "Exception <class> im Modul <module> bei <address>.", the
+// message, with a period appended when it is not empty and does not end with one, and, when
+// `placeText` is not empty, the place on a third line.
 std::string RuntimeErrorText(std::string_view className, std::string_view module,
-                             const void* address, std::string_view message);
+                             const void* address, std::string_view message,
+                             std::string_view placeText = {});
 
 }  // namespace jahrtab

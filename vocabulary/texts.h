@@ -87,6 +87,12 @@ inline constexpr char kTooManyOpen[] =
 inline constexpr char kAccessDenied[] = "Dateizugriff verweigert";  // code 5
 inline constexpr char kIoError[] = "I/O-Fehler ";                   // other codes + number
 
+// The third line of the runtime error box, and the second of the invalid satellite number box:
+// "Datei <name>, Zeile <n>, Spalte <k> (<heading>)".
+inline constexpr char kPlaceFile[] = "Datei ";
+inline constexpr char kPlaceLine[] = ", Zeile ";
+inline constexpr char kPlaceField[] = ", Spalte ";
+
 // The first line of the runtime error box: "Exception <class> im Modul <module> bei <address>."
 inline constexpr char kRuntimeException[] = "Exception ";
 inline constexpr char kRuntimeInModule[] = " im Modul ";

@@ -27,16 +27,20 @@ struct SunRow {
   TimeText Aufg, Unter, ZivAnf, ZivEnde, NautAnf, NautEnd, AstrAnf, AstrEnde;
 };
 
+// Zeile: the row's line in its export, named when a value worked out from the row fails (the year
+// file does not print it).
 struct MoonRow {
   DateText Datum;
   TimeText Aufg, Unterg;
   long double Phase, Alter, mvis, Durchm, Elong, RaDeg, DecDeg;
+  std::int32_t Zeile;
 };
 
 struct PlanetRow {
   DateText Datum;
   TimeText Aufg, Kulm, Unterg;
   long double mvis, Durchm, Elong, Phase, Entf, RaDeg, DecDeg, MondAbst;
+  std::int32_t Zeile;
 };
 
 struct SpotDay {
@@ -51,6 +55,10 @@ struct SatEvent {
   KindText Vorgang;
   DateText DatumE;
   TimeText ZeitE;
+  // The lines of the satellite export that the begin and the end came from (a record read from
+  // one line has that line in both; a join hands the end's line on with the end), named when a
+  // date or time piece of the begin or the end is no number. Not printed.
+  std::int32_t ZeileA, ZeileE;
 
   // A record has a begin (an end) unless its begin (end) time starts with "-".
   bool HasBegin() const { return ZeitA.First() != '-'; }

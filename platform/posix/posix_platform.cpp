@@ -501,20 +501,34 @@ class PosixPlatform : public Platform {
   }
 
   void RemoveAll(const std::vector<std::string>& names) override {
-    struct stat folder;
-    if (::stat(".", &folder) != 0) RaiseErrno();
-    // Removing a name needs write and search access to the folder (and a writable file system).
-    if (::faccessat(AT_FDCWD, ".", W_OK | X_OK, AT_EACCESS) != 0) RaiseErrno();
+    if (names.empty()) return;
+    // The file a failure concerns: the first one while the folder is checked (none of them can
+    // be removed then), afterwards the one checked or removed.
+    const std::string* concerned = &names.front();
+    try {
+      struct stat folder;
+      if (::stat(".", &folder) != 0) RaiseErrno();
+      // Removing a name needs write and search access to the folder (and a writable file
+      // system).
+      if (::faccessat(AT_FDCWD, ".", W_OK | X_OK, AT_EACCESS) != 0) RaiseErrno();
 #ifdef __linux__
-    if (IsImmutableOrAppendOnly(".")) RaiseFileFailure(WindowsCode(EPERM, Access::Other));
+      if (IsImmutableOrAppendOnly(".")) RaiseFileFailure(WindowsCode(EPERM, Access::Other));
 #endif
-    std::vector<bool> present;
-    present.reserve(names.size());
-    for (const std::string& name : names) present.push_back(CheckRemovable(name, folder));
-    for (std::size_t k = 0; k < names.size(); ++k) {
-      if (!present[k]) continue;
-      // Gone meanwhile (another run of the year in this folder) counts as removed.
-      if (::unlink(names[k].c_str()) != 0 && errno != ENOENT) RaiseErrno();
+      std::vector<bool> present;
+      present.reserve(names.size());
+      for (const std::string& name : names) {
+        concerned = &name;
+        present.push_back(CheckRemovable(name, folder));
+      }
+      for (std::size_t k = 0; k < names.size(); ++k) {
+        if (!present[k]) continue;
+        concerned = &names[k];
+        // Gone meanwhile (another run of the year in this folder) counts as removed.
+        if (::unlink(names[k].c_str()) != 0 && errno != ENOENT) RaiseErrno();
+      }
+    } catch (FileFailure& failure) {
+      failure.file = *concerned;
+      throw;
     }
   }
 

@@ -293,18 +293,22 @@ class Win32Platform : public Platform {
     // read-only file), the dispositions set before are cleared before any handle is closed.
     // The files go only when the handles close, all of them.
     std::vector<HANDLE> handles;
+    std::vector<const std::string*> handleNames;  // the name of each handle
     DWORD failure = ERROR_SUCCESS;
+    const std::string* failed = nullptr;  // the file the failure concerns
     for (const std::string& name : names) {
       const HANDLE handle = CreateFileW(
           Wide(name).c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
           nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
       if (handle != INVALID_HANDLE_VALUE) {
         handles.push_back(handle);
+        handleNames.push_back(&name);
         continue;
       }
       const DWORD error = GetLastError();
       if (error == ERROR_FILE_NOT_FOUND) continue;  // gone already: counts as removed
       failure = error;
+      failed = &name;
       break;
     }
     std::size_t set = 0;  // handles whose disposition is set
@@ -313,15 +317,19 @@ class Win32Platform : public Platform {
         ++set;
       } else {
         failure = GetLastError();
+        failed = handleNames[set];
       }
     }
     if (failure != ERROR_SUCCESS) {
       for (std::size_t k = 0; k < set; ++k) SetDeleteDisposition(handles[k], false);
     }
-    for (const HANDLE handle : handles) {
-      if (!CloseHandle(handle) && failure == ERROR_SUCCESS) failure = GetLastError();
+    for (std::size_t k = 0; k < handles.size(); ++k) {
+      if (!CloseHandle(handles[k]) && failure == ERROR_SUCCESS) {
+        failure = GetLastError();
+        failed = handleNames[k];
+      }
     }
-    if (failure != ERROR_SUCCESS) RaiseFileFailure(static_cast<int>(failure));
+    if (failure != ERROR_SUCCESS) RaiseFileFailure(static_cast<int>(failure), *failed);
   }
 
   // A program without console gets no console signals.

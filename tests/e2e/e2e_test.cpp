@@ -207,6 +207,75 @@ TEST(Conversion, ACellThatIsNoNumberEndsTheRunThroughTheRuntimeErrorBox) {
   }
 }
 
+// The bytes of a bundled export (Windows-1252) with cell `field` of line `line` (counted from 1,
+// the heading is line 1) replaced by `cell`.
+std::string WithCell(const std::string& bytes, int line, int field, const std::string& cell) {
+  std::size_t from = 0;
+  for (int k = 1; k < line; ++k) from = bytes.find("\r\n", from) + 2;
+  const std::size_t end = bytes.find("\r\n", from);
+  std::size_t cellFrom = from;
+  for (int k = 1; k < field; ++k) cellFrom = bytes.find('\t', cellFrom) + 1;
+  std::size_t cellEnd = bytes.find('\t', cellFrom);
+  if (cellEnd == std::string::npos || cellEnd > end) cellEnd = end;
+  return bytes.substr(0, cellFrom) + cell + bytes.substr(cellEnd);
+}
+
+// The bundled year with one damage per kind of runtime failure: the terminal shows the runtime
+// box's three lines (the message, then the place), nothing is deleted, the exit code is 1.
+TEST(Conversion, EveryRuntimeFailureOfTheBundledYearNamesItsPlace) {
+  const struct {
+    const char* what;
+    const char* code;  // the export damaged; nullptr: none
+    int line, field;
+    const char* cell;
+    const char* failureClass;
+    const char* message;
+    const char* place;
+    bool dropped;  // started with the full path of an export from another folder
+  } cases[] = {
+      {"a planet cell", "_MA", 46, 9, "+18x\xB0 12' 00\"", "KonvertierungsFehler",
+       "'+18x' ist kein gültiger Fließkommawert.", "Datei _MA2026.TXT, Zeile 46, Spalte 9 (Dekl.)",
+       false},
+      {"a planet cell, started with a dropped export", "_MA", 46, 9, "+18x\xB0 12' 00\"",
+       "KonvertierungsFehler", "'+18x' ist kein gültiger Fließkommawert.",
+       "Datei _MA2026.TXT, Zeile 46, Spalte 9 (Dekl.)", true},
+      {"a heading with a letter beyond ASCII", "_JU", 100, 24, "4x\"", "KonvertierungsFehler",
+       "'4x' ist kein gültiger Fließkommawert.",
+       "Datei _JU2026.TXT, Zeile 100, Spalte 24 (Äq.-Durchm.)", false},
+      {"a moon cell", "_MO", 10, 16, "-1O.5 mag", "KonvertierungsFehler",
+       "'-1O.5' ist kein gültiger Fließkommawert.",
+       "Datei _MO2026.TXT, Zeile 10, Spalte 16 (Helligkeit)", false},
+      {"a Red Spot cell", "_JG", 5, 2, "5:30", "KonvertierungsFehler",
+       "'5:' ist kein gültiger Integerwert.", "Datei _JG2026.TXT, Zeile 5, Spalte 2 (Zeit)", false},
+      {"a satellite time cell", "_JM", 12, 2, "9:05", "KonvertierungsFehler",
+       "'9:' ist kein gültiger Integerwert.", "Datei _JM2026.TXT, Zeile 12", false},
+      {"a satellite date piece refused in pairing", "_JM", 20, 1, "x1.03.2026",
+       "KonvertierungsFehler", "'x1' ist kein gültiger Integerwert.", "Datei _JM2026.TXT, Zeile 20",
+       false},
+      {"a year file that cannot be written (a folder under its name)", nullptr, 0, 0, "",
+       "DateiFehler", "Dateizugriff verweigert.", "Datei _2026.TXT", true},
+  };
+  for (const auto& c : cases) {
+    ScratchFolder folder, elsewhere;
+    folder.CopyFrom(JAHRTAB_SAMPLE_DIR);
+    if (c.code != nullptr) {
+      const std::string name = c.code + std::string("2026.TXT");
+      folder.Write(name, WithCell(folder.Read(name), c.line, c.field, c.cell));
+    } else {
+      ASSERT_EQ(::mkdir((folder / "_2026.TXT").c_str(), 0755), 0);
+    }
+    const auto before = folder.Snapshot();
+    const RunResult run = c.dropped ? RunProgram(elsewhere.Path(), {folder / "_SO2026.TXT"})
+                                    : RunProgram(folder.Path(), {"2026"});
+    EXPECT_EQ(run.exitCode, 1) << c.what;
+    EXPECT_EQ(RuntimeBoxMessage(run, c.failureClass), c.message) << c.what << "\n" << run.err;
+    const std::string lines = run.err.substr(run.err.find('\n') + 1);
+    EXPECT_EQ(lines, std::string(c.message) + "\n" + c.place + "\n") << c.what;
+    EXPECT_EQ(run.out, "") << c.what;
+    EXPECT_TRUE(folder.Snapshot() == before) << c.what << ": nothing deleted or written";
+  }
+}
+
 TEST(Conversion, ReadsTheDecimalSeparatorOfTheLocale) {
   if (Shell("locale -a 2>/dev/null | grep -qi '^de_DE.utf8$'") != 0) {
     GTEST_SKIP() << "the de_DE.UTF-8 locale is not generated (locale-gen de_DE.UTF-8)";

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -91,19 +92,25 @@ class ImmutableGuard {
   bool set_ = false;
 };
 
-// The runtime error box of a failed file operation: its first line, and `message` as its second;
-// exit code 1 and no end message.
+// The place line of a failure of the temporary year file, whose name holds the process id and a
+// random part.
+const char kTemporaryPlace[] = R"(Datei _2026\.TXT\.[0-9]+-[0-9a-f]+\.tmp)";
+
+// The runtime error box of a failed file operation: its first line, `message` as its second and
+// the place line `place` (a pattern) as its third; exit code 1 and no end message.
 void ExpectFileFailureBox(const RunResult& run, const std::string& message,
-                          const std::string& what) {
+                          const std::string& place, const std::string& what) {
   std::istringstream lines(run.err);
-  std::string first, second, rest;
+  std::string first, second, third, rest;
   std::getline(lines, first);
   std::getline(lines, second);
+  std::getline(lines, third);
   std::getline(lines, rest);
   const std::string head = "Anwendungsfehler: Exception DateiFehler im Modul jahrtab bei ";
   EXPECT_EQ(first.substr(0, head.size()), head) << what << "\n" << run.err;
   EXPECT_TRUE(!first.empty() && first.back() == '.') << what << ": " << first;
   EXPECT_EQ(second, message) << what;
+  EXPECT_TRUE(std::regex_match(third, std::regex(place))) << what << ": " << third;
   EXPECT_EQ(rest, "") << what << ": only the one box";
   EXPECT_EQ(run.exitCode, 1) << what;
   EXPECT_EQ(run.out, "") << what << ": no end message";
@@ -123,7 +130,7 @@ TEST(Faults, AFullDiskLeavesTheExportsAndNoYearFile) {
     const auto before = folder.Snapshot();
 
     const RunResult run = RunProgram(folder.Path(), {"2026"});
-    ExpectFileFailureBox(run, "I/O-Fehler 112.", what);
+    ExpectFileFailureBox(run, "I/O-Fehler 112.", kTemporaryPlace, what);
     EXPECT_TRUE(folder.Snapshot() == before)
         << what << ": every export and the old year file as they were, no temporary file";
   }
@@ -135,11 +142,12 @@ TEST(Faults, AFolderWhereNoFileCanBeCreatedStopsTheRunAndDeletesNothing) {
     Way way;
     bool oldYearFile;
     const char* what;
+    const char* place;  // the old year file fails its check, else the temporary file its creation
   } cases[] = {
-      {Way::ReadOnlyMount, false, "read-only bind mount"},
-      {Way::ReadOnlyMount, true, "read-only bind mount, an old year file"},
-      {Way::ImmutableFolder, false, "immutable folder"},
-      {Way::ImmutableFolder, true, "immutable folder, an old year file"},
+      {Way::ReadOnlyMount, false, "read-only bind mount", kTemporaryPlace},
+      {Way::ReadOnlyMount, true, "read-only bind mount, an old year file", R"(Datei _2026\.TXT)"},
+      {Way::ImmutableFolder, false, "immutable folder", kTemporaryPlace},
+      {Way::ImmutableFolder, true, "immutable folder, an old year file", kTemporaryPlace},
   };
   for (const auto& c : cases) {
     ScratchFolder folder;
@@ -156,7 +164,7 @@ TEST(Faults, AFolderWhereNoFileCanBeCreatedStopsTheRunAndDeletesNothing) {
       if (!immutable->IsSet()) GTEST_SKIP() << "chattr +i is not available here";
     }
     const RunResult run = RunProgram(folder.Path(), {"2026"});
-    ExpectFileFailureBox(run, "Dateizugriff verweigert.", c.what);
+    ExpectFileFailureBox(run, "Dateizugriff verweigert.", c.place, c.what);
     EXPECT_TRUE(folder.Snapshot() == before) << c.what << ": nothing deleted or written";
   }
 }
@@ -168,7 +176,7 @@ TEST(Faults, AnExportInUseLeavesAllThirteen) {
   const auto busy = MountGuard::Bind(folder / "_VE2026.TXT", false);
   if (!busy->Failure().empty()) GTEST_SKIP() << busy->Failure();
   const RunResult run = RunProgram(folder.Path(), {"2026"});
-  ExpectFileFailureBox(run, "Dateizugriff verweigert.", "busy export");
+  ExpectFileFailureBox(run, "Dateizugriff verweigert.", R"(Datei _VE2026\.TXT)", "busy export");
   std::vector<std::string> remaining = SortedExportNames("2026");
   remaining.insert(remaining.begin(), kYearFile);
   EXPECT_EQ(folder.List(), remaining) << "no export deleted";
@@ -200,7 +208,8 @@ TEST(Faults, AnAppendOnlyExportLeavesAllThirteen) {
   const AttributeGuard appendOnly(folder / "_JM2026.TXT", 'a');
   if (!appendOnly.IsSet()) GTEST_SKIP() << "chattr +a is not available here (needs root)";
   const RunResult run = RunProgram(folder.Path(), {"2026"});
-  ExpectFileFailureBox(run, "Dateizugriff verweigert.", "append-only export");
+  ExpectFileFailureBox(run, "Dateizugriff verweigert.", R"(Datei _JM2026\.TXT)",
+                       "append-only export");
   std::vector<std::string> remaining = SortedExportNames("2026");
   remaining.insert(remaining.begin(), kYearFile);
   EXPECT_EQ(folder.List(), remaining) << "no export deleted";
@@ -232,7 +241,8 @@ TEST(Faults, AnExportThatCannotBeOpenedEndsTheRunBeforeWriting) {
                  << ": no user switch, or a folder on " << JAHRTAB_PROGRAM
                  << " closed to other users)";
   }
-  ExpectFileFailureBox(run, "Dateizugriff verweigert.", "read-protected export");
+  ExpectFileFailureBox(run, "Dateizugriff verweigert.", R"(Datei _MO2026\.TXT)",
+                       "read-protected export");
   EXPECT_TRUE(folder.Snapshot() == before) << "nothing deleted, the old year file intact";
 }
 
@@ -251,7 +261,8 @@ TEST(Faults, ExportsOfAnotherUserInAStickyFolderAreAllKept) {
     GTEST_SKIP() << "the program cannot be run as the user nobody here (exit code " << run.exitCode
                  << ")";
   }
-  ExpectFileFailureBox(run, "Dateizugriff verweigert.", "sticky folder");
+  // The first export in the order of deletion that is not the user's own.
+  ExpectFileFailureBox(run, "Dateizugriff verweigert.", R"(Datei _SO2026\.TXT)", "sticky folder");
   std::vector<std::string> remaining = SortedExportNames("2026");
   remaining.insert(remaining.begin(), kYearFile);
   EXPECT_EQ(folder.List(), remaining) << "no export deleted";

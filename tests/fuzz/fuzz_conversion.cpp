@@ -11,8 +11,11 @@
 //      year file was synced before its rename, the rename synced before the first deletion, and
 //      every deletion checked before the first one;
 //   1  the runtime error box, 2 a "FEHLER" box, as the last box; in both every export and an old
-//      year file byte-identical, no new file.
-// Any number of invalid-satellite boxes may come first; nothing else. Signals are released at the
+//      year file byte-identical, no new file. A runtime error box of a cell that is no number or
+//      of a failed file operation names on its third line one of the thirteen exports, the year
+//      file or its temporary file.
+// Any number of invalid-satellite boxes, each naming its line of _JM, may come first; nothing
+// else. Signals are released at the
 // end of every run. A violation aborts.
 #include <cstdint>
 #include <cstdio>
@@ -109,14 +112,39 @@ const std::map<std::string, std::string>& BaseYear() {
     if (!(condition)) Violation("violated: " #condition, platform, exit); \
   } while (0)
 
-bool IsSatelliteBox(const jahrtab::testing::ShownBox& box) {
-  return box.text == jahrtab::texts::kBadSatellite && box.title == jahrtab::texts::kTitleError &&
-         box.kind == BoxKind::Error;
-}
-
 bool EndsWith(const std::string& text, const char* end) {
   const std::size_t n = std::char_traits<char>::length(end);
   return text.size() >= n && text.compare(text.size() - n, n, end) == 0;
+}
+
+bool StartsWith(const std::string& text, const std::string& start) {
+  return text.compare(0, start.size(), start) == 0;
+}
+
+// The invalid satellite number box, with the line of the satellite export on its second line.
+bool IsSatelliteBox(const jahrtab::testing::ShownBox& box) {
+  const std::string head =
+      std::string(jahrtab::texts::kBadSatellite) + "\nDatei " + Name("_JM") + ", Zeile ";
+  return StartsWith(box.text, head) && box.text.size() > head.size() &&
+         box.text.find_first_not_of("0123456789", head.size()) == std::string::npos &&
+         box.title == jahrtab::texts::kTitleError && box.kind == BoxKind::Error;
+}
+
+// True when `place` is the place line of a failure of an export or of the year file (or its
+// temporary file): "Datei <name>", for an export optionally with ", Zeile <n>" and
+// ", Spalte <k>", "(<heading>)" behind it.
+bool NamesAFileOfTheRun(const std::string& place) {
+  const std::string file = "Datei ";
+  if (!StartsWith(place, file)) return false;
+  const std::string rest = place.substr(file.size());
+  const std::string yearFile = std::string("_") + kYear + ".TXT";
+  if (rest == yearFile) return true;
+  if (StartsWith(rest, yearFile + ".") && EndsWith(rest, ".tmp")) return true;
+  for (const std::string_view code : kCodes) {
+    const std::string name = Name(code);
+    if (rest == name || StartsWith(rest, name + ", Zeile ")) return true;
+  }
+  return false;
 }
 
 // The index of the first (last) step starting with `prefix`; steps.size() when there is none.
@@ -198,7 +226,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       CHECK(last.title == jahrtab::texts::kTitleRuntime && last.kind == BoxKind::RuntimeError);
       const std::size_t lineEnd = last.text.find('\n');
       CHECK(last.text.compare(0, 10, "Exception ") == 0 && lineEnd != std::string::npos &&
-            last.text.size() > lineEnd + 1 && last.text.back() == '.');
+            last.text.size() > lineEnd + 1);
+      // A cell that is no number and a failed file operation name their place on a third line.
+      const std::size_t placeFrom = last.text.find('\n', lineEnd + 1);
+      const std::string message = last.text.substr(lineEnd + 1, placeFrom - lineEnd - 1);
+      CHECK(!message.empty() && message.back() == '.');
+      if (StartsWith(last.text, std::string("Exception ") + jahrtab::texts::kFileFailureClass) ||
+          StartsWith(last.text,
+                     std::string("Exception ") + jahrtab::texts::kConversionFailureClass)) {
+        CHECK(placeFrom != std::string::npos &&
+              NamesAFileOfTheRun(last.text.substr(placeFrom + 1)));
+      }
     } else {
       CHECK(last.title == jahrtab::texts::kTitleError && last.kind == BoxKind::Error &&
             !IsSatelliteBox(last));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "readers/number_conversion.h"
 #include "tests/unit/memory_platform.h"
 #include "tests/unit/test_support.h"
 
@@ -114,6 +115,73 @@ TEST(ReadDataLines, TurnsAFullTableIntoTheStopForItsExport) {
     EXPECT_EQ(stop.text.substr(stop.argumentFrom), "_MO2000.TXT") << "the name is shown as given";
   }
   EXPECT_EQ(taken, (std::vector<std::string>{"a", "b"}));
+}
+
+// A cell that is no number names the line (counted as the lines are split, blank ones too), the
+// field taken last and that field's heading, without blanks around it; a field without a heading
+// has no name.
+TEST(ReadDataLines, PlacesACellThatIsNoNumberOnItsLineAndField) {
+  const struct {
+    std::string bytes;
+    int line;
+    unsigned field;
+    const char* heading;
+  } cases[] = {
+      {"Datum\t Zeit \r\n1\t2\r\n\r\n3\tx\r\n", 4, 2, "Zeit"},
+      {"Datum\tZeit\n1\t2\r3\t4\r\n \t \n5\tx", 5, 2, "Zeit"},
+      {"Datum\r\n1\tx\r\n", 2, 2, ""},
+      {"Datum\t\t\r\nx\r\n", 2, 1, "Datum"},
+  };
+  for (const auto& c : cases) {
+    MemoryPlatform platform;
+    platform.files["_JG2000.TXT"] = c.bytes;
+    ExportFile file(platform, "_JG2000.TXT");
+    ReadFirstLine(file);
+    const Place place = ConversionPlace([&] {
+      ReadDataLines(file, [&](FieldCursor& line) {
+        ConvertInteger(line.Field(1));
+        ConvertInteger(line.Field(2));
+      });
+    });
+    EXPECT_EQ(place.file, "_JG2000.TXT") << c.bytes;
+    EXPECT_EQ(place.line, c.line) << c.bytes;
+    EXPECT_EQ(place.field, c.field) << c.bytes;
+    EXPECT_EQ(place.heading, c.heading) << c.bytes;
+  }
+}
+
+// A failed read names the export and the line it reached: the line being read, or the one behind
+// the current line when looking for it failed; a failed open names the export alone.
+TEST(ReadDataLines, PlacesAFailedReadOnTheLineItReached) {
+  // The memory files hand out 7 bytes a read.
+  const std::string bytes = "head\r\nrow 22\r\nrow 3\r\n";
+  const struct {
+    std::size_t failsAfter;
+    int line;
+  } cases[] = {{3, 1}, {10, 2}, {14, 3}};
+  for (const auto& c : cases) {
+    MemoryPlatform platform;
+    platform.files["_MO2000.TXT"] = bytes;
+    platform.readFailsAfter["_MO2000.TXT"] = c.failsAfter;
+    try {
+      ExportFile file(platform, "_MO2000.TXT");
+      ReadFirstLine(file);
+      ReadDataLines(file, [](FieldCursor&) {});
+      ADD_FAILURE() << "no failure after " << c.failsAfter << " bytes";
+    } catch (const FileFailure& failure) {
+      EXPECT_EQ(failure.code, 30);
+      EXPECT_EQ(failure.file, "_MO2000.TXT");
+      EXPECT_EQ(failure.line, c.line) << "after " << c.failsAfter << " bytes";
+    }
+  }
+  MemoryPlatform platform;
+  try {
+    ExportFile file(platform, "_MO2000.TXT");
+    ADD_FAILURE() << "a missing file opened";
+  } catch (const FileFailure& failure) {
+    EXPECT_EQ(failure.file, "_MO2000.TXT");
+    EXPECT_EQ(failure.line, 0);
+  }
 }
 
 }  // namespace

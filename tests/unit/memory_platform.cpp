@@ -13,10 +13,13 @@ bool Contains(const std::vector<std::string>& names, const std::string& name) {
 
 class MemoryInput : public InputFile {
  public:
-  explicit MemoryInput(std::string bytes) : bytes_(std::move(bytes)) {}
+  MemoryInput(std::string bytes, std::size_t failsAfter)
+      : bytes_(std::move(bytes)), failsAfter_(failsAfter) {}
   std::size_t Read(char* buffer, std::size_t capacity) override {
+    if (position_ >= failsAfter_) RaiseFileFailure(30);
     // Small pieces, so that line ends that straddle two reads are exercised.
-    const std::size_t n = std::min({capacity, bytes_.size() - position_, std::size_t{7}});
+    const std::size_t n =
+        std::min({capacity, bytes_.size() - position_, failsAfter_ - position_, std::size_t{7}});
     std::memcpy(buffer, bytes_.data() + position_, n);
     position_ += n;
     return n;
@@ -25,6 +28,7 @@ class MemoryInput : public InputFile {
 
  private:
   std::string bytes_;
+  std::size_t failsAfter_;
   std::size_t position_ = 0;
 };
 
@@ -63,7 +67,9 @@ std::vector<std::string> MemoryPlatform::StepsStartingWith(const std::string& pr
 std::unique_ptr<InputFile> MemoryPlatform::OpenForReading(const std::string& name) {
   const auto file = files.find(name);
   if (file == files.end()) RaiseFileFailure(2);
-  return std::make_unique<MemoryInput>(file->second);
+  const auto fails = readFailsAfter.find(name);
+  return std::make_unique<MemoryInput>(
+      file->second, fails == readFailsAfter.end() ? static_cast<std::size_t>(-1) : fails->second);
 }
 
 std::unique_ptr<OutputFile> MemoryPlatform::CreateNew(const std::string& name) {
@@ -95,10 +101,10 @@ void MemoryPlatform::RenameOver(const std::string& from, const std::string& to) 
 void MemoryPlatform::RemoveAll(const std::vector<std::string>& names) {
   for (const std::string& name : names) {
     Step("check " + name);
-    if (files.count(name) && Contains(undeletable, name)) RaiseFileFailure(5);
+    if (files.count(name) && Contains(undeletable, name)) RaiseFileFailure(5, name);
   }
   for (const std::string& name : names) {
-    if (Contains(failsWhenRemoved, name)) RaiseFileFailure(5);
+    if (Contains(failsWhenRemoved, name)) RaiseFileFailure(5, name);
     Step("remove " + name);
     if (files.erase(name)) removed.push_back(name);  // one gone already counts as removed
   }

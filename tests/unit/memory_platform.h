@@ -30,6 +30,8 @@ class MemoryPlatform : public Platform {
   std::size_t writeLimit = static_cast<std::size_t>(-1);
   int writeError = 112;
   std::vector<std::string> undeletable, failsWhenRemoved, readOnly;
+  // A file named here fails its read with code 30 once this many of its bytes have been read.
+  std::map<std::string, std::size_t> readFailsAfter;
   // Called with each step as it is recorded (before the step takes effect): a test can change the
   // files there, as another program would.
   std::function<void(const std::string& step)> onStep;

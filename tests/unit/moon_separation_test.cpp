@@ -119,18 +119,34 @@ TEST(ComputeMoonDistances, UsesTheFirstMoonRowOfTheSameDateText) {
 
 TEST(ComputeMoonDistances, EndsTheRunWhenADistanceIsNoReal) {
   // Right ascensions so far apart that their difference overflows: the cosine of an infinite
-  // angle is NaN, which would be written as a distance.
-  YearTables tables;
-  MoonRow& moon = tables.MoonTable.Append();
-  moon.Datum = "01.01.2000";
-  moon.RaDeg = -4.5e4930L * 15;
-  moon.DecDeg = 0;
-  PlanetRow& planet = tables.PlanetTable(5).Append();
-  planet.Datum = "01.01.2000";
-  planet.RaDeg = 7e4930L * 15;
-  planet.DecDeg = 0;
-  EXPECT_EQ(ConversionMessage([&] { ComputeMoonDistances(tables); }),
-            Cp1252("'7e+4930' ist kein gültiger Fließkommawert"));
+  // angle is NaN, which would be written as a distance. The larger one is named, with the line
+  // of its row.
+  const struct {
+    long double moonHours, planetHours;
+    const char* message;
+    const char* code;
+    int line;
+  } cases[] = {
+      {-4.5e4930L, 7e4930L, "'7e+4930' ist kein gültiger Fließkommawert", "_SA", 9},
+      {-7e4930L, 4.5e4930L, "'-7e+4930' ist kein gültiger Fließkommawert", "_MO", 4},
+  };
+  for (const auto& c : cases) {
+    YearTables tables;
+    MoonRow& moon = tables.MoonTable.Append();
+    moon.Datum = "01.01.2000";
+    moon.RaDeg = c.moonHours * 15;
+    moon.DecDeg = 0;
+    moon.Zeile = 4;
+    PlanetRow& planet = tables.PlanetTable(5).Append();
+    planet.Datum = "01.01.2000";
+    planet.RaDeg = c.planetHours * 15;
+    planet.DecDeg = 0;
+    planet.Zeile = 9;
+    EXPECT_EQ(ConversionMessage([&] { ComputeMoonDistances(tables); }), Cp1252(c.message));
+    const Place place = ConversionPlace([&] { ComputeMoonDistances(tables); });
+    EXPECT_EQ(place.exportCode, c.code);
+    EXPECT_EQ(place.line, c.line);
+  }
 }
 
 }  // namespace

@@ -42,7 +42,8 @@ TEST(RunConversion, ReadsNumbersWithTheSeparatorOfTheSettings) {
   EXPECT_EQ(RunConversion(platform), 1);
   ASSERT_EQ(platform.boxes.size(), 1u);
   EXPECT_EQ(platform.boxes[0].text.substr(platform.boxes[0].text.find('\n')),
-            Cp1252("\n'62.318' ist kein gültiger Fließkommawert."));
+            Cp1252("\n'62.318' ist kein gültiger Fließkommawert.\n"
+                   "Datei _MO2000.TXT, Zeile 2, Spalte 13 (-)"));
 }
 
 // A satellite line with an invalid number is shown in a "FEHLER" box as it is read, and the run
@@ -55,12 +56,13 @@ TEST(RunConversion, ShowsADroppedSatelliteLineAtOnce) {
       {"Datum\tZeit\tMond, Ereignis", "05.01.2000\t22:10\tV, BA", "05.01.2000\t9:05\tII, BA"});
   EXPECT_EQ(RunConversion(platform), 1);
   ASSERT_EQ(platform.boxes.size(), 2u);
-  EXPECT_EQ(platform.boxes[0].text, Cp1252("Ungültige Jupiter-Mond-Nummer!"));
+  EXPECT_EQ(platform.boxes[0].text,
+            Cp1252("Ungültige Jupiter-Mond-Nummer!\nDatei _JM2000.TXT, Zeile 2"));
   EXPECT_EQ(platform.boxes[0].title, "FEHLER");
   EXPECT_EQ(platform.boxes[0].kind, BoxKind::Error);
   EXPECT_EQ(platform.boxes[1].title, "Anwendungsfehler");
   EXPECT_EQ(platform.boxes[1].text.substr(platform.boxes[1].text.find('\n')),
-            Cp1252("\n'9:' ist kein gültiger Integerwert."));
+            Cp1252("\n'9:' ist kein gültiger Integerwert.\nDatei _JM2000.TXT, Zeile 3"));
 }
 
 // The steps of a run that reach the disk, in order: the year file on the disk before it replaces
@@ -134,14 +136,16 @@ TEST(RunConversion, DeletesAllThirteenExportsOrNone) {
     const char* what;
     std::vector<std::string> undeletable, failsWhenRemoved;
     std::vector<std::string> removed;
+    const char* place;
   } cases[] = {
-      {"one cannot be deleted", {"_MA2000.TXT"}, {}, {}},
-      {"the last cannot be deleted", {"_JM2000.TXT"}, {}, {}},
+      {"one cannot be deleted", {"_MA2000.TXT"}, {}, {}, "Datei _MA2000.TXT"},
+      {"the last cannot be deleted", {"_JM2000.TXT"}, {}, {}, "Datei _JM2000.TXT"},
       // What the check of a POSIX system cannot see: the exports before it are gone.
       {"a deletion fails after the check",
        {},
        {"_MA2000.TXT"},
-       {"_OR2000.TXT", "_SO2000.TXT", "_ME2000.TXT", "_VE2000.TXT"}},
+       {"_OR2000.TXT", "_SO2000.TXT", "_ME2000.TXT", "_VE2000.TXT"},
+       "Datei _MA2000.TXT"},
   };
   for (const auto& c : cases) {
     MemoryPlatform platform;
@@ -158,7 +162,7 @@ TEST(RunConversion, DeletesAllThirteenExportsOrNone) {
     EXPECT_EQ(platform.boxes[0].kind, BoxKind::RuntimeError);
     EXPECT_NE(platform.boxes[0].text.find(" im Modul jahrtab bei "), std::string::npos);
     EXPECT_EQ(platform.boxes[0].text.substr(platform.boxes[0].text.find('\n')),
-              "\nDateizugriff verweigert.");
+              std::string("\nDateizugriff verweigert.\n") + c.place);
     EXPECT_EQ(platform.steps.back(), "release signals") << c.what;
   }
 }
@@ -187,7 +191,8 @@ TEST(RunConversion, AFullDiskLeavesNoYearFileAndDeletesNothing) {
       << "only the unfinished file";
   EXPECT_EQ(platform.files.size(), 13u);
   ASSERT_EQ(platform.boxes.size(), 1u);
-  EXPECT_EQ(platform.boxes[0].text.substr(platform.boxes[0].text.find('\n')), "\nI/O-Fehler 112.");
+  EXPECT_EQ(platform.boxes[0].text.substr(platform.boxes[0].text.find('\n')),
+            "\nI/O-Fehler 112.\nDatei _2000.TXT.1.tmp");
 }
 
 TEST(RunConversion, ALineTooLongStopsTheRunAndTouchesNothing) {

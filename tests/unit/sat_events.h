@@ -23,8 +23,10 @@ inline std::vector<std::string> ShowTable(const SatEvents& table) {
   return rows;
 }
 
-inline SatEvent Begin(const char* date, const char* time, const char* kind) {
+// `line`: the export line the record came from.
+inline SatEvent Begin(const char* date, const char* time, const char* kind, int line = 0) {
   SatEvent e;
+  e.ZeileA = e.ZeileE = line;
   e.DatumA = date;
   e.ZeitA = time;
   e.Vorgang = kind;
@@ -33,8 +35,9 @@ inline SatEvent Begin(const char* date, const char* time, const char* kind) {
   return e;
 }
 
-inline SatEvent End(const char* date, const char* time, const char* kind) {
+inline SatEvent End(const char* date, const char* time, const char* kind, int line = 0) {
   SatEvent e;
+  e.ZeileA = e.ZeileE = line;
   e.DatumA = kNoDate;
   e.ZeitA = kNoTime;
   e.Vorgang = kind;

@@ -177,6 +177,44 @@ TEST(PairSatEvents, EndsOnTimesThatAreNoNumbers) {
   }
 }
 
+// A piece that is no number names the line of the satellite export that the begin or the end
+// came from; a join hands the end's line on with the end, a placeholder takes the line of the
+// date it is made from.
+TEST(PairSatEvents, NamesTheLineOfTheBeginOrEndWhosePieceFailed) {
+  const struct {
+    const char* what;
+    std::vector<SatEvent> events;
+    int line;
+  } cases[] = {
+      {"a begin", {End("05.01.2000", "01:00", "E", 2), Begin("05.01.2000", "9:05", "B", 3)}, 3},
+      {"the end the scan looks at",
+       {Begin("05.01.2000", "22:10", "B", 2), End("06.01.2000", "1:40", "B", 7)},
+       7},
+      {"an end left alone", {End("06.01.2000", "1:40", "S", 4)}, 4},
+  };
+  for (const auto& c : cases) {
+    YearTables tables;
+    for (const SatEvent& e : c.events) tables.SatTable(2).Append() = e;
+    const Place place = ConversionPlace([&] { PairSatEvents(tables); });
+    EXPECT_EQ(place.exportCode, "_JM") << c.what;
+    EXPECT_EQ(place.line, c.line) << c.what;
+  }
+
+  YearTables tables;
+  Fill(tables.SatTable(1),
+       {Begin("05.01.2000", "22:10", "B", 2), End("05.01.2000", "23:00", "S", 3),
+        End("06.01.2000", "01:40", "B", 5), Begin("07.01.2000", "03:00", "S", 6)});
+  PairSatEvents(tables);
+  ASSERT_EQ(tables.SatTable(1).count, 3);
+  const std::pair<int, int> lines[] = {{2, 5}, {3, 3}, {6, 6}};
+  for (int k = 1; k <= 3; ++k) {
+    EXPECT_EQ(tables.SatTable(1).At(k).ZeileA, lines[k - 1].first)
+        << Show(tables.SatTable(1).At(k));
+    EXPECT_EQ(tables.SatTable(1).At(k).ZeileE, lines[k - 1].second)
+        << Show(tables.SatTable(1).At(k));
+  }
+}
+
 // A begin at every minute of a day paired with an end exactly 7 h 12 min later: the 80-bit
 // Julian dates put the difference a hair below 0.3 day for 1152 of the 1440 minutes.
 TEST(PairSatEvents, EdgeOfThePairWindowFallsAsThe80BitArithmeticDecides) {

@@ -57,7 +57,13 @@ TEST(SatReader, DropsLinesWithAnInvalidNumberAfterItsMessage) {
   YearTables tables;
   std::vector<std::string> notices;
   ReadSatEvents(TestContext(platform, notices), tables);
-  EXPECT_EQ(notices, std::vector<std::string>(6, Cp1252("Ungültige Jupiter-Mond-Nummer!")));
+  // Each names its line: the heading is line 1.
+  std::vector<std::string> expected;
+  for (int line = 2; line <= 7; ++line) {
+    expected.push_back(Cp1252("Ungültige Jupiter-Mond-Nummer!\nDatei _JM2000.TXT, Zeile ") +
+                       std::to_string(line));
+  }
+  EXPECT_EQ(notices, expected);
   int total = 0;
   for (const SatEvents& t : tables.SatTables) total += t.count;
   EXPECT_EQ(total, 1);
@@ -92,7 +98,7 @@ TEST(SatReader, GivesEachNoticeBeforeReadingOn) {
       "05.01.2000\t03:00\tY, BA\r\n";
   YearTables tables;
   std::vector<int> recordsAtNotice;
-  const ReadContext context{platform, "2000", '.', [&](const std::string&) {
+  const ReadContext context{platform, "2000", '.', [&](const std::string&, const Place&) {
                               recordsAtNotice.push_back(tables.SatTable(1).count);
                             }};
   ReadSatEvents(context, tables);

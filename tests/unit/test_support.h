@@ -34,15 +34,29 @@ std::string ConversionMessage(Action action) {
   return "";
 }
 
+// The place of the conversion failure that `action` raises (an empty place when it raises none).
+template <typename Action>
+Place ConversionPlace(Action action) {
+  try {
+    action();
+  } catch (const ConversionFailure& failure) {
+    return failure.place;
+  }
+  return {};
+}
+
 // A read context for the year text 2000 on `platform`, with `separator` as the decimal separator;
 // the notices go to `notices`.
+// A notice is recorded as its text and its place line, one line below it.
 inline ReadContext TestContext(MemoryPlatform& platform, std::vector<std::string>& notices,
                                char separator = '.') {
   return ReadContext{platform, "2000", separator,
-                     [&notices](const std::string& text) { notices.push_back(text); }};
+                     [&notices](const std::string& text, const Place& place) {
+                       notices.push_back(text + "\n" + PlaceText(place));
+                     }};
 }
 inline ReadContext TestContext(MemoryPlatform& platform, char separator = '.') {
-  return ReadContext{platform, "2000", separator, [](const std::string& text) {
+  return ReadContext{platform, "2000", separator, [](const std::string& text, const Place&) {
                        ADD_FAILURE() << "unexpected notice " << text;
                      }};
 }

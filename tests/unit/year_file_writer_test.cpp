@@ -25,12 +25,12 @@ void FillWorkedExample(YearTables& tables) {
   sun.AstrAnf = "06:22";
   sun.AstrEnde = "18:35";
   MoonRow& moon = tables.MoonTable.Append();
-  moon = MoonRow{"01.01.2000", "03:40", "13:21", 0.27L, 24.9L, -10.25L, 1856.25L, 62.318L, 0, 0};
+  moon = MoonRow{"01.01.2000", "03:40", "13:21", 0.27L, 24.9L, -10.25L, 1856.25L, 62.318L, 0, 0, 2};
   PlanetRow& planet = tables.PlanetTable(1).Append();
-  planet = PlanetRow{"01.01.2000", "10:12", "15:02",    "19:53", 1.2L, 5.9L,
-                     -56.04L,      0.9L,    1.8765432L, 0,       0,    28.489283L};
+  planet = PlanetRow{"01.01.2000", "10:12",    "15:02", "19:53", 1.2L,       5.9L, -56.04L,
+                     0.9L,         1.8765432L, 0,       0,       28.489283L, 2};
   PlanetRow& noMoon = tables.PlanetTable(1).Append();
-  noMoon = PlanetRow{"02.01.2000", "--:--", "15:02", "19:53", 1, 2, 3, 4, 5, 0, 0, 0};
+  noMoon = PlanetRow{"02.01.2000", "--:--", "15:02", "19:53", 1, 2, 3, 4, 5, 0, 0, 0, 3};
   SpotDay& two = tables.SpotTable.Append();
   two.Datum = "01.01.2000";
   two.TransitCount = 2;

@@ -153,9 +153,10 @@ def in_drop_folder(file_name, *rest):
     return lambda folder: [os.path.join(folder, DROP_FOLDER, file_name)] + list(rest)
 
 
-def hold_open(code):
+def hold_open(code, exclusive=False):
     """While the Windows program runs, another Windows program holds the export open for reading
-    without delete sharing, as a viewer or an editor may."""
+    without delete sharing, as a viewer or an editor may; `exclusive`: sharing nothing, so that
+    the export cannot be opened at all."""
     def start(folder, options, log):
         root = os.path.dirname(folder)
         ready, release = os.path.join(root, "held.ready"), os.path.join(root, "held.release")
@@ -164,7 +165,7 @@ def hold_open(code):
                 os.remove(marker)
         holder = subprocess.Popen(
             ["wine", options.hold_program, windows_path(os.path.join(folder, name(code))),
-             windows_path(ready), windows_path(release)],
+             windows_path(ready), windows_path(release)] + (["exclusive"] if exclusive else []),
             env=wine_environment(options.wineprefix, "en_US.UTF-8"), stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL)
         deadline = time.monotonic() + 30
@@ -225,18 +226,23 @@ def notice_matching(pattern):
     return check
 
 
-def runtime_box_with(message):
+def runtime_box_with(message, place):
+    """The runtime error box: 'Exception ... im Modul ... bei ...', the message and the place
+    line (both patterns)."""
     def check(boxes, module):
         if not boxes or boxes[0][0] != "Anwendungsfehler":
             return "no runtime error box"
         lines = boxes[0][1].split("\n")
         first = RUNTIME_FIRST_LINE.match(lines[0])
-        if len(lines) != 2 or not first:
-            return f"runtime box not of the form 'Exception ... im Modul ... bei ...': {boxes[0][1]!r}"
+        if len(lines) != 3 or not first:
+            return ("runtime box not of the form 'Exception ... im Modul ... bei ...', message, "
+                    f"place: {boxes[0][1]!r}")
         if first.group(2) != module:
             return f"module name {first.group(2)!r}, not the program's file name {module}"
         if not re.fullmatch(message, lines[1]):
             return f"runtime message {lines[1]!r} does not match {message!r}"
+        if not re.fullmatch(place, lines[2]):
+            return f"place line {lines[2]!r} does not match {place!r}"
         return None
     return check
 
@@ -248,17 +254,26 @@ CASES = [
          [set_cell("_SO", 1, 15, b"Nautisch Anf.")]),
     Case("conversion_failure", [YEAR], 1, [("Anwendungsfehler", None)],
          [set_cell("_MO", 2, 16, b"abc")],
-         needs=runtime_box_with(r"'abc' ist kein gültiger Fließkommawert\.")),
+         needs=runtime_box_with(r"'abc' ist kein gültiger Fließkommawert\.",
+                                r"Datei _MO2026\.TXT, Zeile 2, Spalte 16 \(Helligkeit\)")),
     # Read-only on Windows: the deletion check fails only when the disposition is set, after
     # _OR and _SO were set already; those are cleared again and all thirteen stay.
     Case("failed_deletion", [YEAR], 1, [("Anwendungsfehler", None)], [undeletable("_ME")],
-         needs=runtime_box_with(r"Dateizugriff verweigert\.")),
+         needs=runtime_box_with(r"Dateizugriff verweigert\.", r"Datei _ME2026\.TXT")),
     # Held open without delete sharing: the sharing violation (code 32) when the exports are
     # opened for deletion; nothing is deleted. The Linux twin's export is immutable instead.
     Case("export_held_open", [YEAR], 1, [("Anwendungsfehler", None)], [],
          linux_prepare=[undeletable("_SA")], during=hold_open("_SA"), compare_messages=False,
-         compare_exports=True, needs=runtime_box_with(r"I/O-Fehler 32\.")),
-    Case("invalid_satellite", [YEAR], 0, [("FEHLER", BAD_SATELLITE), ("Info", DONE)],
+         compare_exports=True,
+         needs=runtime_box_with(r"I/O-Fehler 32\.", r"Datei _SA2026\.TXT")),
+    # Held open sharing nothing: the export cannot be opened for reading (the sharing violation);
+    # nothing is written. The Linux twin stops at a cell of that export instead.
+    Case("export_locked", [YEAR], 1, [("Anwendungsfehler", None)], [],
+         linux_prepare=[set_cell("_VE", 2, 7, b"abc")], during=hold_open("_VE", exclusive=True),
+         compare_messages=False,
+         needs=runtime_box_with(r"I/O-Fehler 32\.", r"Datei _VE2026\.TXT")),
+    Case("invalid_satellite", [YEAR], 0,
+         [("FEHLER", BAD_SATELLITE + "\nDatei _JM2026.TXT, Zeile 2"), ("Info", DONE)],
          [set_cell("_JM", 2, 3, b"V, SA")]),
     Case("full_year_keep", [YEAR, "keep"], 0, [("Info", DONE)]),
     Case("full_year", [YEAR], 0, [("Info", DONE)]),
@@ -269,7 +284,8 @@ CASES = [
     # Under English settings the same exports are refused at their first comma.
     Case("english_decimal_comma", [YEAR], 1, [("Anwendungsfehler", None)], [decimal_commas],
          windows_lang="en_US.UTF-8",
-         needs=runtime_box_with(r"'[^']*,[^']*' ist kein gültiger Fließkommawert\.")),
+         needs=runtime_box_with(r"'[^']*,[^']*' ist kein gültiger Fließkommawert\.",
+                                r"Datei _MO2026\.TXT, Zeile 2, Spalte 5 \(Rekt\.\)")),
     # Asked as the only argument: an information box (on Linux the bare text).
     Case("version", ["--version"], 0, [("Info", None)],
          needs=notice_matching(r"jahrtab \d+\.\d+\.\d+")),
