@@ -85,7 +85,7 @@ ExportFile::ExportFile(const ReadContext& context, std::string_view code)
 
 void ExportFile::Refill() {
   position_ = 0;
-  filled_ = drained_ ? 0 : file_->Read(buffer_, sizeof buffer_);
+  filled_ = drained_ ? 0 : decoder_.Fill(*file_, buffer_, sizeof buffer_);
   if (filled_ == 0) drained_ = true;
 }
 

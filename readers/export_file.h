@@ -1,5 +1,7 @@
 // Reading an export line by line. A line ends at a carriage return (a line feed right after it
-// belongs to the line end) or at a line feed; a character of code 26 ends the file.
+// belongs to the line end) or at a line feed; a character of code 26 ends the file. An export in
+// UTF-8 or UTF-16 is turned into Windows-1252 as it is read (readers/export_encoding.h): these
+// rules, and every reader, see the bytes of the same export saved as Windows-1252.
 #pragma once
 
 #include <memory>
@@ -8,6 +10,7 @@
 
 #include "platform/platform.h"
 #include "readers/cell_parsers.h"
+#include "readers/export_encoding.h"
 #include "readers/field_cursor.h"
 #include "readers/read_context.h"
 #include "vocabulary/failures.h"
@@ -15,9 +18,9 @@
 
 namespace jahrtab {
 
-// The longest line an export may have, without its line end (real exports have a few hundred
-// bytes a line); a longer one ends the run with "Zeile zu lang in <name>". So memory stays bounded
-// whatever an export holds.
+// The longest line an export may have, without its line end, in Windows-1252 bytes (real exports
+// have a few hundred bytes a line); a longer one ends the run with "Zeile zu lang in <name>". So
+// memory stays bounded whatever an export holds.
 inline constexpr std::size_t kMaxLineLength = 64 * 1024;
 
 class ExportFile {
@@ -68,6 +71,7 @@ class ExportFile {
 
   std::string name_;
   std::unique_ptr<InputFile> file_;
+  ExportDecoder decoder_;
   std::string_view current_;  // the current input line, in buffer_ or in line_
   std::string line_;
   int lineNumber_ = 0;

@@ -15,8 +15,14 @@
 //      of a failed file operation names on its third line one of the thirteen exports, the year
 //      file or its temporary file.
 // Any number of invalid-satellite boxes, each naming its line of _JM, may come first; nothing
-// else. Signals are released at the
-// end of every run. A violation aborts.
+// else. Signals are released at the end of every run.
+//
+// The export runs again as other programs would save the same Windows-1252 text: UTF-8 with and
+// without a byte-order mark, UTF-16 with one (little-endian for an input of even size, big-endian
+// for odd). These runs must agree with each other in exit code, boxes and year file, and with the
+// run of the bytes themselves where those can only be read as Windows-1252 (no zero byte, no UTF-16
+// mark in front, no byte that can begin a UTF-8 sequence). A violation aborts.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +33,7 @@
 #include <string>
 
 #include "app/run_driver.h"
+#include "tests/saved_as.h"
 #include "tests/unit/memory_platform.h"
 #include "vocabulary/exports.h"
 #include "vocabulary/texts.h"
@@ -35,6 +42,7 @@ namespace {
 
 using jahrtab::BoxKind;
 using jahrtab::testing::MemoryPlatform;
+using jahrtab::testing::SavedAs;
 
 // The exports in the order in which byte 0 picks them (the seed corpus is made for this order).
 const std::string_view kCodes[] = {jahrtab::kLocationExport.code,   jahrtab::kSunExport.code,
@@ -165,12 +173,23 @@ bool Contains(const std::string& text, const char* piece) {
   return text.find(piece) != std::string::npos;
 }
 
-}  // namespace
+// What a run leaves that another run of the same text must leave too.
+struct Outcome {
+  int exit;
+  std::vector<jahrtab::testing::ShownBox> boxes;
+  std::string yearFile;  // "" when there is none
+  std::size_t files;
+};
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
-  const int exportIndex = data[0] % kExportCount;
-  const int options = data[0] / kExportCount;
+bool SameBoxes(const std::vector<jahrtab::testing::ShownBox>& a,
+               const std::vector<jahrtab::testing::ShownBox>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+    return x.text == y.text && x.title == y.title && x.kind == y.kind;
+  });
+}
+
+// A run with `exportBytes` as the export of `exportIndex`, checked as the head of this file says.
+Outcome CheckedRun(int exportIndex, int options, const std::string& exportBytes) {
   const bool oldYearFile = options & 1;
   const bool keep = options & 2;
   const bool diskFills = options & 4;
@@ -179,8 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform.arguments =
       keep ? std::vector<std::string>{kYear, "keep"} : std::vector<std::string>{kYear};
   platform.files = BaseYear();
-  platform.files[Name(kCodes[exportIndex])] =
-      std::string(reinterpret_cast<const char*>(data) + 1, size - 1);
+  platform.files[Name(kCodes[exportIndex])] = exportBytes;
   if (oldYearFile) platform.files["_2026.TXT"] = kOldYearFile;
   if (diskFills) platform.writeLimit = static_cast<std::size_t>(options >> 3) * 2000;
   const std::map<std::string, std::string> before = platform.files;
@@ -245,5 +263,62 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     CHECK(!"an exit code other than 0, 1 and 2");
   }
+  const auto yearFile = platform.files.find("_2026.TXT");
+  return {exit, platform.boxes,
+          exit == 0 && yearFile != platform.files.end() ? yearFile->second : std::string(),
+          platform.files.size()};
+}
+
+void ExpectSame(const Outcome& a, const Outcome& b, const char* what) {
+  if (a.exit == b.exit && SameBoxes(a.boxes, b.boxes) && a.yearFile == b.yearFile &&
+      a.files == b.files) {
+    return;
+  }
+  std::fprintf(stderr,
+               "fuzz_conversion: %s: exit codes %d and %d, %zu and %zu boxes, %zu and %zu "
+               "files, year files %s\n",
+               what, a.exit, b.exit, a.boxes.size(), b.boxes.size(), a.files, b.files,
+               a.yearFile == b.yearFile ? "equal" : "different");
+  for (const Outcome* outcome : {&a, &b}) {
+    for (const auto& box : outcome->boxes) {
+      std::fprintf(stderr, "  box [%s] %s\n", box.title.c_str(), box.text.c_str());
+    }
+  }
+  std::abort();
+}
+
+// Bytes that only Windows-1252 can be: no zero byte (UTF-16), no UTF-16 mark in front and no byte
+// that can begin a UTF-8 sequence (C2 to F4, the UTF-8 mark's first byte among them).
+bool OnlyWindows1252(const std::string& bytes) {
+  if (bytes.compare(0, 2, "\xFF\xFE") == 0 || bytes.compare(0, 2, "\xFE\xFF") == 0) return false;
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b == 0 || (b >= 0xC2 && b <= 0xF4)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const int exportIndex = data[0] % kExportCount;
+  const int options = data[0] / kExportCount;
+  const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const Outcome plain = CheckedRun(exportIndex, options, bytes);
+
+  using jahrtab::testing::SavedFrom1252;
+  const Outcome utf8 = CheckedRun(exportIndex, options, SavedFrom1252(bytes, SavedAs::Utf8Marked));
+  const Outcome utf16 = CheckedRun(
+      exportIndex, options,
+      SavedFrom1252(bytes, size % 2 == 0 ? SavedAs::Utf16LeMarked : SavedAs::Utf16BeMarked));
+  ExpectSame(utf8, utf16, "UTF-8 and UTF-16 with mark differ");
+  // Without a mark, UTF-8 holds a zero byte only where the text does (which may make it look
+  // like UTF-16).
+  if (bytes.find('\0') == std::string::npos) {
+    ExpectSame(utf8, CheckedRun(exportIndex, options, SavedFrom1252(bytes, SavedAs::Utf8)),
+               "UTF-8 with and without mark differ");
+  }
+  if (OnlyWindows1252(bytes)) ExpectSame(plain, utf8, "Windows-1252 and UTF-8 differ");
   return 0;
 }

@@ -43,6 +43,18 @@ def main():
     put("fuzz_conversion", "so_old_keep", bytes([1 + 13 * 3]) + first_lines("_SO", 4))
     put("fuzz_conversion", "jm_disk_full", bytes([12 + 13 * 5]) + first_lines("_JM", 16))
     put("fuzz_conversion", "mo_disk_full_later", bytes([2 + 13 * 12]) + first_lines("_MO", 4))
+    # The same exports as other programs save them: UTF-8 and UTF-16, with and without a mark.
+    saved = {"utf8_mark": lambda t: b"\xef\xbb\xbf" + t.encode("utf-8"),
+             "utf8": lambda t: t.encode("utf-8"),
+             "utf16le_mark": lambda t: b"\xff\xfe" + t.encode("utf-16-le"),
+             "utf16be_mark": lambda t: b"\xfe\xff" + t.encode("utf-16-be"),
+             "utf16le": lambda t: t.encode("utf-16-le"),
+             "utf16be": lambda t: t.encode("utf-16-be")}
+    for code, lines in (("_OR", 1), ("_SO", 4), ("_MO", 4), ("_JM", 16)):
+        text = first_lines(code, lines).decode("cp1252")
+        for form, encode in saved.items():
+            put("fuzz_conversion", code[1:].lower() + "_" + form,
+                bytes([CODES.index(code)]) + encode(text))
 
     seeds = {
         "fuzz_marked_number": cells("_JU", 5) + cells("_JU", 16) + cells("_JU", 23) + cells("_MO", 15),

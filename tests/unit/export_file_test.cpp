@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "readers/number_conversion.h"
+#include "tests/saved_as.h"
 #include "tests/unit/memory_platform.h"
 #include "tests/unit/test_support.h"
 
@@ -38,6 +39,27 @@ TEST(ExportFile, EndsLinesAtCrCrLfAndLfAndStopsAtByte26) {
   EXPECT_EQ(h.Line(), "");
 }
 
+// The line rules see the Windows-1252 bytes: the same lines from every encoding, the end-of-file
+// mark of UTF-16 included.
+TEST(ExportFile, ReadsTheSameLinesFromUtf8AndUtf16) {
+  const std::string text =
+      "H\xF6he\r\nb\rc\xB0\nd\r\n\r\ne\x1A"
+      "after\r\n";
+  for (const SavedAs form : {SavedAs::Utf8, SavedAs::Utf8Marked, SavedAs::Utf16Le,
+                             SavedAs::Utf16LeMarked, SavedAs::Utf16Be, SavedAs::Utf16BeMarked}) {
+    MemoryPlatform platform;
+    platform.files["f"] = SavedFrom1252(text, form);
+    ExportFile file(platform, "f");
+    std::vector<std::string> lines;
+    while (!file.AtEnd()) {
+      file.ReadLine();
+      lines.emplace_back(file.Line());
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"H\xF6he", "b", "c\xB0", "d", "", "e"}))
+        << SavedAsName(form);
+  }
+}
+
 TEST(ExportFile, SkipsBlankLinesForData) {
   MemoryPlatform platform;
   platform.files["f"] = "head\r\n\r\n \t \r\nrow\r\n\x01\r\n";
@@ -50,6 +72,8 @@ TEST(ExportFile, SkipsBlankLinesForData) {
 
 TEST(ExportFile, StopsAtALineLongerThan64KiB) {
   const std::string longest(kMaxLineLength, '1');
+  // As many umlauts: twice the bytes in UTF-8 and UTF-16, as many once transcoded.
+  const std::string umlauts(kMaxLineLength, '\xE4');
   const struct {
     const char* what;
     std::string bytes;
@@ -62,6 +86,12 @@ TEST(ExportFile, StopsAtALineLongerThan64KiB) {
       {"a heading", longest + "1\n", 0, true},
       {"a blank line", "h\r\n" + std::string(kMaxLineLength + 1, ' ') + "\r\n", 1, true},
       {"zero bytes without a line end", "h\r\n" + std::string(3 * kMaxLineLength, '\0'), 1, true},
+      {"64 Ki umlauts in UTF-8",
+       SavedFrom1252("h\r\n" + umlauts + "\r\nrow\r\n", SavedAs::Utf8Marked), 3, false},
+      {"64 Ki umlauts in UTF-16",
+       SavedFrom1252("h\r\n" + umlauts + "\r\nrow\r\n", SavedAs::Utf16Le), 3, false},
+      {"one umlaut more in UTF-16",
+       SavedFrom1252("h\r\n" + umlauts + "\xE4\r\nrow\r\n", SavedAs::Utf16BeMarked), 1, true},
   };
   for (const auto& c : cases) {
     MemoryPlatform platform;

@@ -89,6 +89,27 @@ def set_cell(code, line, column, text):
     return lambda folder: edit_lines(folder, code, change)
 
 
+def saved_as(encode, codes=None):
+    """Saves the exports (all, or those of `codes`) as another program would: the Windows-1252
+    text encoded with encode(text) -> bytes."""
+    def prepare(folder):
+        for code in codes or CODES:
+            path = os.path.join(folder, name(code))
+            with open(path, "rb") as f:
+                text = f.read().decode("cp1252")
+            with open(path, "wb") as f:
+                f.write(encode(text))
+    return prepare
+
+
+def utf8_marked(text):
+    return b"\xef\xbb\xbf" + text.encode("utf-8")
+
+
+def utf16le_marked(text):
+    return b"\xff\xfe" + text.encode("utf-16-le")
+
+
 def remove_export(code):
     return lambda folder: os.remove(os.path.join(folder, name(code)))
 
@@ -286,6 +307,14 @@ CASES = [
          windows_lang="en_US.UTF-8",
          needs=runtime_box_with(r"'[^']*,[^']*' ist kein gültiger Fließkommawert\.",
                                 r"Datei _MO2026\.TXT, Zeile 2, Spalte 5 \(Rekt\.\)")),
+    # Exports saved in UTF-8 or UTF-16 give the year file of the Windows-1252 exports (the Linux
+    # twin's).
+    Case("utf8_year", [YEAR], 0, [("Info", DONE)], [saved_as(utf8_marked)], linux_prepare=[]),
+    Case("utf16le_year", [YEAR], 0, [("Info", DONE)], [saved_as(utf16le_marked)],
+         linux_prepare=[]),
+    Case("utf8_and_utf16_unmarked", [YEAR], 0, [("Info", DONE)],
+         [saved_as(lambda t: t.encode("utf-8"), ["_SO", "_MO"]),
+          saved_as(lambda t: t.encode("utf-16-le"), ["_JM", "_OR"])], linux_prepare=[]),
     # Asked as the only argument: an information box (on Linux the bare text).
     Case("version", ["--version"], 0, [("Info", None)],
          needs=notice_matching(r"jahrtab \d+\.\d+\.\d+")),
