@@ -5,8 +5,11 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -78,6 +81,17 @@ bool HasTemporaryFile(const ScratchFolder& folder) {
     if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0) return true;
   }
   return false;
+}
+
+// The process whose temporary file is in `folder`: its name is the year file's, the writer's
+// process number and a random part (`_2026.TXT.<pid>-<random>.tmp`); 0 when there is none.
+pid_t TemporaryFileOwner(const ScratchFolder& folder) {
+  const std::string prefix = std::string(kYearFile) + ".";
+  for (const std::string& name : folder.List()) {
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    return static_cast<pid_t>(std::atol(name.c_str() + prefix.size()));
+  }
+  return 0;
 }
 
 // Waits until the run's temporary file is in `folder` (up to 20 s).
@@ -283,10 +297,12 @@ TEST(Trace, ASignalBeforeTheRenameRemovesTheTemporaryFile) {
         Traced({"-e", "trace=write", "-e",
                 "inject=write:delay_enter=2000000:when=" + std::to_string(FirstYearFileWrite())});
     ProgramRun run(folder.Path(), {"2026"}, held);
-    const pid_t program = TracedChild(run.Pid());
-    ASSERT_GT(program, 0);
     ASSERT_TRUE(WaitForTemporaryFile(folder));
-    ASSERT_EQ(::kill(program, signal), 0);
+    // The writer itself, as its temporary file names it (not a child strace may have started
+    // before it).
+    const pid_t program = TemporaryFileOwner(folder);
+    ASSERT_GT(program, 0);
+    ASSERT_EQ(::kill(program, signal), 0) << strsignal(signal) << ": " << std::strerror(errno);
     const RunResult result = run.Wait();
     EXPECT_EQ(result.exitCode, 128 + signal) << strsignal(signal) << ": " << result.err;
     EXPECT_EQ(result.out, "");
