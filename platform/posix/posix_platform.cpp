@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #ifdef __linux__
@@ -398,6 +399,20 @@ class PosixPlatform : public Platform {
   }
 
   std::vector<std::string> Arguments() override { return arguments_; }
+
+  // Fresh anonymous pages are zero. Where the system can, they are mapped in at once with the
+  // call (one call instead of a fault for each page, about 3 us each on a virtual machine).
+  void* TableMemory(std::size_t size) override {
+#ifdef MAP_POPULATE
+    constexpr int kFlags = MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE;
+#else
+    constexpr int kFlags = MAP_PRIVATE | MAP_ANONYMOUS;
+#endif
+    void* const memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, kFlags, -1, 0);
+    if (memory == MAP_FAILED) throw std::bad_alloc();
+    return memory;
+  }
+  void ReleaseTableMemory(void* memory, std::size_t size) override { munmap(memory, size); }
 
   std::size_t FileNameStart(const std::string& path) override {
     const std::size_t slash = path.rfind('/');
