@@ -1,10 +1,15 @@
-// Searching a byte range a machine word at a time: the lines of the exports are a few hundred
-// bytes long, their fields a few bytes, and a search byte by byte costs as much as the rest of
-// the reading.
+// Searching a byte range sixteen bytes at a time (SSE2, which every x86-64 processor has) or a
+// machine word at a time elsewhere: the lines of the exports are a few hundred bytes long, their
+// fields a few bytes, and a search byte by byte costs as much as the rest of the reading.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace jahrtab {
 
@@ -33,11 +38,32 @@ inline unsigned FirstMarked(std::uint64_t marks) {
   return static_cast<unsigned>(__builtin_ctzll(marks)) / 8;
 }
 
+#if defined(__SSE2__)
+inline constexpr std::ptrdiff_t kBlock = 16;
+
+// The 16 bytes at `at`.
+inline __m128i LoadBlock(const char* at) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
+
+// A bit for each byte of `block` that equals `byte`, the first byte in the lowest bit.
+inline unsigned BlockMatches(__m128i block, unsigned char byte) {
+  return static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(byte)))));
+}
+#endif
+
 }  // namespace byte_search
 
 // The first byte `byte` in [from, end), or end.
 inline const char* FindByte(const char* from, const char* end, unsigned char byte) {
   using namespace byte_search;
+#if defined(__SSE2__)
+  for (; end - from >= kBlock; from += kBlock) {
+    const unsigned marks = BlockMatches(LoadBlock(from), byte);
+    if (marks) return from + __builtin_ctz(marks);
+  }
+#endif
   for (; end - from >= 8; from += 8) {
     const std::uint64_t marks = Matches(Load(from), byte);
     if (marks) return from + FirstMarked(marks);
@@ -50,6 +76,13 @@ inline const char* FindByte(const char* from, const char* end, unsigned char byt
 inline const char* FindAnyOf3(const char* from, const char* end, unsigned char a, unsigned char b,
                               unsigned char c) {
   using namespace byte_search;
+#if defined(__SSE2__)
+  for (; end - from >= kBlock; from += kBlock) {
+    const __m128i block = LoadBlock(from);
+    const unsigned marks = BlockMatches(block, a) | BlockMatches(block, b) | BlockMatches(block, c);
+    if (marks) return from + __builtin_ctz(marks);
+  }
+#endif
   for (; end - from >= 8; from += 8) {
     const std::uint64_t word = Load(from);
     const std::uint64_t marks = Matches(word, a) | Matches(word, b) | Matches(word, c);
