@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "readers/byte_search.h"
 #include "readers/number_conversion.h"
 #include "vocabulary/failures.h"
 #include "vocabulary/fixed_text.h"
@@ -72,6 +73,36 @@ long double Scaled(std::string_view cell, const SexagesimalParts& parts, long do
   return value;
 }
 
+// The fast path for the form of nearly every cell: each of the three parts a plain decimal right
+// in front of its marker (PlainDecimalUpTo). For such a cell the general path finds the same
+// markers, converts the same texts to the same values and combines them in the same order, so
+// the value is the same; its test of the result only matters for a large factor, and a result
+// that is not finite is left to it (as is every other cell), which then raises its failure.
+// `secondsMark` is the marker of the seconds when they end at one character; 0 for the degrees,
+// whose seconds end at a double quote, or at "''" when the rest has no double quote.
+bool PlainParts(std::string_view cell, char separator, char wholeMark, char minutesMark,
+                char secondsMark, long double factor, long double& value) {
+  const char* at = cell.data();
+  const char* const end = at + cell.size();
+  SexagesimalParts parts;
+  at = PlainDecimalUpTo(at, end, separator, wholeMark, parts.whole);
+  if (at == nullptr) return false;
+  at = PlainDecimalUpTo(at, end, separator, minutesMark, parts.minutes);
+  if (at == nullptr) return false;
+  if (secondsMark != 0) {
+    at = PlainDecimalUpTo(at, end, separator, secondsMark, parts.seconds);
+  } else if (FindByte(at, end, '"') != end) {
+    at = PlainDecimalUpTo(at, end, separator, '"', parts.seconds);
+  } else {
+    // The first "''" is where the first "'" is when another "'" follows it.
+    at = PlainDecimalUpTo(at, end, separator, '\'', parts.seconds);
+    if (at != nullptr && (at == end || *at != '\'')) return false;
+  }
+  if (at == nullptr) return false;
+  value = Combine(cell, parts) * factor;
+  return std::isfinite(value);
+}
+
 }  // namespace
 
 bool IsBlank(std::string_view text) {
@@ -99,6 +130,8 @@ long double ParseMarkedNumber(std::string_view cell, char separator) {
 }
 
 long double ParseHours(std::string_view cell, char separator, long double factor) {
+  long double plain;
+  if (PlainParts(cell, separator, 'h', 'm', 's', factor, plain)) return plain;
   SexagesimalParts parts;
   std::string_view rest = cell;
   parts.whole = TakeMarked(rest, "h", separator, parts);
@@ -112,6 +145,8 @@ long double ParseHours(std::string_view cell, char separator) {
 }
 
 long double ParseDegrees(std::string_view cell, char separator, long double factor) {
+  long double plain;
+  if (PlainParts(cell, separator, kDegreeSign, '\'', 0, factor, plain)) return plain;
   SexagesimalParts parts;
   std::string_view rest = cell;
   parts.whole = TakeMarked(rest, std::string_view(&kDegreeSign, 1), separator, parts);
