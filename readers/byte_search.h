@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -93,6 +94,25 @@ inline const char* FindAnyOf3(const char* from, const char* end, unsigned char a
     if (x == a || x == b || x == c) break;
   }
   return from;
+}
+
+// The place of the first `byte` in `text`, or npos: string_view's find without a call into the C
+// library, which costs more than the search itself in a cell of a few bytes.
+inline std::size_t FindIn(std::string_view text, char byte) {
+  const char* const end = text.data() + text.size();
+  const char* const at = FindByte(text.data(), end, static_cast<unsigned char>(byte));
+  return at == end ? std::string_view::npos : static_cast<std::size_t>(at - text.data());
+}
+
+// The place of the first occurrence of the nonempty `word` in `text`, or npos.
+inline std::size_t FindIn(std::string_view text, std::string_view word) {
+  for (std::size_t from = 0; text.size() - from >= word.size(); ++from) {
+    const std::size_t at = FindIn(text.substr(from, text.size() - from - word.size() + 1), word[0]);
+    if (at == std::string_view::npos) break;
+    from += at;
+    if (text.compare(from, word.size(), word) == 0) return from;
+  }
+  return std::string_view::npos;
 }
 
 }  // namespace jahrtab

@@ -20,6 +20,11 @@ constexpr char kDegreeSign = '\xB0';
 constexpr char kDiameterSign = '\xF8';
 constexpr std::string_view kMagnitudeMark = " mag";
 
+// The four unit markers of ParseMarkedNumber.
+bool IsUnitMarker(char c) {
+  return c == kDiameterSign || c == kDegreeSign || c == '"' || c == '\'';
+}
+
 // How many characters a unit marker takes with it when it is deleted: itself and the 9 behind it.
 constexpr std::size_t kMarkerSpan = 10;
 
@@ -118,8 +123,9 @@ long double ParseMarkedNumber(std::string_view cell, char separator) {
   // within the last kMarkerSpan characters, its deletion takes everything from it to the end
   // (every deletion before it in the order starts behind it, so it is still the first of its
   // kind then): the text to convert is the cell up to the first marker, used where it stands.
-  const std::size_t first = cell.find_first_of("\xF8\xB0\"'");
-  if (first == std::string_view::npos) return ConvertReal(cell, separator);
+  std::size_t first = 0;
+  while (first < cell.size() && !IsUnitMarker(cell[first])) ++first;
+  if (first == cell.size()) return ConvertReal(cell, separator);
   if (cell.size() - first <= kMarkerSpan) return ConvertReal(cell.substr(0, first), separator);
   std::string text(cell);
   DeleteMarker(text, std::string_view(&kDiameterSign, 1));
@@ -162,7 +168,7 @@ long double ParseDegrees(std::string_view cell, char separator) {
 }
 
 long double ParseMagnitude(std::string_view cell, char separator) {
-  const std::size_t at = cell.find(kMagnitudeMark);
+  const std::size_t at = FindIn(cell, kMagnitudeMark);
   if (at == std::string_view::npos) return ConvertReal(cell, separator);
   // A mark within the last kMarkerSpan characters takes the rest of the cell with it.
   if (cell.size() - at <= kMarkerSpan) return ConvertReal(cell.substr(0, at), separator);
@@ -171,8 +177,22 @@ long double ParseMagnitude(std::string_view cell, char separator) {
   return ConvertReal(text, separator);
 }
 
+namespace {
+
+// True when the cell holds a hyphen anywhere or only blank characters: no time.
+bool NoTime(std::string_view cell) {
+  bool blank = true;
+  for (const char c : cell) {
+    if (c == '-') return true;
+    blank = blank && IsBlankCharacter(c);
+  }
+  return blank;
+}
+
+}  // namespace
+
 void NormalizeTimeCell(std::string_view cell, TimeText& time) {
-  if (cell.find('-') != std::string_view::npos || IsBlank(cell)) {
+  if (NoTime(cell)) {
     time = kNoTime;
   } else if (cell.size() < TimeText::kCapacity) {
     char padded[TimeText::kCapacity] = {'0'};
@@ -184,7 +204,7 @@ void NormalizeTimeCell(std::string_view cell, TimeText& time) {
 }
 
 std::string NormalizeTimeCell(std::string_view cell) {
-  if (cell.find('-') != std::string_view::npos || IsBlank(cell)) return kNoTime;
+  if (NoTime(cell)) return kNoTime;
   // A cell shorter than hh:mm lacks its leading zero.
   if (cell.size() < TimeText::kCapacity) return "0" + std::string(cell);
   return std::string(cell);

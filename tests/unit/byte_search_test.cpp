@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace jahrtab::testing {
@@ -40,6 +42,23 @@ TEST(ByteSearch, FindsTheFirstMatchOfEveryRange) {
                   std::find(base + from, end, static_cast<char>(0x89)));
       }
     }
+  }
+}
+
+// The searches of cells give what string_view's find gives, for one byte and for words (a word
+// that begins again inside itself, a text shorter than the word, a match at the very end).
+TEST(ByteSearch, FindsInCellsAsStringViewDoes) {
+  std::mt19937 random(14);
+  const std::string_view words[] = {"Ost", " mag", "aab", "a", "\xB0"};
+  std::uniform_int_distribution<int> pick(0, 7);
+  for (int round = 0; round < 20000; ++round) {
+    std::string text(static_cast<std::size_t>(random() % 40), ' ');
+    for (char& c : text) c = "aabOst m\xB0g"[pick(random) + random() % 4];
+    for (const std::string_view word : words) {
+      ASSERT_EQ(FindIn(text, word), std::string_view(text).find(word)) << text << " / " << word;
+    }
+    ASSERT_EQ(FindIn(text, ','), std::string_view(text).find(',')) << text;
+    ASSERT_EQ(FindIn(text, 'a'), std::string_view(text).find('a')) << text;
   }
 }
 
