@@ -72,18 +72,18 @@ void WriteSatSection(YearFileOut& out, YearTables& tables) {
     const int k = NextOf(tables, instants);
     SatEvents& table = tables.SatTable(k);
     const SatEvent& event = table.At(1);
-    out.Text(event.DatumA.View());
+    out.Text(event.DatumA);
     out.Tab();
-    out.Text(event.ZeitA.View());
+    out.Text(event.ZeitA);
     out.Tab();
     const char number = static_cast<char>('0' + k);  // 1 to 4
     out.Text(std::string_view(&number, 1));
     out.Tab();
-    out.Text(event.Vorgang.View());
+    out.Text(event.Vorgang);
     out.Tab();
-    out.Text(event.DatumE.View());
+    out.Text(event.DatumE);
     out.Tab();
-    out.Text(event.ZeitE.View());
+    out.Text(event.ZeitE);
     out.EndLine();
     table.Remove(1);
     instants.known[k - 1] = false;
