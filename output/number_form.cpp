@@ -66,6 +66,28 @@ int DigitCount(std::uint64_t value) {
   return n;
 }
 
+// "00" to "99": the digits are written two at a time.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The `count` lowest decimal digits of `units` written in front of `end` (leading zeros where
+// `units` has fewer); returns where they begin.
+inline __attribute__((always_inline)) char* DigitsInFront(char* end, std::uint64_t& units,
+                                                          int count) {
+  for (; count >= 2; count -= 2) {
+    end -= 2;
+    std::memcpy(end, kDigitPairs + 2 * (units % 100), 2);
+    units /= 100;
+  }
+  if (count == 1) {
+    *--end = static_cast<char>('0' + units % 10);
+    units /= 10;
+  }
+  return end;
+}
+
 // The sign, the integer digits (at least one), and with decimals > 0 the point and `decimals`
 // digits; written from the back. `rounded.scale` is at most `decimals`.
 char* Emit(char* out, bool negative, Units rounded, int decimals) {
@@ -79,16 +101,10 @@ char* Emit(char* out, bool negative, Units rounded, int decimals) {
       out + (digits - fractionDigits) + zerosInFront + (decimals > 0 ? 1 + decimals : 0);
   char* p = end;
   for (int k = fractionDigits; k < decimals; ++k) *--p = '0';
-  for (int k = 0; k < fractionDigits; ++k) {
-    *--p = static_cast<char>('0' + units % 10);
-    units /= 10;
-  }
+  p = DigitsInFront(p, units, fractionDigits);
   if (decimals > 0) *--p = '.';
   for (int k = 0; k < zerosInFront; ++k) *--p = '0';
-  while (p > out) {
-    *--p = static_cast<char>('0' + units % 10);
-    units /= 10;
-  }
+  DigitsInFront(p, units, digits - fractionDigits);
   return end;
 }
 

@@ -140,7 +140,8 @@ const char* PlainDecimalFrom(const char* at, const char* end, char separator, lo
   // More digits may have wrapped the integer round; such a text is left to the general path.
   if (count > kExactDigits) return nullptr;
   while (at != end && *at == ' ') ++at;
-  long double magnitude = static_cast<long double>(digits);
+  // Below 10^18 the digits are a signed 64-bit integer too, which converts in one step.
+  long double magnitude = static_cast<long double>(static_cast<std::int64_t>(digits));
   if (fractionDigits > 0) magnitude /= kPowersOfTen[fractionDigits];
   value = negative ? -magnitude : magnitude;
   return at;
