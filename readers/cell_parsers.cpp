@@ -192,14 +192,18 @@ bool NoTime(std::string_view cell) {
 }  // namespace
 
 void NormalizeTimeCell(std::string_view cell, TimeText& time) {
+  constexpr std::size_t kCapacity = TimeText::kCapacity;
   if (NoTime(cell)) {
     time = kNoTime;
-  } else if (cell.size() < TimeText::kCapacity) {
-    char padded[TimeText::kCapacity] = {'0'};
-    std::memcpy(padded + 1, cell.data(), cell.size());
-    time = std::string_view(padded, cell.size() + 1);
+  } else if (cell.size() < kCapacity) {
+    // "0" and the cell, zeros behind them, as the assignment of the padded text leaves them.
+    char padded[kCapacity] = {'0'};
+    for (std::size_t k = 0; k < cell.size(); ++k) padded[k + 1] = cell[k];
+    std::memcpy(time.chars, padded, kCapacity);
+    time.length = static_cast<std::uint8_t>(cell.size() + 1);
   } else {
-    time = cell;
+    std::memcpy(time.chars, cell.data(), kCapacity);  // the first kCapacity characters
+    time.length = kCapacity;
   }
 }
 
