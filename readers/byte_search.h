@@ -110,7 +110,9 @@ inline std::size_t FindIn(std::string_view text, std::string_view word) {
     const std::size_t at = FindIn(text.substr(from, text.size() - from - word.size() + 1), word[0]);
     if (at == std::string_view::npos) break;
     from += at;
-    if (text.compare(from, word.size(), word) == 0) return from;
+    std::size_t same = 1;
+    while (same < word.size() && text[from + same] == word[same]) ++same;
+    if (same == word.size()) return from;
   }
   return std::string_view::npos;
 }

@@ -181,12 +181,10 @@ namespace {
 
 // True when the cell holds a hyphen anywhere or only blank characters: no time.
 bool NoTime(std::string_view cell) {
-  bool blank = true;
   for (const char c : cell) {
     if (c == '-') return true;
-    blank = blank && IsBlankCharacter(c);
   }
-  return blank;
+  return IsBlank(cell);
 }
 
 }  // namespace
