@@ -335,6 +335,19 @@ void JoinByInstant(SatEvents& table, JoinPass pass, KnownInstants& known) {
   }
 }
 
+// Hands the instants of the table's records that have a begin and an end on to the records
+// themselves (the consumed ones are removed next; the others are completed with placeholders,
+// whose instants the year file works out as before).
+void KeepInstants(SatEvents& table, const KnownInstants& known) {
+  for (int k = 1; k <= table.count; ++k) {
+    SatEvent& e = table.At(k);
+    const std::size_t i = static_cast<std::size_t>(k);
+    e.instantsKnown = e.HasBegin() && e.HasEnd();
+    e.InstantA = known.begin[i];
+    e.InstantE = known.end[i];
+  }
+}
+
 // Removes every consumed record; the others keep their order (one pass instead of one removal
 // per record, with the same result).
 void Compact(SatEvents& table) {
@@ -378,15 +391,19 @@ long double EndJulianDate(const SatEvent& event) {
 void PairSatEvents(YearTables& tables) {
   constexpr JoinPass kPasses[] = {JoinPass::SameKind, JoinPass::BeginBWithEndV,
                                   JoinPass::BeginVWithEndB};
+  for (SatEvents& table : tables.SatTables) {
+    for (int k = 1; k <= table.count; ++k) table.At(k).instantsKnown = false;
+  }
   bool allPlain = true;
   for (const SatEvents& table : tables.SatTables) allPlain = allPlain && AllPiecesPlain(table);
   if (allPlain) {
     // Nothing can fail, and the tables do not meet: each is joined in all three passes in turn,
-    // with its instants worked out up front.
+    // with its instants worked out up front, which the records then keep.
     KnownInstants known;
     for (SatEvents& table : tables.SatTables) {
       WorkOutInstants(table, known);
       for (const JoinPass pass : kPasses) JoinByInstant(table, pass, known);
+      KeepInstants(table, known);
     }
   } else {
     // The instants as the scans need them, in the order that decides which failure is raised.

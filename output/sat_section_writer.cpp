@@ -15,8 +15,9 @@ namespace {
 constexpr std::string_view kSatHeadings[] = {"DatumA",  "ZeitA",  "Mond",
                                              "Vorgang", "DatumE", "ZeitE"};
 
-// The begin and end instants of each table's first record, worked out when the record becomes
-// first and kept until it is written.
+// The begin and end instants of each table's first record, taken when the record becomes first
+// (from the record where the pairing kept them, else worked out from its texts) and kept until it
+// is written.
 struct FirstInstants {
   bool known[kSatelliteCount] = {};
   long double begin[kSatelliteCount], end[kSatelliteCount];
@@ -25,8 +26,8 @@ struct FirstInstants {
     const int i = k - 1;
     if (!known[i]) {
       const SatEvent& first = tables.SatTable(k).At(1);
-      begin[i] = BeginJulianDate(first);
-      end[i] = EndJulianDate(first);
+      begin[i] = first.instantsKnown ? first.InstantA : BeginJulianDate(first);
+      end[i] = first.instantsKnown ? first.InstantE : EndJulianDate(first);
       known[i] = true;
     }
     A = begin[i];

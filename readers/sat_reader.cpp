@@ -56,6 +56,7 @@ void ReadSatEvents(const ReadContext& context, YearTables& tables) {
     if (code.empty()) return;  // no kind to store
 
     SatEvent& event = tables.SatTable(satellite).Append();
+    event.instantsKnown = false;
     event.Vorgang = code.substr(0, 1);
     if (code.size() >= 2 && code[1] == kBeginMark) {
       event.DatumA = date;
