@@ -1,6 +1,7 @@
 #include "derive/sat_pairing.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -201,34 +202,27 @@ struct KnownInstants {
   std::vector<long double> begin, end;
 };
 
-// True when every record of the table has a begin or an end and every piece of them is plain
-// digits: then no conversion of the passes can fail.
-bool AllPiecesPlain(const SatEvents& table) {
-  std::int32_t p[5];
-  for (int k = 1; k <= table.count; ++k) {
-    const SatEvent& e = table.At(k);
-    if (!e.HasBegin() && !e.HasEnd()) return false;
-    if (e.HasBegin() && !PlainPieces(e.DatumA, e.ZeitA, p)) return false;
-    if (e.HasEnd() && !PlainPieces(e.DatumE, e.ZeitE, p)) return false;
-  }
-  return true;
-}
-
-// Every instant of a table whose pieces are all plain digits.
-void WorkOutInstants(const SatEvents& table, KnownInstants& known) {
+// Every instant of the table when every record has a begin or an end and every piece of them is
+// plain digits: then no conversion of the passes can fail. False for any other table (the
+// instants then incomplete).
+bool WorkOutInstants(const SatEvents& table, KnownInstants& known) {
   known.begin.assign(static_cast<std::size_t>(table.count) + 1, 0);
   known.end.assign(static_cast<std::size_t>(table.count) + 1, 0);
   std::int32_t p[5];
   for (int k = 1; k <= table.count; ++k) {
     const SatEvent& e = table.At(k);
     const std::size_t i = static_cast<std::size_t>(k);
-    if (e.HasBegin() && PlainPieces(e.DatumA, e.ZeitA, p)) {
+    if (!e.HasBegin() && !e.HasEnd()) return false;
+    if (e.HasBegin()) {
+      if (!PlainPieces(e.DatumA, e.ZeitA, p)) return false;
       known.begin[i] = JulianDate(p[0], p[1], p[2], p[3], p[4], 0);
     }
-    if (e.HasEnd() && PlainPieces(e.DatumE, e.ZeitE, p)) {
+    if (e.HasEnd()) {
+      if (!PlainPieces(e.DatumE, e.ZeitE, p)) return false;
       known.end[i] = JulianDate(p[0], p[1], p[2], p[3], p[4], 0);
     }
   }
+  return true;
 }
 
 // A record with an end, and the instant of that end when the join pass starts.
@@ -394,16 +388,18 @@ void PairSatEvents(YearTables& tables) {
   for (SatEvents& table : tables.SatTables) {
     for (int k = 1; k <= table.count; ++k) table.At(k).instantsKnown = false;
   }
+  std::array<KnownInstants, kSatelliteCount> known;
   bool allPlain = true;
-  for (const SatEvents& table : tables.SatTables) allPlain = allPlain && AllPiecesPlain(table);
+  for (std::size_t t = 0; t < kSatelliteCount && allPlain; ++t) {
+    allPlain = WorkOutInstants(tables.SatTables[t], known[t]);
+  }
   if (allPlain) {
     // Nothing can fail, and the tables do not meet: each is joined in all three passes in turn,
     // with its instants worked out up front, which the records then keep.
-    KnownInstants known;
-    for (SatEvents& table : tables.SatTables) {
-      WorkOutInstants(table, known);
-      for (const JoinPass pass : kPasses) JoinByInstant(table, pass, known);
-      KeepInstants(table, known);
+    for (std::size_t t = 0; t < kSatelliteCount; ++t) {
+      SatEvents& table = tables.SatTables[t];
+      for (const JoinPass pass : kPasses) JoinByInstant(table, pass, known[t]);
+      KeepInstants(table, known[t]);
     }
   } else {
     // The instants as the scans need them, in the order that decides which failure is raised.
