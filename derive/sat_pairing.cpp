@@ -1,7 +1,6 @@
 #include "derive/sat_pairing.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -196,30 +195,24 @@ void JoinInConversionOrder(SatEvents& table, JoinPass pass, Instants& instants) 
 
 // ---- Joining with every instant known up front ----
 
-// The begin and end instants of every record of one table, by record number (0 where a record
-// has none).
-struct KnownInstants {
-  std::vector<long double> begin, end;
-};
-
-// Every instant of the table when every record has a begin or an end and every piece of them is
-// plain digits: then no conversion of the passes can fail. False for any other table (the
-// instants then incomplete).
-bool WorkOutInstants(const SatEvents& table, KnownInstants& known) {
-  known.begin.assign(static_cast<std::size_t>(table.count) + 1, 0);
-  known.end.assign(static_cast<std::size_t>(table.count) + 1, 0);
+// Every instant of the table, written into its records (InstantA, InstantE; 0 where a record has
+// no begin or no end), when every record has a begin or an end and every piece of them is plain
+// digits: then no conversion of the passes can fail. False for any other table (its instants
+// then incomplete).
+bool WorkOutInstants(SatEvents& table) {
   std::int32_t p[5];
   for (int k = 1; k <= table.count; ++k) {
-    const SatEvent& e = table.At(k);
-    const std::size_t i = static_cast<std::size_t>(k);
+    SatEvent& e = table.At(k);
     if (!e.HasBegin() && !e.HasEnd()) return false;
+    e.InstantA = 0;
+    e.InstantE = 0;
     if (e.HasBegin()) {
       if (!PlainPieces(e.DatumA, e.ZeitA, p)) return false;
-      known.begin[i] = JulianDate(p[0], p[1], p[2], p[3], p[4], 0);
+      e.InstantA = JulianDate(p[0], p[1], p[2], p[3], p[4], 0);
     }
     if (e.HasEnd()) {
       if (!PlainPieces(e.DatumE, e.ZeitE, p)) return false;
-      known.end[i] = JulianDate(p[0], p[1], p[2], p[3], p[4], 0);
+      e.InstantE = JulianDate(p[0], p[1], p[2], p[3], p[4], 0);
     }
   }
   return true;
@@ -243,14 +236,13 @@ Position AdvanceWhile(Position at, Position end, Predicate keepGoing) {
 
 // The records with an end that can pass the kind test of the pass, ordered by the instant of the
 // end (an export in time order is so already).
-std::vector<EndEntry> EndsByInstant(const SatEvents& table, JoinPass pass,
-                                    const KnownInstants& known) {
+std::vector<EndEntry> EndsByInstant(const SatEvents& table, JoinPass pass) {
   std::vector<EndEntry> ends;
   ends.reserve(static_cast<std::size_t>(table.count));
   for (int k = 1; k <= table.count; ++k) {
     const SatEvent& end = table.At(k);
     if (end.HasEnd() && EndCanMatch(pass, end)) {
-      ends.push_back({known.end[static_cast<std::size_t>(k)], k});
+      ends.push_back({end.InstantE, k});
     }
   }
   const auto earlier = [](const EndEntry& a, const EndEntry& b) { return a.instant < b.instant; };
@@ -315,30 +307,27 @@ const EndEntry* FirstEndInWindow(const SatEvents& table, JoinPass pass, int i,
 // join changes only records in front of the begin (which the scans of later begins never look
 // at, so their place in the index stays right) and takes the end away from one behind it (which
 // the tests then refuse).
-void JoinByInstant(SatEvents& table, JoinPass pass, KnownInstants& known) {
-  const std::vector<EndEntry> ends = EndsByInstant(table, pass, known);
+void JoinByInstant(SatEvents& table, JoinPass pass) {
+  const std::vector<EndEntry> ends = EndsByInstant(table, pass);
   WindowRun window(ends);
   for (int i = 1; i <= table.count - 1; ++i) {
     SatEvent& begin = table.At(i);
     if (!begin.HasBegin() || !BeginCanMatch(pass, begin)) continue;
-    window.MoveTo(known.begin[static_cast<std::size_t>(i)]);
+    window.MoveTo(begin.InstantA);
     const EndEntry* chosen = FirstEndInWindow(table, pass, i, window);
     if (chosen == nullptr) continue;
-    known.end[static_cast<std::size_t>(i)] = chosen->instant;
+    begin.InstantE = chosen->instant;
     JoinRecords(begin, table.At(chosen->record), pass);
   }
 }
 
-// Hands the instants of the table's records that have a begin and an end on to the records
-// themselves (the consumed ones are removed next; the others are completed with placeholders,
-// whose instants the year file works out as before).
-void KeepInstants(SatEvents& table, const KnownInstants& known) {
+// After the joins: the instants of the records that have a begin and an end are those of their
+// texts (the consumed ones are removed next; the others are completed with placeholders, whose
+// instants the year file works out as before).
+void KeepInstants(SatEvents& table) {
   for (int k = 1; k <= table.count; ++k) {
     SatEvent& e = table.At(k);
-    const std::size_t i = static_cast<std::size_t>(k);
     e.instantsKnown = e.HasBegin() && e.HasEnd();
-    e.InstantA = known.begin[i];
-    e.InstantE = known.end[i];
   }
 }
 
@@ -388,18 +377,14 @@ void PairSatEvents(YearTables& tables) {
   for (SatEvents& table : tables.SatTables) {
     for (int k = 1; k <= table.count; ++k) table.At(k).instantsKnown = false;
   }
-  std::array<KnownInstants, kSatelliteCount> known;
   bool allPlain = true;
-  for (std::size_t t = 0; t < kSatelliteCount && allPlain; ++t) {
-    allPlain = WorkOutInstants(tables.SatTables[t], known[t]);
-  }
+  for (SatEvents& table : tables.SatTables) allPlain = allPlain && WorkOutInstants(table);
   if (allPlain) {
     // Nothing can fail, and the tables do not meet: each is joined in all three passes in turn,
     // with its instants worked out up front, which the records then keep.
-    for (std::size_t t = 0; t < kSatelliteCount; ++t) {
-      SatEvents& table = tables.SatTables[t];
-      for (const JoinPass pass : kPasses) JoinByInstant(table, pass, known[t]);
-      KeepInstants(table, known[t]);
+    for (SatEvents& table : tables.SatTables) {
+      for (const JoinPass pass : kPasses) JoinByInstant(table, pass);
+      KeepInstants(table);
     }
   } else {
     // The instants as the scans need them, in the order that decides which failure is raised.
