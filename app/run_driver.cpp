@@ -87,8 +87,7 @@ bool CheckInputFiles(Platform& platform, const std::string& yearText) {
 class TablesHeld {
  public:
   explicit TablesHeld(Platform& platform)
-      : platform_(platform),
-        tables_(new (platform.TableMemory(sizeof(YearTables))) YearTables) {}
+      : platform_(platform), tables_(new (platform.TableMemory(sizeof(YearTables))) YearTables) {}
   ~TablesHeld() { platform_.ReleaseTableMemory(tables_, sizeof(YearTables)); }
   TablesHeld(const TablesHeld&) = delete;
   TablesHeld& operator=(const TablesHeld&) = delete;

@@ -379,6 +379,13 @@ bool CheckRemovable(const std::string& name, const struct stat& folder) {
   return true;
 }
 
+// Private anonymous memory, with its pages mapped in by the call where the system offers that.
+#ifdef MAP_POPULATE
+constexpr int kTableMemoryFlags = MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE;
+#else
+constexpr int kTableMemoryFlags = MAP_PRIVATE | MAP_ANONYMOUS;
+#endif
+
 class PosixPlatform : public Platform {
  public:
   PosixPlatform(int argc, char** argv) {
@@ -403,12 +410,7 @@ class PosixPlatform : public Platform {
   // Fresh anonymous pages are zero. Where the system can, they are mapped in at once with the
   // call (one call instead of a fault for each page, about 3 us each on a virtual machine).
   void* TableMemory(std::size_t size) override {
-#ifdef MAP_POPULATE
-    constexpr int kFlags = MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE;
-#else
-    constexpr int kFlags = MAP_PRIVATE | MAP_ANONYMOUS;
-#endif
-    void* const memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, kFlags, -1, 0);
+    void* const memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, kTableMemoryFlags, -1, 0);
     if (memory == MAP_FAILED) throw std::bad_alloc();
     return memory;
   }

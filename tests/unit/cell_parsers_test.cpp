@@ -173,7 +173,7 @@ std::string AngleText(std::mt19937_64& random, char separator, bool hours) {
     text += kBehind[random() % 7];
   }
   if (random() % 24 == 0) {
-    static const char kOthers[] = {'+', 'e', '.', ',', 'h', 'm', 's', '\xB0',
+    static const char kOthers[] = {'+',  'e', '.', ',', 'h', 'm',  's', '\xB0',
                                    '\'', '"', 'x', ' ', '-', '\t', '0'};
     const char other = kOthers[random() % sizeof kOthers];
     const std::size_t at = random() % (text.size() + 1);
