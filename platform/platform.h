@@ -1,7 +1,8 @@
 // The seam between the converter and the operating system: message boxes, files, the command
-// line and the decimal separator of the user's regional settings. Everything the converter
-// takes from the system goes through `Platform`; there is one implementation for Windows
-// (platform/win32) and one for POSIX systems (platform/posix), and tests may put their own in.
+// line, the decimal separator of the user's regional settings and the memory of the tables.
+// Everything the converter takes from the system goes through `Platform`; there is one
+// implementation for Windows (platform/win32) and one for POSIX systems (platform/posix), and tests
+// may put their own in.
 //
 // All texts that cross this seam are bytes in Windows-1252, the code page of the exports and of
 // the year file: the program's own German texts as well as cells copied from an export. An
