@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "app/version.h"
 #include "derive/moon_separation.h"
@@ -91,6 +92,25 @@ std::string ShownPlace(Platform& platform, Place place, const std::string& yearT
   return PlaceText(place);
 }
 
+// The year tables of one conversion in the platform's table memory, released at the end of
+// the scope.
+class TablesHeld {
+ public:
+  explicit TablesHeld(Platform& platform)
+      : platform_(platform), tables_(new (platform.TableMemory(sizeof(YearTables))) YearTables) {}
+  ~TablesHeld() { platform_.ReleaseTableMemory(tables_, sizeof(YearTables)); }
+  TablesHeld(const TablesHeld&) = delete;
+  TablesHeld& operator=(const TablesHeld&) = delete;
+
+  YearTables& operator*() const { return *tables_; }
+
+ private:
+  // Released without a destructor call: nothing in the tables owns anything.
+  static_assert(std::is_trivially_destructible_v<YearTables>);
+  Platform& platform_;
+  YearTables* tables_;
+};
+
 void Convert(Platform& platform, const std::string& yearText) {
   // What the readers are given: the decimal separator of the user's settings, read once, and the
   // notice of a dropped satellite line, shown at once with its line, before the reader reads the
@@ -101,9 +121,10 @@ void Convert(Platform& platform, const std::string& yearText) {
                               platform.ShowMessage(where.empty() ? text : text + "\n" + where,
                                                    texts::kTitleError, BoxKind::Error);
                             }};
-  // The tables are large: they live on the heap for the length of the conversion. Their rows are
-  // not cleared (only the counts are set): a row is filled when it is appended.
-  std::unique_ptr<YearTables> tables(new YearTables);
+  // The tables are large: they live in memory of their own from the platform (all zero, its
+  // pages in place) for the length of the conversion. Their rows are not cleared beyond that
+  // (only the counts are set): a row is filled when it is appended.
+  const TablesHeld tables(platform);
   const Location location = ReadLocation(context);
   ReadSun(context, *tables);
   ReadMoon(context, *tables);

@@ -199,40 +199,27 @@ void JoinInConversionOrder(SatEvents& table, JoinPass pass, Instants& instants) 
 
 // ---- Joining with every instant known up front ----
 
-// The begin and end instants of every record of one table, by record number (0 where a record
-// has none).
-struct KnownInstants {
-  std::vector<long double> begin, end;
-};
-
-// True when every record of the table has a begin or an end and every piece of them is plain
-// digits: then no conversion of the passes can fail.
-bool AllPiecesPlain(const SatEvents& table) {
+// Every instant of the table, written into its records (InstantA, InstantE; 0 where a record has
+// no begin or no end), when every record has a begin or an end and every piece of them is plain
+// digits: then no conversion of the passes can fail. False for any other table (its instants
+// then incomplete).
+bool WorkOutInstants(SatEvents& table) {
   std::int32_t p[5];
   for (int k = 1; k <= table.count; ++k) {
-    const SatEvent& e = table.At(k);
+    SatEvent& e = table.At(k);
     if (!e.HasBegin() && !e.HasEnd()) return false;
-    if (e.HasBegin() && !PlainPieces(e.DatumA, e.ZeitA, p)) return false;
-    if (e.HasEnd() && !PlainPieces(e.DatumE, e.ZeitE, p)) return false;
+    e.InstantA = 0;
+    e.InstantE = 0;
+    if (e.HasBegin()) {
+      if (!PlainPieces(e.DatumA, e.ZeitA, p)) return false;
+      e.InstantA = JulianDate(p[0], p[1], p[2], p[3], p[4], 0);
+    }
+    if (e.HasEnd()) {
+      if (!PlainPieces(e.DatumE, e.ZeitE, p)) return false;
+      e.InstantE = JulianDate(p[0], p[1], p[2], p[3], p[4], 0);
+    }
   }
   return true;
-}
-
-// Every instant of a table whose pieces are all plain digits.
-void WorkOutInstants(const SatEvents& table, KnownInstants& known) {
-  known.begin.assign(static_cast<std::size_t>(table.count) + 1, 0);
-  known.end.assign(static_cast<std::size_t>(table.count) + 1, 0);
-  std::int32_t p[5];
-  for (int k = 1; k <= table.count; ++k) {
-    const SatEvent& e = table.At(k);
-    const std::size_t i = static_cast<std::size_t>(k);
-    if (e.HasBegin() && PlainPieces(e.DatumA, e.ZeitA, p)) {
-      known.begin[i] = JulianDate(p[0], p[1], p[2], p[3], p[4], 0);
-    }
-    if (e.HasEnd() && PlainPieces(e.DatumE, e.ZeitE, p)) {
-      known.end[i] = JulianDate(p[0], p[1], p[2], p[3], p[4], 0);
-    }
-  }
 }
 
 // A record with an end, and the instant of that end when the join pass starts.
@@ -253,14 +240,13 @@ Position AdvanceWhile(Position at, Position end, Predicate keepGoing) {
 
 // The records with an end that can pass the kind test of the pass, ordered by the instant of the
 // end (an export in time order is so already).
-std::vector<EndEntry> EndsByInstant(const SatEvents& table, JoinPass pass,
-                                    const KnownInstants& known) {
+std::vector<EndEntry> EndsByInstant(const SatEvents& table, JoinPass pass) {
   std::vector<EndEntry> ends;
   ends.reserve(static_cast<std::size_t>(table.count));
   for (int k = 1; k <= table.count; ++k) {
     const SatEvent& end = table.At(k);
     if (end.HasEnd() && EndCanMatch(pass, end)) {
-      ends.push_back({known.end[static_cast<std::size_t>(k)], k});
+      ends.push_back({end.InstantE, k});
     }
   }
   const auto earlier = [](const EndEntry& a, const EndEntry& b) { return a.instant < b.instant; };
@@ -325,17 +311,27 @@ const EndEntry* FirstEndInWindow(const SatEvents& table, JoinPass pass, int i,
 // join changes only records in front of the begin (which the scans of later begins never look
 // at, so their place in the index stays right) and takes the end away from one behind it (which
 // the tests then refuse).
-void JoinByInstant(SatEvents& table, JoinPass pass, KnownInstants& known) {
-  const std::vector<EndEntry> ends = EndsByInstant(table, pass, known);
+void JoinByInstant(SatEvents& table, JoinPass pass) {
+  const std::vector<EndEntry> ends = EndsByInstant(table, pass);
   WindowRun window(ends);
   for (int i = 1; i <= table.count - 1; ++i) {
     SatEvent& begin = table.At(i);
     if (!begin.HasBegin() || !BeginCanMatch(pass, begin)) continue;
-    window.MoveTo(known.begin[static_cast<std::size_t>(i)]);
+    window.MoveTo(begin.InstantA);
     const EndEntry* chosen = FirstEndInWindow(table, pass, i, window);
     if (chosen == nullptr) continue;
-    known.end[static_cast<std::size_t>(i)] = chosen->instant;
+    begin.InstantE = chosen->instant;
     JoinRecords(begin, table.At(chosen->record), pass);
+  }
+}
+
+// After the joins: the instants of the records that have a begin and an end are those of their
+// texts (the consumed ones are removed next; the others are completed with placeholders, whose
+// instants the year file works out as before).
+void KeepInstants(SatEvents& table) {
+  for (int k = 1; k <= table.count; ++k) {
+    SatEvent& e = table.At(k);
+    e.instantsKnown = e.HasBegin() && e.HasEnd();
   }
 }
 
@@ -401,15 +397,17 @@ long double EndJulianDate(const SatEvent& event) {
 void PairSatEvents(YearTables& tables) {
   constexpr JoinPass kPasses[] = {JoinPass::SameKind, JoinPass::BeginBWithEndV,
                                   JoinPass::BeginVWithEndB};
+  for (SatEvents& table : tables.SatTables) {
+    for (int k = 1; k <= table.count; ++k) table.At(k).instantsKnown = false;
+  }
   bool allPlain = true;
-  for (const SatEvents& table : tables.SatTables) allPlain = allPlain && AllPiecesPlain(table);
+  for (SatEvents& table : tables.SatTables) allPlain = allPlain && WorkOutInstants(table);
   if (allPlain) {
     // Nothing can fail, and the tables do not meet: each is joined in all three passes in turn,
-    // with its instants worked out up front.
-    KnownInstants known;
+    // with its instants worked out up front, which the records then keep.
     for (SatEvents& table : tables.SatTables) {
-      WorkOutInstants(table, known);
-      for (const JoinPass pass : kPasses) JoinByInstant(table, pass, known);
+      for (const JoinPass pass : kPasses) JoinByInstant(table, pass);
+      KeepInstants(table);
     }
   } else {
     // The instants as the scans need them, in the order that decides which failure is raised.

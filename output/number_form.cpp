@@ -59,11 +59,37 @@ struct Units {
 
 // ---- emit: the digits of a rounded magnitude, in place ----
 
-// The number of decimal digits of `value` (1 for 0).
+// The number of decimal digits of `value` (1 for 0). With b the bits of the value, n below is
+// (b * 1233) >> 12, about b * log10(2): the count is n or n + 1, and one comparison with 10^n
+// decides. The lowest bit set changes no count of digits (10^k is even for k >= 1) and makes 0
+// count as 1.
 int DigitCount(std::uint64_t value) {
-  int n = 1;
-  while (n < 20 && value >= kPowersOfTen[n]) ++n;
-  return n;
+  const std::uint64_t odd = value | 1;
+  const int bits = 64 - __builtin_clzll(odd);
+  const int n = (bits * 1233) >> 12;  // at most 19
+  return n + (odd >= kPowersOfTen[n] ? 1 : 0);
+}
+
+// "00" to "99": the digits are written two at a time.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The `count` lowest decimal digits of `units` written in front of `end` (leading zeros where
+// `units` has fewer); returns where they begin.
+template <typename Unsigned>
+inline __attribute__((always_inline)) char* DigitsInFront(char* end, Unsigned& units, int count) {
+  for (; count >= 2; count -= 2) {
+    end -= 2;
+    std::memcpy(end, kDigitPairs + 2 * (units % 100), 2);
+    units /= 100;
+  }
+  if (count == 1) {
+    *--end = static_cast<char>('0' + units % 10);
+    units /= 10;
+  }
+  return end;
 }
 
 // The sign, the integer digits (at least one), and with decimals > 0 the point and `decimals`
@@ -79,16 +105,18 @@ char* Emit(char* out, bool negative, Units rounded, int decimals) {
       out + (digits - fractionDigits) + zerosInFront + (decimals > 0 ? 1 + decimals : 0);
   char* p = end;
   for (int k = fractionDigits; k < decimals; ++k) *--p = '0';
-  for (int k = 0; k < fractionDigits; ++k) {
-    *--p = static_cast<char>('0' + units % 10);
-    units /= 10;
+  if (units <= UINT32_MAX) {  // the usual case: 32-bit divisions
+    std::uint32_t small = static_cast<std::uint32_t>(units);
+    p = DigitsInFront(p, small, fractionDigits);
+    if (decimals > 0) *--p = '.';
+    for (int k = 0; k < zerosInFront; ++k) *--p = '0';
+    DigitsInFront(p, small, digits - fractionDigits);
+    return end;
   }
+  p = DigitsInFront(p, units, fractionDigits);
   if (decimals > 0) *--p = '.';
   for (int k = 0; k < zerosInFront; ++k) *--p = '0';
-  while (p > out) {
-    *--p = static_cast<char>('0' + units % 10);
-    units /= 10;
-  }
+  DigitsInFront(p, units, digits - fractionDigits);
   return end;
 }
 

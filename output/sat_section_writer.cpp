@@ -15,8 +15,9 @@ namespace {
 constexpr std::string_view kSatHeadings[] = {"DatumA",  "ZeitA",  "Mond",
                                              "Vorgang", "DatumE", "ZeitE"};
 
-// The begin and end instants of each table's first record, worked out when the record becomes
-// first and kept until it is written.
+// The begin and end instants of each table's first record, taken when the record becomes first
+// (from the record where the pairing kept them, else worked out from its texts) and kept until it
+// is written.
 struct FirstInstants {
   bool known[kSatelliteCount] = {};
   long double begin[kSatelliteCount], end[kSatelliteCount];
@@ -25,8 +26,8 @@ struct FirstInstants {
     const int i = k - 1;
     if (!known[i]) {
       const SatEvent& first = tables.SatTable(k).At(1);
-      begin[i] = BeginJulianDate(first);
-      end[i] = EndJulianDate(first);
+      begin[i] = first.instantsKnown ? first.InstantA : BeginJulianDate(first);
+      end[i] = first.instantsKnown ? first.InstantE : EndJulianDate(first);
       known[i] = true;
     }
     A = begin[i];
@@ -72,18 +73,18 @@ void WriteSatSection(YearFileOut& out, YearTables& tables) {
     const int k = NextOf(tables, instants);
     SatEvents& table = tables.SatTable(k);
     const SatEvent& event = table.At(1);
-    out.Text(event.DatumA.View());
+    out.Text(event.DatumA);
     out.Tab();
-    out.Text(event.ZeitA.View());
+    out.Text(event.ZeitA);
     out.Tab();
     const char number = static_cast<char>('0' + k);  // 1 to 4
     out.Text(std::string_view(&number, 1));
     out.Tab();
-    out.Text(event.Vorgang.View());
+    out.Text(event.Vorgang);
     out.Tab();
-    out.Text(event.DatumE.View());
+    out.Text(event.DatumE);
     out.Tab();
-    out.Text(event.ZeitE.View());
+    out.Text(event.ZeitE);
     out.EndLine();
     table.Remove(1);
     instants.known[k - 1] = false;

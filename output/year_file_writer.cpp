@@ -108,9 +108,9 @@ void HeadingLine(YearFileOut& out, const Words& words) {
 template <typename Row>
 void Value(YearFileOut& out, const Column<Row>& column, const Row& row) {
   if (column.date != nullptr) {
-    out.Text((row.*column.date).View());
+    out.Text(row.*column.date);
   } else if (column.time != nullptr) {
-    out.Text((row.*column.time).View());
+    out.Text(row.*column.time);
   } else {
     out.Number(row.*column.number, column.decimals);
   }
@@ -140,10 +140,10 @@ void SpotSection(YearFileOut& out, const SpotDays& table) {
   HeadingLine(out, kSpotHeadings);
   for (int k = 1; k <= table.count; ++k) {
     const SpotDay& day = table.At(k);
-    out.Text(day.Datum.View());
+    out.Text(day.Datum);
     for (int t = 0; t < day.TransitCount; ++t) {
       out.Tab();
-      out.Text(day.Transit[t].View());
+      out.Text(day.Transit[t]);
     }
     out.EndLine();
   }

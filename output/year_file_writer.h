@@ -10,6 +10,7 @@
 
 #include "output/number_form.h"
 #include "platform/platform.h"
+#include "vocabulary/fixed_text.h"
 #include "vocabulary/year_tables.h"
 
 namespace jahrtab {
@@ -33,6 +34,15 @@ class YearFileOut {
     } else {
       TextAcrossFlush(text);
     }
+  }
+  // A row's date, time or kind: all N characters copied at once (the room behind the buffer
+  // takes what lies behind the text, which the next output overwrites), its length counted.
+  template <std::size_t N>
+  void Text(const FixedText<N>& text) {
+    static_assert(N <= kNumberRoom, "the room behind the buffer holds the whole text");
+    std::memcpy(buffer_ + used_, text.chars, N);
+    used_ += text.length;
+    FlushWhenFull();
   }
   void Tab() { Put('\t'); }
   void EndLine() { Text("\r\n"); }

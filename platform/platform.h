@@ -1,7 +1,8 @@
 // The seam between the converter and the operating system: message boxes, files, the command
-// line and the decimal separator of the user's regional settings. Everything the converter
-// takes from the system goes through `Platform`; there is one implementation for Windows
-// (platform/win32) and one for POSIX systems (platform/posix), and tests may put their own in.
+// line, the decimal separator of the user's regional settings and the memory of the tables.
+// Everything the converter takes from the system goes through `Platform`; there is one
+// implementation for Windows (platform/win32) and one for POSIX systems (platform/posix), and tests
+// may put their own in.
 //
 // All texts that cross this seam are bytes in Windows-1252, the code page of the exports and of
 // the year file: the program's own German texts as well as cells copied from an export. An
@@ -9,7 +10,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -131,6 +134,17 @@ class Platform {
   // atomically; POSIX checks first what would make a removal fail, so a removal can still fail
   // after the check, which then leaves the files after it.)
   virtual void RemoveAll(const std::vector<std::string>& names) = 0;
+
+  // Memory for the tables of one conversion: `size` bytes, all zero, freed with
+  // ReleaseTableMemory. Throws std::bad_alloc when there is none. The POSIX implementation maps
+  // the pages in place at once, which costs far less than the first touch of each page; the plain
+  // path here is the C library's.
+  virtual void* TableMemory(std::size_t size) {
+    void* const memory = std::calloc(1, size);
+    if (memory == nullptr) throw std::bad_alloc();
+    return memory;
+  }
+  virtual void ReleaseTableMemory(void* memory, std::size_t /*size*/) { std::free(memory); }
 
   // From HoldSignals to ReleaseSignals, signals that would end the process (POSIX: SIGINT,
   // SIGTERM, SIGHUP) are held back; one that came meanwhile takes effect at ReleaseSignals.

@@ -1,5 +1,6 @@
 #include "readers/body_readers.h"
 
+#include "readers/byte_search.h"
 #include "readers/cell_parsers.h"
 #include "readers/export_file.h"
 #include "readers/field_cursor.h"
@@ -38,7 +39,7 @@ void ReadPlanet(const ReadContext& context, const PlanetExport& planet, PlanetRo
     const std::string_view elongation = line.Field(16);
     // An eastern elongation (evening sky) is negative.
     const long double elong = ParseMarkedNumber(elongation, separator);
-    row.Elong = elongation.find(texts::kEast) != std::string_view::npos ? -elong : elong;
+    row.Elong = FindIn(elongation, texts::kEast) != std::string_view::npos ? -elong : elong;
     row.Phase = ConvertReal(line.Field(18), separator);
     row.mvis = ParseMagnitude(line.Field(19), separator);
     row.Durchm = ParseMarkedNumber(line.Field(planet.diameterColumn), separator);

@@ -1,10 +1,16 @@
-// Searching a byte range a machine word at a time: the lines of the exports are a few hundred
-// bytes long, their fields a few bytes, and a search byte by byte costs as much as the rest of
-// the reading.
+// Searching a byte range sixteen bytes at a time (SSE2, which every x86-64 processor has) or a
+// machine word at a time elsewhere: the lines of the exports are a few hundred bytes long, their
+// fields a few bytes, and a search byte by byte costs as much as the rest of the reading.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace jahrtab {
 
@@ -33,11 +39,32 @@ inline unsigned FirstMarked(std::uint64_t marks) {
   return static_cast<unsigned>(__builtin_ctzll(marks)) / 8;
 }
 
+#if defined(__SSE2__)
+inline constexpr std::ptrdiff_t kBlock = 16;
+
+// The 16 bytes at `at`.
+inline __m128i LoadBlock(const char* at) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
+
+// A bit for each byte of `block` that equals `byte`, the first byte in the lowest bit.
+inline unsigned BlockMatches(__m128i block, unsigned char byte) {
+  return static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(byte)))));
+}
+#endif
+
 }  // namespace byte_search
 
 // The first byte `byte` in [from, end), or end.
 inline const char* FindByte(const char* from, const char* end, unsigned char byte) {
   using namespace byte_search;
+#if defined(__SSE2__)
+  for (; end - from >= kBlock; from += kBlock) {
+    const unsigned marks = BlockMatches(LoadBlock(from), byte);
+    if (marks) return from + __builtin_ctz(marks);
+  }
+#endif
   for (; end - from >= 8; from += 8) {
     const std::uint64_t marks = Matches(Load(from), byte);
     if (marks) return from + FirstMarked(marks);
@@ -50,6 +77,13 @@ inline const char* FindByte(const char* from, const char* end, unsigned char byt
 inline const char* FindAnyOf3(const char* from, const char* end, unsigned char a, unsigned char b,
                               unsigned char c) {
   using namespace byte_search;
+#if defined(__SSE2__)
+  for (; end - from >= kBlock; from += kBlock) {
+    const __m128i block = LoadBlock(from);
+    const unsigned marks = BlockMatches(block, a) | BlockMatches(block, b) | BlockMatches(block, c);
+    if (marks) return from + __builtin_ctz(marks);
+  }
+#endif
   for (; end - from >= 8; from += 8) {
     const std::uint64_t word = Load(from);
     const std::uint64_t marks = Matches(word, a) | Matches(word, b) | Matches(word, c);
@@ -60,6 +94,27 @@ inline const char* FindAnyOf3(const char* from, const char* end, unsigned char a
     if (x == a || x == b || x == c) break;
   }
   return from;
+}
+
+// The place of the first `byte` in `text`, or npos: string_view's find without a call into the C
+// library, which costs more than the search itself in a cell of a few bytes.
+inline std::size_t FindIn(std::string_view text, char byte) {
+  const char* const end = text.data() + text.size();
+  const char* const at = FindByte(text.data(), end, static_cast<unsigned char>(byte));
+  return at == end ? std::string_view::npos : static_cast<std::size_t>(at - text.data());
+}
+
+// The place of the first occurrence of the nonempty `word` in `text`, or npos.
+inline std::size_t FindIn(std::string_view text, std::string_view word) {
+  for (std::size_t from = 0; text.size() - from >= word.size(); ++from) {
+    const std::size_t at = FindIn(text.substr(from, text.size() - from - word.size() + 1), word[0]);
+    if (at == std::string_view::npos) break;
+    from += at;
+    std::size_t same = 1;
+    while (same < word.size() && text[from + same] == word[same]) ++same;
+    if (same == word.size()) return from;
+  }
+  return std::string_view::npos;
 }
 
 }  // namespace jahrtab

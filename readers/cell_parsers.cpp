@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "readers/byte_search.h"
 #include "readers/number_conversion.h"
 #include "vocabulary/failures.h"
 #include "vocabulary/fixed_text.h"
@@ -18,6 +19,11 @@ const long double r3600 = 1.0L / 3600;
 constexpr char kDegreeSign = '\xB0';
 constexpr char kDiameterSign = '\xF8';
 constexpr std::string_view kMagnitudeMark = " mag";
+
+// The four unit markers of ParseMarkedNumber.
+bool IsUnitMarker(char c) {
+  return c == kDiameterSign || c == kDegreeSign || c == '"' || c == '\'';
+}
 
 // How many characters a unit marker takes with it when it is deleted: itself and the 9 behind it.
 constexpr std::size_t kMarkerSpan = 10;
@@ -72,6 +78,36 @@ long double Scaled(std::string_view cell, const SexagesimalParts& parts, long do
   return value;
 }
 
+// The fast path for the form of nearly every cell: each of the three parts a plain decimal right
+// in front of its marker (PlainDecimalUpTo). For such a cell the general path finds the same
+// markers, converts the same texts to the same values and combines them in the same order, so
+// the value is the same; its test of the result only matters for a large factor, and a result
+// that is not finite is left to it (as is every other cell), which then raises its failure.
+// `secondsMark` is the marker of the seconds when they end at one character; 0 for the degrees,
+// whose seconds end at a double quote, or at "''" when the rest has no double quote.
+bool PlainParts(std::string_view cell, char separator, char wholeMark, char minutesMark,
+                char secondsMark, long double factor, long double& value) {
+  const char* at = cell.data();
+  const char* const end = at + cell.size();
+  SexagesimalParts parts;
+  at = PlainDecimalUpTo(at, end, separator, wholeMark, parts.whole);
+  if (at == nullptr) return false;
+  at = PlainDecimalUpTo(at, end, separator, minutesMark, parts.minutes);
+  if (at == nullptr) return false;
+  if (secondsMark != 0) {
+    at = PlainDecimalUpTo(at, end, separator, secondsMark, parts.seconds);
+  } else if (FindByte(at, end, '"') != end) {
+    at = PlainDecimalUpTo(at, end, separator, '"', parts.seconds);
+  } else {
+    // The first "''" is where the first "'" is when another "'" follows it.
+    at = PlainDecimalUpTo(at, end, separator, '\'', parts.seconds);
+    if (at != nullptr && (at == end || *at != '\'')) return false;
+  }
+  if (at == nullptr) return false;
+  value = Combine(cell, parts) * factor;
+  return std::isfinite(value);
+}
+
 }  // namespace
 
 bool IsBlank(std::string_view text) {
@@ -87,8 +123,9 @@ long double ParseMarkedNumber(std::string_view cell, char separator) {
   // within the last kMarkerSpan characters, its deletion takes everything from it to the end
   // (every deletion before it in the order starts behind it, so it is still the first of its
   // kind then): the text to convert is the cell up to the first marker, used where it stands.
-  const std::size_t first = cell.find_first_of("\xF8\xB0\"'");
-  if (first == std::string_view::npos) return ConvertReal(cell, separator);
+  std::size_t first = 0;
+  while (first < cell.size() && !IsUnitMarker(cell[first])) ++first;
+  if (first == cell.size()) return ConvertReal(cell, separator);
   if (cell.size() - first <= kMarkerSpan) return ConvertReal(cell.substr(0, first), separator);
   std::string text(cell);
   DeleteMarker(text, std::string_view(&kDiameterSign, 1));
@@ -99,6 +136,8 @@ long double ParseMarkedNumber(std::string_view cell, char separator) {
 }
 
 long double ParseHours(std::string_view cell, char separator, long double factor) {
+  long double plain;
+  if (PlainParts(cell, separator, 'h', 'm', 's', factor, plain)) return plain;
   SexagesimalParts parts;
   std::string_view rest = cell;
   parts.whole = TakeMarked(rest, "h", separator, parts);
@@ -112,6 +151,8 @@ long double ParseHours(std::string_view cell, char separator) {
 }
 
 long double ParseDegrees(std::string_view cell, char separator, long double factor) {
+  long double plain;
+  if (PlainParts(cell, separator, kDegreeSign, '\'', 0, factor, plain)) return plain;
   SexagesimalParts parts;
   std::string_view rest = cell;
   parts.whole = TakeMarked(rest, std::string_view(&kDegreeSign, 1), separator, parts);
@@ -127,7 +168,7 @@ long double ParseDegrees(std::string_view cell, char separator) {
 }
 
 long double ParseMagnitude(std::string_view cell, char separator) {
-  const std::size_t at = cell.find(kMagnitudeMark);
+  const std::size_t at = FindIn(cell, kMagnitudeMark);
   if (at == std::string_view::npos) return ConvertReal(cell, separator);
   // A mark within the last kMarkerSpan characters takes the rest of the cell with it.
   if (cell.size() - at <= kMarkerSpan) return ConvertReal(cell.substr(0, at), separator);
@@ -136,20 +177,36 @@ long double ParseMagnitude(std::string_view cell, char separator) {
   return ConvertReal(text, separator);
 }
 
+namespace {
+
+// True when the cell holds a hyphen anywhere or only blank characters: no time.
+bool NoTime(std::string_view cell) {
+  for (const char c : cell) {
+    if (c == '-') return true;
+  }
+  return IsBlank(cell);
+}
+
+}  // namespace
+
 void NormalizeTimeCell(std::string_view cell, TimeText& time) {
-  if (cell.find('-') != std::string_view::npos || IsBlank(cell)) {
+  constexpr std::size_t kCapacity = TimeText::kCapacity;
+  if (NoTime(cell)) {
     time = kNoTime;
-  } else if (cell.size() < TimeText::kCapacity) {
-    char padded[TimeText::kCapacity] = {'0'};
-    std::memcpy(padded + 1, cell.data(), cell.size());
-    time = std::string_view(padded, cell.size() + 1);
+  } else if (cell.size() < kCapacity) {
+    // "0" and the cell, zeros behind them, as the assignment of the padded text leaves them.
+    char padded[kCapacity] = {'0'};
+    for (std::size_t k = 0; k < cell.size(); ++k) padded[k + 1] = cell[k];
+    std::memcpy(time.chars, padded, kCapacity);
+    time.length = static_cast<std::uint8_t>(cell.size() + 1);
   } else {
-    time = cell;
+    std::memcpy(time.chars, cell.data(), kCapacity);  // the first kCapacity characters
+    time.length = kCapacity;
   }
 }
 
 std::string NormalizeTimeCell(std::string_view cell) {
-  if (cell.find('-') != std::string_view::npos || IsBlank(cell)) return kNoTime;
+  if (NoTime(cell)) return kNoTime;
   // A cell shorter than hh:mm lacks its leading zero.
   if (cell.size() < TimeText::kCapacity) return "0" + std::string(cell);
   return std::string(cell);

@@ -117,12 +117,11 @@ long double RealMagnitude(std::string_view text, const RealPieces& p) {
 
 // Plain decimals, the form of nearly every cell: [blanks][-]digits[separator digits][blanks]
 // with at least one digit in front of the separator and at most 18 digits in all, read in one
-// pass into `value`. Any other text gives false and goes through ScanReal and RealMagnitude;
-// for the texts taken here those give the same value the same way (the digits as one integer,
-// one division by an exact power of ten), so the fast path changes no result and no refusal.
-bool PlainDecimal(std::string_view text, char separator, long double& value) {
-  const char* at = text.data();
-  const char* const end = at + text.size();
+// pass from `at` into `value`. Returns where the form ends (behind the blanks), or nullptr when
+// the text from `at` does not begin with it. For a text that is wholly in this form, ScanReal
+// and RealMagnitude give the same value the same way (the digits as one integer, one division
+// by an exact power of ten), so the fast paths change no result and no refusal.
+const char* PlainDecimalFrom(const char* at, const char* end, char separator, long double& value) {
   while (at != end && *at == ' ') ++at;
   const bool negative = at != end && *at == '-';
   if (negative) ++at;
@@ -130,7 +129,7 @@ bool PlainDecimal(std::string_view text, char separator, long double& value) {
   std::uint64_t digits = 0;
   while (at != end && IsDigit(*at)) digits = digits * 10 + static_cast<unsigned>(*at++ - '0');
   std::size_t count = static_cast<std::size_t>(at - wholeFrom);
-  if (count == 0) return false;
+  if (count == 0) return nullptr;
   std::size_t fractionDigits = 0;
   if (at != end && *at == separator) {
     const char* const fractionFrom = ++at;
@@ -139,16 +138,32 @@ bool PlainDecimal(std::string_view text, char separator, long double& value) {
     count += fractionDigits;
   }
   // More digits may have wrapped the integer round; such a text is left to the general path.
-  if (count > kExactDigits) return false;
+  if (count > kExactDigits) return nullptr;
   while (at != end && *at == ' ') ++at;
-  if (at != end) return false;
-  long double magnitude = static_cast<long double>(digits);
+  // Below 10^18 the digits are a signed 64-bit integer too, which converts in one step.
+  long double magnitude = static_cast<long double>(static_cast<std::int64_t>(digits));
   if (fractionDigits > 0) magnitude /= kPowersOfTen[fractionDigits];
   value = negative ? -magnitude : magnitude;
-  return true;
+  return at;
+}
+
+// The whole text a plain decimal: its value in `value`; false for any other text, which goes
+// through ScanReal and RealMagnitude.
+bool PlainDecimal(std::string_view text, char separator, long double& value) {
+  const char* const end = text.data() + text.size();
+  return PlainDecimalFrom(text.data(), end, separator, value) == end;
 }
 
 }  // namespace
+
+const char* PlainDecimalUpTo(const char* from, const char* end, char separator, char mark,
+                             long double& value) {
+  // The form holds no mark unless the mark is the separator, a blank, the sign or a digit: then
+  // the first mark is where the form ends.
+  if (mark == separator || mark == ' ' || mark == '-' || IsDigit(mark)) return nullptr;
+  const char* const at = PlainDecimalFrom(from, end, separator, value);
+  return at != nullptr && at != end && *at == mark ? at + 1 : nullptr;
+}
 
 long double ConvertReal(std::string_view text, char separator) {
   long double plain;

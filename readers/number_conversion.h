@@ -14,6 +14,14 @@ namespace jahrtab {
 // is refused too. Raises "'<text>' ist kein gültiger Fließkommawert".
 long double ConvertReal(std::string_view text, char separator);
 
+// The fast path for a part of a cell that ends at a mark ("12h" of "12h 30m 36s"): when the text
+// from `from` up to the first `mark` in front of `end` is a plain decimal
+// ([blanks][-]digits[separator digits][blanks], at most 18 digits), `value` is what ConvertReal
+// gives for that text and the result is the place behind the mark. Otherwise nullptr: nothing is
+// refused, the caller takes the general way.
+const char* PlainDecimalUpTo(const char* from, const char* end, char separator, char mark,
+                             long double& value);
+
 // Whole-number conversion: optional blanks, an optional sign, one or more decimal digits, and
 // nothing after them; the value must fit 32 bits. Raises "'<text>' ist kein gültiger Integerwert".
 std::int32_t ConvertInteger(std::string_view text);

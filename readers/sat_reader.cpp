@@ -1,5 +1,6 @@
 #include "readers/sat_reader.h"
 
+#include "readers/byte_search.h"
 #include "readers/cell_parsers.h"
 #include "readers/export_file.h"
 #include "readers/field_cursor.h"
@@ -43,7 +44,7 @@ void ReadSatEvents(const ReadContext& context, YearTables& tables) {
     const std::string_view time = line.Field(2);
     const std::string_view cell = line.Field(3);
 
-    const std::size_t comma = cell.find(',');
+    const std::size_t comma = FindIn(cell, ',');
     std::string numeral(cell);
     if (comma != std::string_view::npos) numeral.erase(comma, kCutFromComma);
     const int satellite = SatelliteNumber(numeral);
@@ -60,6 +61,7 @@ void ReadSatEvents(const ReadContext& context, YearTables& tables) {
 
     SatEvent& event = tables.SatTable(satellite).Append();
     event.ZeileA = event.ZeileE = file.LineNumber();
+    event.instantsKnown = false;
     event.Vorgang = code.substr(0, 1);
     if (code.size() >= 2 && code[1] == kBeginMark) {
       event.DatumA = date;

@@ -7,7 +7,7 @@
 //   jahrtab_phases YEAR
 #include <chrono>
 #include <cstdio>
-#include <memory>
+#include <new>
 #include <string>
 
 #include "derive/moon_separation.h"
@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
                             }};
 
   const Clock::time_point start = Clock::now();
-  std::unique_ptr<YearTables> tables(new YearTables);
+  // In the platform's table memory, as the run driver holds them.
+  YearTables* const tables = new (platform.TableMemory(sizeof(YearTables))) YearTables;
   const Location location = ReadLocation(context);
   ReadSun(context, *tables);
   ReadMoon(context, *tables);
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
   const Clock::time_point moon = Clock::now();
   WriteYearFile(platform, yearText, *tables, location, InputFileNames(yearText));
   const Clock::time_point written = Clock::now();
+  platform.ReleaseTableMemory(tables, sizeof(YearTables));
 
   std::printf("read %lld pair %lld moon %lld write %lld\n", Micros(start, read),
               Micros(read, paired), Micros(paired, moon), Micros(moon, written));

@@ -28,10 +28,13 @@ struct FixedText {
   FixedText& operator=(const char* text) { return *this = std::string_view(text); }
   // Fills all N characters (zeros behind the text), so that no comparison ever meets an
   // undefined byte.
+  // (Byte by byte into a cleared copy: for a few characters that costs less than the calls of
+  // memcpy and memset.)
   void Assign(std::string_view text) {
     length = static_cast<std::uint8_t>(text.size() < N ? text.size() : N);
-    if (length) std::memcpy(chars, text.data(), length);
-    std::memset(chars + length, 0, N - length);
+    char filled[N] = {};
+    for (std::size_t k = 0; k < length; ++k) filled[k] = text[k];
+    std::memcpy(chars, filled, N);
   }
   std::string_view View() const { return std::string_view(chars, length); }
   // The first character, or 0 for the empty text.

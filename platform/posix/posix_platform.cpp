@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #ifdef __linux__
@@ -378,6 +379,13 @@ bool CheckRemovable(const std::string& name, const struct stat& folder) {
   return true;
 }
 
+// Private anonymous memory, with its pages mapped in by the call where the system offers that.
+#ifdef MAP_POPULATE
+constexpr int kTableMemoryFlags = MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE;
+#else
+constexpr int kTableMemoryFlags = MAP_PRIVATE | MAP_ANONYMOUS;
+#endif
+
 class PosixPlatform : public Platform {
  public:
   PosixPlatform(int argc, char** argv) {
@@ -398,6 +406,15 @@ class PosixPlatform : public Platform {
   }
 
   std::vector<std::string> Arguments() override { return arguments_; }
+
+  // Fresh anonymous pages are zero. Where the system can, they are mapped in at once with the
+  // call (one call instead of a fault for each page, about 3 us each on a virtual machine).
+  void* TableMemory(std::size_t size) override {
+    void* const memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, kTableMemoryFlags, -1, 0);
+    if (memory == MAP_FAILED) throw std::bad_alloc();
+    return memory;
+  }
+  void ReleaseTableMemory(void* memory, std::size_t size) override { munmap(memory, size); }
 
   std::size_t FileNameStart(const std::string& path) override {
     const std::size_t slash = path.rfind('/');

@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 
 #include "readers/number_conversion.h"
 #include "tests/unit/test_support.h"
+#include "vocabulary/failures.h"
 
 namespace jahrtab::testing {
 namespace {
@@ -71,6 +75,148 @@ TEST(ParseDegrees, SumsTheMarkedParts) {
   }
   EXPECT_EQ(ConversionMessage([] { ParseDegrees(Cp1252("12° x'"), '.'); }),
             Cp1252("' x' ist kein gültiger Fließkommawert"));
+}
+
+namespace old {
+
+// The conversion of angles and times as it was before the fast path for plain parts: each part
+// found by its marker and converted on its own.
+const long double r60 = 1.0L / 60;
+const long double r3600 = 1.0L / 3600;
+
+struct SexagesimalParts {
+  long double whole = 0, minutes = 0, seconds = 0;
+  std::string_view largest;
+  long double largestMagnitude = -1;
+};
+
+long double TakeMarked(std::string_view& rest, std::string_view marker, char separator,
+                       SexagesimalParts& parts) {
+  const std::size_t at = marker.size() == 1 ? rest.find(marker[0]) : rest.find(marker);
+  if (at == std::string_view::npos) return 0;
+  const std::string_view text = rest.substr(0, at);
+  const long double value = ConvertReal(text, separator);
+  if (std::fabs(value) > parts.largestMagnitude) {
+    parts.largestMagnitude = std::fabs(value);
+    parts.largest = text;
+  }
+  rest.remove_prefix(at + marker.size());
+  return value;
+}
+
+long double Combine(std::string_view cell, const SexagesimalParts& p) {
+  const std::size_t first = cell.find_first_not_of(' ');
+  if (first != std::string_view::npos && cell[first] == '-') {
+    return -((std::fabs(p.whole) + std::fabs(p.minutes) * r60) + std::fabs(p.seconds) * r3600);
+  }
+  return (p.whole + p.minutes * r60) + p.seconds * r3600;
+}
+
+long double Scaled(std::string_view cell, const SexagesimalParts& parts, long double factor) {
+  const long double value = Combine(cell, parts) * factor;
+  if (!std::isfinite(value)) RaiseNotReal(parts.largest);
+  return value;
+}
+
+long double ParseHours(std::string_view cell, char separator, long double factor) {
+  SexagesimalParts parts;
+  std::string_view rest = cell;
+  parts.whole = TakeMarked(rest, "h", separator, parts);
+  parts.minutes = TakeMarked(rest, "m", separator, parts);
+  parts.seconds = TakeMarked(rest, "s", separator, parts);
+  return Scaled(cell, parts, factor);
+}
+
+long double ParseDegrees(std::string_view cell, char separator, long double factor) {
+  SexagesimalParts parts;
+  std::string_view rest = cell;
+  parts.whole = TakeMarked(rest, "\xB0", separator, parts);
+  parts.minutes = TakeMarked(rest, "'", separator, parts);
+  const std::string_view secondsMark = rest.find('"') != std::string_view::npos ? "\"" : "''";
+  parts.seconds = TakeMarked(rest, secondsMark, separator, parts);
+  return Scaled(cell, parts, factor);
+}
+
+}  // namespace old
+
+// A part of an angle or a time as the exports write it ("12", " 05", "36.5"), now and then with
+// blanks, a sign, no digits or more digits than a real holds exactly.
+std::string PartText(std::mt19937_64& random, char separator, bool first) {
+  std::string text(random() % 6 == 0 ? random() % 3 : 0, ' ');
+  if (random() % (first ? 3 : 24) == 0) text += '-';
+  const unsigned whole = random() % 16 == 0 ? random() % 21 : 1 + random() % 3;
+  for (unsigned k = 0; k < whole; ++k) text += static_cast<char>('0' + random() % 10);
+  if (random() % 3 == 0) {
+    text += separator;
+    const unsigned fraction = random() % 16 == 0 ? random() % 21 : random() % 4;
+    for (unsigned k = 0; k < fraction; ++k) text += static_cast<char>('0' + random() % 10);
+  }
+  text.append(random() % 8 == 0 ? random() % 2 : 0, ' ');
+  return text;
+}
+
+// A cell of right ascension (hours) or declination (degrees): the three parts with their
+// markers, each part now and then left out or given another marker, text behind the last one,
+// and in some cells one character inserted or replaced anywhere.
+std::string AngleText(std::mt19937_64& random, char separator, bool hours) {
+  const std::string marks[3] = {hours ? "h" : "\xB0", hours ? "m" : "'",
+                                hours ? "s" : (random() % 2 ? "''" : "\"")};
+  std::string text;
+  for (int part = 0; part < 3; ++part) {
+    if (random() % 32 == 0) continue;  // a part left out
+    text += PartText(random, separator, part == 0);
+    text += random() % 48 == 0 ? std::string(1, "hms'\"\xB0"[random() % 6]) : marks[part];
+    if (part < 2 && random() % 2) text += ' ';
+  }
+  if (random() % 16 == 0) {
+    static const char* const kBehind[] = {" x", "''", "\"", "'", " 1\"", "s", " 2h 3m"};
+    text += kBehind[random() % 7];
+  }
+  if (random() % 24 == 0) {
+    static const char kOthers[] = {'+',  'e', '.', ',', 'h', 'm',  's', '\xB0',
+                                   '\'', '"', 'x', ' ', '-', '\t', '0'};
+    const char other = kOthers[random() % sizeof kOthers];
+    const std::size_t at = random() % (text.size() + 1);
+    if (random() % 2 && at < text.size()) {
+      text[at] = other;
+    } else {
+      text.insert(at, 1, other);
+    }
+  }
+  return text;
+}
+
+// Two million cells: the conversion of angles and times gives exactly the value of the old one
+// (the same bits) or refuses the same cells with the same message, under both separators and
+// with the factors the readers use (and one so large that the result is not finite).
+TEST(ParseHoursAndDegrees, AgreeWithTheOldConversion) {
+  std::mt19937_64 random(14);
+  const long double kFactors[] = {1, 15, 3600, 1e4930L};
+  long long accepted = 0, refused = 0;
+  for (long long n = 0; n < 2000000; ++n) {
+    const char separator = n % 4 == 3 ? ',' : '.';
+    const bool hours = n % 2 == 0;
+    const long double factor = kFactors[random() % 64 == 0 ? 3 : random() % 3];
+    const std::string cell = AngleText(random, separator, hours);
+    long double now = 0, before = 0;
+    const std::string nowMessage = ConversionMessage([&] {
+      now = hours ? ParseHours(cell, separator, factor) : ParseDegrees(cell, separator, factor);
+    });
+    const std::string oldMessage = ConversionMessage([&] {
+      before = hours ? old::ParseHours(cell, separator, factor)
+                     : old::ParseDegrees(cell, separator, factor);
+    });
+    ASSERT_EQ(nowMessage, oldMessage) << "'" << cell << "' with " << separator;
+    if (!nowMessage.empty()) {
+      ++refused;
+      continue;
+    }
+    ++accepted;
+    ASSERT_EQ(std::memcmp(&now, &before, 10), 0) << "'" << cell << "' with " << separator;
+  }
+  std::printf("%lld cells accepted, %lld refused\n", accepted, refused);
+  EXPECT_GT(accepted, 1500000);
+  EXPECT_GT(refused, 50000);
 }
 
 TEST(ParseMarkedNumber, DropsMarkersWithTheNineCharactersBehindThem) {

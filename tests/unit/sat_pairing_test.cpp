@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <utility>
 #include <vector>
@@ -94,7 +95,7 @@ TEST(PairSatEvents, JoinsCompactsAndCompletes) {
 TEST(PairSatEvents, JoinsWithInstantsKnownUpFrontAsInTheOrderOfConversions) {
   std::mt19937_64 random(10);
   const char* const kinds[] = {"B", "V", "S", "D"};
-  int joins = 0;
+  int joins = 0, kept = 0;
   const auto dateAt = [](int minute) {
     char date[16];
     std::snprintf(date, sizeof date, "%02d.%02d.2000", 1 + minute / 1440 % 28,
@@ -140,12 +141,28 @@ TEST(PairSatEvents, JoinsWithInstantsKnownUpFrontAsInTheOrderOfConversions) {
     PairSatEvents(inOrder);
     for (int t = 1; t <= 3; ++t) {
       ASSERT_EQ(ShowTable(upFront.SatTable(t)), ShowTable(inOrder.SatTable(t))) << round;
+      // The instants the records keep are those of their texts, to the last bit.
+      const SatEvents& table = upFront.SatTable(t);
+      for (int k = 1; k <= table.count; ++k) {
+        const SatEvent& e = table.At(k);
+        if (!e.instantsKnown) continue;
+        ++kept;
+        const long double begin = BeginJulianDate(e), end = EndJulianDate(e);
+        ASSERT_EQ(std::memcmp(&e.InstantA, &begin, 10), 0) << Show(e);
+        ASSERT_EQ(std::memcmp(&e.InstantE, &end, 10), 0) << Show(e);
+      }
+      // Where a piece is not plain digits (" 5:00" in table 4) the instants are worked out as
+      // the scans need them, and the records keep none.
+      for (int k = 1; k <= inOrder.SatTable(t).count; ++k) {
+        ASSERT_FALSE(inOrder.SatTable(t).At(k).instantsKnown);
+      }
     }
     EXPECT_EQ(ShowTable(inOrder.SatTable(4)),
               (std::vector<std::string>{"05.01.2000  5:00 B 05.01.2000 09:00"}));
     joins += static_cast<int>(events.size()) - upFront.SatTable(1).count;
   }
   EXPECT_GT(joins, 5000);
+  EXPECT_GT(kept, 5000);
 }
 
 TEST(PairSatEvents, WorksOnEachTableAlone) {
