@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -83,17 +83,6 @@ bool HasTemporaryFile(const ScratchFolder& folder) {
   return false;
 }
 
-// The process whose temporary file is in `folder`: its name is the year file's, the writer's
-// process number and a random part (`_2026.TXT.<pid>-<random>.tmp`); 0 when there is none.
-pid_t TemporaryFileOwner(const ScratchFolder& folder) {
-  const std::string prefix = std::string(kYearFile) + ".";
-  for (const std::string& name : folder.List()) {
-    if (name.compare(0, prefix.size(), prefix) != 0) continue;
-    return static_cast<pid_t>(std::atol(name.c_str() + prefix.size()));
-  }
-  return 0;
-}
-
 // Waits until the run's temporary file is in `folder` (up to 20 s).
 bool WaitForTemporaryFile(const ScratchFolder& folder) {
   for (int k = 0; k < 2000; ++k) {
@@ -121,16 +110,21 @@ int FirstYearFileWrite() {
   return number;
 }
 
-// The process that strace (`tracer`) started: the child whose parent it is.
-pid_t TracedChild(pid_t tracer) {
-  for (int k = 0; k < 2000; ++k) {
-    std::ifstream children("/proc/" + std::to_string(tracer) + "/task/" + std::to_string(tracer) +
-                           "/children");
-    pid_t child = 0;
-    if (children >> child && child > 0) return child;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+// The converter's process running in `folder` (its program file named jahrtab, its working
+// folder `folder`): the process to signal, not strace in front of it. 0 when there is none.
+pid_t ProgramIn(const ScratchFolder& folder) {
+  namespace fs = std::filesystem;
+  const fs::path wanted = fs::canonical(folder.Path());
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const fs::path program = fs::read_symlink(entry.path() / "exe", error);
+    if (error || program.filename() != "jahrtab") continue;
+    const fs::path cwd = fs::read_symlink(entry.path() / "cwd", error);
+    if (!error && cwd == wanted) return static_cast<pid_t>(std::stol(name));
   }
-  return -1;
+  return 0;
 }
 
 // The system calls of a run that touch the disk, from a trace: the year file written, synced
@@ -298,9 +292,7 @@ TEST(Trace, ASignalBeforeTheRenameRemovesTheTemporaryFile) {
                 "inject=write:delay_enter=2000000:when=" + std::to_string(FirstYearFileWrite())});
     ProgramRun run(folder.Path(), {"2026"}, held);
     ASSERT_TRUE(WaitForTemporaryFile(folder));
-    // The writer itself, as its temporary file names it (not a child strace may have started
-    // before it).
-    const pid_t program = TemporaryFileOwner(folder);
+    const pid_t program = ProgramIn(folder);
     ASSERT_GT(program, 0);
     ASSERT_EQ(::kill(program, signal), 0) << strsignal(signal) << ": " << std::strerror(errno);
     const RunResult result = run.Wait();
@@ -321,14 +313,14 @@ TEST(Trace, ASignalAfterTheRenameTakesEffectAfterTheLastDeletion) {
   const RunOptions held =
       Traced({"-e", "trace=unlink", "-e", "inject=unlink:delay_enter=2000000:when=1"});
   ProgramRun run(folder.Path(), {"2026"}, held);
-  const pid_t program = TracedChild(run.Pid());
-  ASSERT_GT(program, 0);
   // The first deletion is held up: the year file is in place, the exports still there.
   for (int k = 0; k < 2000 && !folder.Exists(kYearFile); ++k) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   ASSERT_TRUE(folder.Exists(kYearFile));
-  ASSERT_EQ(::kill(program, SIGTERM), 0);
+  const pid_t program = ProgramIn(folder);
+  ASSERT_GT(program, 0);
+  ASSERT_EQ(::kill(program, SIGTERM), 0) << std::strerror(errno);
   const RunResult result = run.Wait();
   EXPECT_EQ(result.exitCode, 128 + SIGTERM) << result.err;
   EXPECT_EQ(result.out, "") << "ended before the end message";
