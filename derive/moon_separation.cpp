@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -152,37 +153,71 @@ long double PrintedSeparation(long double ra1, long double dec1, long double ra2
   return AngularSeparation(ra1, dec1, ra2, dec2);
 }
 
+namespace {
+
+// Whether the moon rows' dates rise from row to row in calendar order, compared as year, month
+// and day (all ten characters, so that two rows compared as equal have the same text): then no
+// two rows share a date, and every row is the first one of its date.
+bool DatesRise(const MoonRows& moonTable) {
+  const auto key = [](const DateText& date, char(&out)[10]) {
+    constexpr int kOrder[10] = {6, 7, 8, 9, 2, 3, 4, 5, 0, 1};  // dd.mm.yyyy: yyyy, .mm., dd
+    for (int i = 0; i < 10; ++i) out[i] = date.chars[kOrder[i]];
+  };
+  char previous[10], current[10];
+  for (int k = 1; k <= moonTable.count; ++k) {
+    const DateText& date = moonTable.At(k).Datum;
+    if (date.length != 10) return false;
+    key(date, current);
+    if (k > 1 && std::memcmp(previous, current, sizeof current) >= 0) return false;
+    std::memcpy(previous, current, sizeof current);
+  }
+  return true;
+}
+
+}  // namespace
+
 void ComputeMoonDistances(YearTables& tables) {
-  const MoonDates dates = IndexMoonDates(tables);
   const MoonRows& moonTable = tables.MoonTable;
   // Each moon row's declination is needed by eight planets: its sine and cosine are taken once.
   // Planet row k mostly has the date of moon row k: when that is the first moon row of its
-  // date, it is the one FindMoonRow would find.
+  // date, it is the one FindMoonRow would find. The index of dates is only made when a planet
+  // row needs it or the dates do not rise.
   std::vector<FastPoint> moonPoints;
   moonPoints.reserve(static_cast<std::size_t>(moonTable.count));
   for (int k = 1; k <= moonTable.count; ++k) {
     const MoonRow& m = moonTable.At(k);
     moonPoints.push_back(FastPointAt(m.RaDeg, m.DecDeg));
   }
-  std::vector<char> firstOfItsDate(static_cast<std::size_t>(moonTable.count) + 1);
-  for (std::size_t n = 0; n < dates.size(); ++n) {
-    if (n == 0 || dates[n].first != dates[n - 1].first) {
-      firstOfItsDate[static_cast<std::size_t>(dates[n].second)] = true;
+  MoonDates dates;
+  bool indexed = false;
+  const auto index = [&]() -> const MoonDates& {
+    if (!indexed) dates = IndexMoonDates(tables);
+    indexed = true;
+    return dates;
+  };
+  const bool rise = DatesRise(moonTable);
+  std::vector<char> firstOfItsDate(static_cast<std::size_t>(moonTable.count) + 1, rise);
+  if (!rise) {
+    const MoonDates& sorted = index();
+    for (std::size_t n = 0; n < sorted.size(); ++n) {
+      if (n == 0 || sorted[n].first != sorted[n - 1].first) {
+        firstOfItsDate[static_cast<std::size_t>(sorted[n].second)] = true;
+      }
     }
   }
-  for (int index = 1; index <= kPlanetCount; ++index) {
-    PlanetRows& table = tables.PlanetTable(index);
+  for (int planet = 1; planet <= kPlanetCount; ++planet) {
+    PlanetRows& table = tables.PlanetTable(planet);
     for (int k = 1; k <= table.count; ++k) {
       PlanetRow& row = table.At(k);
       row.MondAbst = 0;
       const bool sameRow = k <= moonTable.count && firstOfItsDate[static_cast<std::size_t>(k)] &&
                            moonTable.At(k).Datum.View() == row.Datum.View();
-      const int moon = sameRow ? k : FindMoonRow(dates, row.Datum.View());
+      const int moon = sameRow ? k : FindMoonRow(index(), row.Datum.View());
       if (moon > 0) {
         const MoonRow& moonRow = moonTable.At(moon);
         row.MondAbst = MoonDistance(row, moonRow, moonPoints[static_cast<std::size_t>(moon - 1)]);
         if (!std::isfinite(row.MondAbst)) {
-          RaiseNotFiniteDistance(row, kPlanetExports[index - 1].code, moonRow);
+          RaiseNotFiniteDistance(row, kPlanetExports[planet - 1].code, moonRow);
         }
       }
     }

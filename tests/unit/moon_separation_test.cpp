@@ -5,6 +5,7 @@
 
 #include <iomanip>
 #include <random>
+#include <vector>
 
 #include "output/number_form.h"
 #include "tests/unit/test_support.h"
@@ -115,6 +116,58 @@ TEST(ComputeMoonDistances, UsesTheFirstMoonRowOfTheSameDateText) {
   noMoon.PlanetTable(2).Append() = tables.PlanetTable(1).At(1);
   ComputeMoonDistances(noMoon);
   EXPECT_EQ(noMoon.PlanetTable(2).At(1).MondAbst, 0);
+}
+
+// Moon tables whose dates rise in calendar order (across a month and a year, where the texts do
+// not sort so) and tables that do not; planet rows in step with the moon rows, shifted, and with
+// dates the moon export lacks. Every distance is the one of the first moon row of the same text.
+TEST(ComputeMoonDistances, FindsTheMoonRowWhetherOrNotItsDatesRise) {
+  const std::vector<std::vector<const char*>> moonTables = {
+      {"30.12.1999", "31.12.1999", "01.01.2000", "31.01.2000", "01.02.2000"},
+      {"01.01.2000", "31.12.1999", "02.01.2000"},
+      {"01.01.2000", "02.01.2000", "01.01.2000", "03.01.2000"},
+      {"--.--.----", "--.--.----", "01.01.2000"},
+  };
+  const std::vector<const char*> planetDates = {"31.12.1999", "01.01.2000", "01.02.2000",
+                                                "02.01.2000", "--.--.----", "05.05.2005"};
+  for (std::size_t t = 0; t < moonTables.size(); ++t) {
+    YearTables tables;
+    for (std::size_t k = 0; k < moonTables[t].size(); ++k) {
+      MoonRow& row = tables.MoonTable.Append();
+      row.Datum = moonTables[t][k];
+      row.RaDeg = 40.0L * static_cast<long double>(k) + 3;
+      row.DecDeg = 20 - 9.0L * static_cast<long double>(k);
+    }
+    // Planet 1 in step with the moon rows, planet 2 shifted by one, planet 3 the other dates.
+    for (std::size_t k = 0; k < moonTables[t].size(); ++k) {
+      tables.PlanetTable(1).Append().Datum = moonTables[t][k];
+      if (k + 1 < moonTables[t].size()) tables.PlanetTable(2).Append().Datum = moonTables[t][k + 1];
+    }
+    for (const char* date : planetDates) tables.PlanetTable(3).Append().Datum = date;
+    for (int index = 1; index <= 3; ++index) {
+      for (int k = 1; k <= tables.PlanetTable(index).count; ++k) {
+        PlanetRow& row = tables.PlanetTable(index).At(k);
+        row.RaDeg = 250 - 17.0L * k;
+        row.DecDeg = -15 + 4.0L * k;
+      }
+    }
+    ComputeMoonDistances(tables);
+    for (int index = 1; index <= 3; ++index) {
+      for (int k = 1; k <= tables.PlanetTable(index).count; ++k) {
+        const PlanetRow& row = tables.PlanetTable(index).At(k);
+        long double expected = 0;
+        for (int m = 1; m <= tables.MoonTable.count; ++m) {
+          const MoonRow& moon = tables.MoonTable.At(m);
+          if (moon.Datum.View() != row.Datum.View()) continue;
+          expected = PrintedSeparation(row.RaDeg, row.DecDeg, moon.RaDeg, moon.DecDeg);
+          break;
+        }
+        EXPECT_EQ(row.MondAbst, expected) << "table " << t << ", planet " << index << ", row " << k;
+      }
+    }
+    // Every table has a date in common with planet 3 that a shifted lookup must find.
+    EXPECT_NE(tables.PlanetTable(3).At(2).MondAbst, 0) << t;
+  }
 }
 
 TEST(ComputeMoonDistances, EndsTheRunWhenADistanceIsNoReal) {
