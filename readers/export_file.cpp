@@ -151,11 +151,22 @@ void ExportFile::ReadLine() {
 }
 
 bool ExportFile::NextDataLine() {
-  while (!AtEnd()) {
-    ReadLine();
+  for (;;) {
+    // Looking for a next line reads the line behind the current one; reading it, the current.
+    try {
+      if (AtEnd()) return false;
+    } catch (FileFailure& failure) {
+      PlaceReadFailure(failure, *this, lineNumber_ + 1);
+      throw;
+    }
+    try {
+      ReadLine();
+    } catch (FileFailure& failure) {
+      PlaceReadFailure(failure, *this, lineNumber_);
+      throw;
+    }
     if (!IsBlank(current_)) return true;
   }
-  return false;
 }
 
 void ExportFile::Close() {

@@ -43,7 +43,8 @@ class ExportFile {
   // The number of the current input line in the file (1 for the first; 0 before it).
   int LineNumber() const { return lineNumber_; }
   // Reads the next line that is not blank (not empty and not only characters of code 32 or
-  // less). Returns false when the file ends first.
+  // less). Returns false when the file ends first. A failed read names the export and the line
+  // it reached.
   bool NextDataLine();
   void Close();
 
@@ -97,7 +98,7 @@ void PlaceCellFailure(ConversionFailure& failure, const ExportFile& file, unsign
 void ReadFirstLine(ExportFile& file);
 void CloseExport(ExportFile& file);
 
-// Reads the data lines of `file` to its end (as NextDataLine) and hands each to `fill` as a
+// Reads the data lines of `file` to its end (NextDataLine) and hands each to `fill` as a
 // FieldCursor at field 1, which `fill` moves on. A table that is full (TableFull) stops the run
 // with "Zu viele Einträge in <name>". Here the reading of every export passes through, and here
 // is known where it stands: the export's name and line number (the file) and the field taken
@@ -107,21 +108,7 @@ template <typename Fill>
 void ReadDataLines(ExportFile& file, Fill fill) {
   const std::string headings(file.LineNumber() == 1 ? file.Line() : std::string_view());
   try {
-    for (;;) {
-      // Looking for a next line reads the line behind the current one; reading it, the current.
-      try {
-        if (file.AtEnd()) break;
-      } catch (FileFailure& failure) {
-        PlaceReadFailure(failure, file, file.LineNumber() + 1);
-        throw;
-      }
-      try {
-        file.ReadLine();
-      } catch (FileFailure& failure) {
-        PlaceReadFailure(failure, file, file.LineNumber());
-        throw;
-      }
-      if (IsBlank(file.Line())) continue;
+    while (file.NextDataLine()) {
       FieldCursor line(file.Line());
       try {
         fill(line);
