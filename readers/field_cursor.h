@@ -23,35 +23,63 @@ void SkipFields(std::string_view& line, unsigned n);
 // The characters before the first tab, or the whole line when it has none.
 std::string_view TakeField(std::string_view line);
 
+// A bit for each tab among the 16 bytes at place `block` of the line (the first byte in the lowest
+// bit), as far as the line goes.
+unsigned TabBits(const char* line, std::ptrdiff_t length, std::ptrdiff_t block);
+
 // A data line walked from left to right by field numbers, counted from 1 as the README lists the
 // columns of each export: Field(k) skips to field k (SkipFields) and takes it (TakeField). Fields
 // are taken in increasing order; the same field can be taken again. A field beyond the last one
-// is empty. Each tab of the line is searched for once: the cursor keeps the end of the field it
-// stands on, from which the next skip goes on.
+// is empty. The line is searched for tabs once, sixteen bytes at a time: the cursor keeps the
+// tabs of the block it stands in as bits and takes the next field's end from the lowest one.
 class FieldCursor {
  public:
-  explicit FieldCursor(std::string_view line) : rest_(line), end_(FirstTab(line)) {}
+  explicit FieldCursor(std::string_view line)
+      : line_(line.data()), length_(static_cast<std::ptrdiff_t>(line.size())) {
+    tabs_ = TabsOfBlock();
+    end_ = NextTab();
+  }
 
   std::string_view Field(unsigned k) {
     assert(k >= at_ && "fields are taken from left to right");
     for (; at_ < k; ++at_) {
-      if (end_ == rest_.size()) {  // the last field: every field behind it is empty
-        rest_.remove_prefix(end_);
-        end_ = 0;
+      if (end_ == length_) {  // the last field: every field behind it is empty
+        start_ = length_;
         at_ = k;
         break;
       }
-      rest_.remove_prefix(end_ + 1);
-      end_ = FirstTab(rest_);
+      start_ = end_ + 1;
+      end_ = NextTab();
     }
-    return rest_.substr(0, end_);
+    return {line_ + start_, static_cast<std::size_t>(end_ - start_)};
   }
   // The number of the field taken last (1 before the first).
   unsigned At() const { return at_; }
 
  private:
-  std::string_view rest_;  // the line from field at_ on
-  std::size_t end_;        // the end of field at_ in rest_ (its tab, or the end of the line)
+  static constexpr std::ptrdiff_t kBlock = 16;  // the bytes of TabBits
+
+  unsigned TabsOfBlock() const { return TabBits(line_, length_, block_); }
+
+  // The place of the next tab behind the one taken last, or the length of the line.
+  std::ptrdiff_t NextTab() {
+    while (tabs_ == 0) {
+      block_ += kBlock;
+      if (block_ >= length_) return length_;
+      tabs_ = TabsOfBlock();
+    }
+    const std::ptrdiff_t tab = block_ + __builtin_ctz(tabs_);
+    tabs_ &= tabs_ - 1;
+    return tab;
+  }
+
+  // Places are counted from the start of the line.
+  const char* const line_;
+  const std::ptrdiff_t length_;
+  std::ptrdiff_t start_ = 0;  // where field at_ begins
+  std::ptrdiff_t end_ = 0;    // the end of field at_ (its tab, or the length of the line)
+  std::ptrdiff_t block_ = 0;  // the block whose remaining tabs tabs_ holds
+  unsigned tabs_ = 0;
   unsigned at_ = 1;
 };
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace jahrtab::testing {
@@ -42,6 +43,35 @@ TEST(FieldCursor, TakesFieldsByTheirNumbers) {
   EXPECT_EQ(line.Field(9), "") << "beyond the last field";
   FieldCursor skipping("1\t2\t3\t4\t5\t6\t7");
   EXPECT_EQ(skipping.Field(7), "7") << "straight to a later field";
+}
+
+// The cursor finds its tabs sixteen bytes at a time, with the last block of a line taken from the
+// line's end: lines of every length around those blocks, tabs at random places and in runs, and
+// fields taken in random increasing order (some twice, some beyond the last), each compared with
+// the field that skipping and taking give.
+TEST(FieldCursor, AgreesWithSkippingOnLinesOfEveryLength) {
+  std::mt19937 random(16);
+  for (int n = 0; n < 20000; ++n) {
+    const std::size_t length = random() % 70;
+    const unsigned tabShare = 1 + random() % 8;  // one byte in tabShare is a tab
+    std::string text;
+    for (std::size_t k = 0; k < length; ++k) {
+      text += random() % tabShare == 0 ? '\t' : static_cast<char>('a' + random() % 26);
+    }
+    // Bytes behind the line that the cursor must not take for part of it.
+    const std::string stored = text + "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+    const std::string_view line(stored.data(), length);
+    FieldCursor cursor(line);
+    unsigned field = 1;
+    while (field < 40) {
+      std::string_view expected = line;
+      SkipFields(expected, field - 1);
+      ASSERT_EQ(cursor.Field(field), TakeField(expected))
+          << "field " << field << " of '" << text << "'";
+      ASSERT_EQ(cursor.At(), field);
+      field += random() % 4;  // 0: the same field again
+    }
+  }
 }
 
 }  // namespace
