@@ -118,6 +118,20 @@ bool IsBlank(std::string_view text) {
 }
 
 long double ParseMarkedNumber(std::string_view cell, char separator) {
+  // The form of nearly every cell: a plain decimal that fills the cell, or ends at a marker within
+  // the last kMarkerSpan characters. A plain decimal holds no marker (unless the separator is
+  // one), so that marker is the first one, and the text in front of it is what the rules below
+  // convert.
+  if (!IsUnitMarker(separator)) {
+    const char* const end = cell.data() + cell.size();
+    long double plain;
+    const char* const at = PlainDecimalPrefix(cell.data(), end, separator, plain);
+    if (at == end) return plain;
+    if (at != nullptr && IsUnitMarker(*at) &&
+        end - at <= static_cast<std::ptrdiff_t>(kMarkerSpan)) {
+      return plain;
+    }
+  }
   // The four markers are single characters, so no deletion can make a marker appear in front of
   // the first one of the cell: the text before it is always kept. When that first marker stands
   // within the last kMarkerSpan characters, its deletion takes everything from it to the end
@@ -168,6 +182,21 @@ long double ParseDegrees(std::string_view cell, char separator) {
 }
 
 long double ParseMagnitude(std::string_view cell, char separator) {
+  // The form of nearly every cell: a plain decimal that fills the cell, or whose blanks at the end
+  // go on with "mag" (then the mark's blank is the last of them: a plain decimal holds no "m",
+  // so this is the first mark) within the last kMarkerSpan characters. The text in front of the
+  // mark is the plain decimal with one blank less at its end: the same value.
+  {
+    const char* const end = cell.data() + cell.size();
+    long double plain;
+    const char* const at = PlainDecimalPrefix(cell.data(), end, separator, plain);
+    if (at == end) return plain;
+    if (at != nullptr && at != cell.data() && at[-1] == ' ' && end - at >= 3 && at[0] == 'm' &&
+        at[1] == 'a' && at[2] == 'g' &&
+        end - (at - 1) <= static_cast<std::ptrdiff_t>(kMarkerSpan)) {
+      return plain;
+    }
+  }
   const std::size_t at = FindIn(cell, kMagnitudeMark);
   if (at == std::string_view::npos) return ConvertReal(cell, separator);
   // A mark within the last kMarkerSpan characters takes the rest of the cell with it.

@@ -156,6 +156,11 @@ bool PlainDecimal(std::string_view text, char separator, long double& value) {
 
 }  // namespace
 
+const char* PlainDecimalPrefix(const char* from, const char* end, char separator,
+                               long double& value) {
+  return PlainDecimalFrom(from, end, separator, value);
+}
+
 const char* PlainDecimalUpTo(const char* from, const char* end, char separator, char mark,
                              long double& value) {
   // The form holds no mark unless the mark is the separator, a blank, the sign or a digit: then

@@ -14,6 +14,13 @@ namespace jahrtab {
 // is refused too. Raises "'<text>' ist kein gültiger Fließkommawert".
 long double ConvertReal(std::string_view text, char separator);
 
+// The fast path for a cell that begins with a plain decimal ([blanks][-]digits[separator digits]
+// [blanks], at most 18 digits): where it ends (behind its blanks), with `value` what ConvertReal
+// gives for the text up to there, or for that text without some of its blanks at the end;
+// nullptr when the text from `from` does not begin with one.
+const char* PlainDecimalPrefix(const char* from, const char* end, char separator,
+                               long double& value);
+
 // The fast path for a part of a cell that ends at a mark ("12h" of "12h 30m 36s"): when the text
 // from `from` up to the first `mark` in front of `end` is a plain decimal
 // ([blanks][-]digits[separator digits][blanks], at most 18 digits), `value` is what ConvertReal

@@ -300,6 +300,37 @@ TEST(ParseMagnitude, DropsTheMagMarker) {
             Cp1252("'-1.4s' ist kein gültiger Fließkommawert"));
 }
 
+// Cells of digits, blanks, a point, a sign and the letters of the mark (the magnitude converts
+// most of them in place): the same value, or the same refusal of the same text, as the rule on a
+// copy, the first " mag" deleted with the 6 characters behind it.
+TEST(ParseMagnitude, GivesWhatTheRuleOnACopyGives) {
+  const std::string alphabet = "0123456789 .-mag";
+  std::mt19937_64 random(15);
+  int inPlace = 0;
+  for (int n = 0; n < 200000; ++n) {
+    std::string cell;
+    const std::size_t length = random() % 20;
+    for (std::size_t k = 0; k < length; ++k) {
+      cell += random() % 3 ? alphabet[random() % 11] : alphabet[random() % alphabet.size()];
+    }
+    if (random() % 2) cell.insert(random() % (cell.size() + 1), " mag");
+    std::string cut = cell;
+    const std::size_t at = cut.find(" mag");
+    if (at != std::string::npos) cut.erase(at, 10);
+    long double expected = 0, actual = 0;
+    const std::string expectedMessage =
+        ConversionMessage([&] { expected = ConvertReal(cut, '.'); });
+    const std::string actualMessage =
+        ConversionMessage([&] { actual = ParseMagnitude(cell, '.'); });
+    ASSERT_EQ(actualMessage, expectedMessage) << cell;
+    if (expectedMessage.empty()) {
+      ASSERT_EQ(actual, expected) << cell;
+      inPlace += at != std::string::npos;
+    }
+  }
+  EXPECT_GT(inPlace, 2000);
+}
+
 TEST(CellParsers, ReadCommaDecimalsUnderACommaLocale) {
   EXPECT_EQ(ParseMagnitude("-1,4 mag", ','), -1.4L);
   EXPECT_EQ(ParseMarkedNumber(Cp1252("45,3° Ost"), ','), 45.3L);
