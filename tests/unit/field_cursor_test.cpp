@@ -46,13 +46,13 @@ TEST(FieldCursor, TakesFieldsByTheirNumbers) {
 }
 
 // The cursor finds its tabs sixteen bytes at a time, with the last block of a line taken from the
-// line's end: lines of every length around those blocks, tabs at random places and in runs, and
-// fields taken in random increasing order (some twice, some beyond the last), each compared with
-// the field that skipping and taking give.
+// line's end: lines of every length around those blocks (some of a few hundred bytes), tabs at
+// random places and in runs, and fields taken in random increasing order (some twice, some beyond
+// the last), each compared with the field that skipping and taking give.
 TEST(FieldCursor, AgreesWithSkippingOnLinesOfEveryLength) {
   std::mt19937 random(16);
   for (int n = 0; n < 20000; ++n) {
-    const std::size_t length = random() % 70;
+    const std::size_t length = n % 8 == 0 ? random() % 300 : random() % 70;
     const unsigned tabShare = 1 + random() % 8;  // one byte in tabShare is a tab
     std::string text;
     for (std::size_t k = 0; k < length; ++k) {
@@ -63,13 +63,13 @@ TEST(FieldCursor, AgreesWithSkippingOnLinesOfEveryLength) {
     const std::string_view line(stored.data(), length);
     FieldCursor cursor(line);
     unsigned field = 1;
-    while (field < 40) {
+    while (field < 140) {
       std::string_view expected = line;
       SkipFields(expected, field - 1);
       ASSERT_EQ(cursor.Field(field), TakeField(expected))
           << "field " << field << " of '" << text << "'";
       ASSERT_EQ(cursor.At(), field);
-      field += random() % 4;  // 0: the same field again
+      field += n % 8 == 0 ? random() % 9 : random() % 4;  // 0: the same field again
     }
   }
 }
