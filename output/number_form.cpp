@@ -280,7 +280,7 @@ int ClampDecimals(int decimals) {
 
 }  // namespace
 
-char* WriteNumber(char* out, long double value, int decimals) {
+char* WriteNumber(char* out, const long double& value, int decimals) {
   decimals = ClampDecimals(decimals);
   const bool negative = value < 0;
   const long double magnitude = std::fabs(value);

@@ -21,6 +21,6 @@ inline constexpr std::size_t kNumberRoom = 48;
 // The same text written to `out` (with room for kNumberRoom characters); returns its end. Returns
 // nullptr and writes nothing when the text would be longer (only magnitudes from 10^37 on);
 // AppendNumber writes those.
-char* WriteNumber(char* out, long double value, int decimals);
+char* WriteNumber(char* out, const long double& value, int decimals);
 
 }  // namespace jahrtab

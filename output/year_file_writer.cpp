@@ -199,7 +199,7 @@ void YearFileOut::TextAcrossFlush(std::string_view text) {
   }
 }
 
-void YearFileOut::Number(long double value, int decimals) {
+void YearFileOut::Number(const long double& value, int decimals) {
   // The buffer has kNumberRoom bytes behind kBufferSize for this.
   char* const end = WriteNumber(buffer_ + used_, value, decimals);
   if (end == nullptr) {  // a text longer than kNumberRoom (magnitudes of 10^37 and more)

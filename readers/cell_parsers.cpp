@@ -72,7 +72,7 @@ long double Combine(std::string_view cell, const SexagesimalParts& p) {
 
 // The combined value times `factor`; a value too large for a real ends the run with the
 // conversion failure for the part that made it so.
-long double Scaled(std::string_view cell, const SexagesimalParts& parts, long double factor) {
+long double Scaled(std::string_view cell, const SexagesimalParts& parts, const long double& factor) {
   const long double value = Combine(cell, parts) * factor;
   if (!std::isfinite(value)) RaiseNotReal(parts.largest);
   return value;
@@ -86,7 +86,7 @@ long double Scaled(std::string_view cell, const SexagesimalParts& parts, long do
 // `secondsMark` is the marker of the seconds when they end at one character; 0 for the degrees,
 // whose seconds end at a double quote, or at "''" when the rest has no double quote.
 bool PlainParts(std::string_view cell, char separator, char wholeMark, char minutesMark,
-                char secondsMark, long double factor, long double& value) {
+                char secondsMark, const long double& factor, long double& value) {
   const char* at = cell.data();
   const char* const end = at + cell.size();
   SexagesimalParts parts;
@@ -149,7 +149,7 @@ long double ParseMarkedNumber(std::string_view cell, char separator) {
   return ConvertReal(text, separator);
 }
 
-long double ParseHours(std::string_view cell, char separator, long double factor) {
+long double ParseHours(std::string_view cell, char separator, const long double& factor) {
   long double plain;
   if (PlainParts(cell, separator, 'h', 'm', 's', factor, plain)) return plain;
   SexagesimalParts parts;
@@ -164,7 +164,7 @@ long double ParseHours(std::string_view cell, char separator) {
   return ParseHours(cell, separator, 1);
 }
 
-long double ParseDegrees(std::string_view cell, char separator, long double factor) {
+long double ParseDegrees(std::string_view cell, char separator, const long double& factor) {
   long double plain;
   if (PlainParts(cell, separator, kDegreeSign, '\'', 0, factor, plain)) return plain;
   SexagesimalParts parts;
