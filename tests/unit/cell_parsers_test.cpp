@@ -254,6 +254,20 @@ std::string CutMarkers(std::string text, std::string_view markers) {
   return text;
 }
 
+// `parse` gives for `cell` what ConvertReal gives for `cut` (the cell as the rule on a copy leaves
+// it): the same value, or the same refusal of the same text. True when the text converted.
+bool GivesWhatTheCutGives(long double (*parse)(std::string_view, char), const std::string& cell,
+                          const std::string& cut) {
+  long double expected = 0, actual = 0;
+  const std::string expectedMessage = ConversionMessage([&] { expected = ConvertReal(cut, '.'); });
+  const std::string actualMessage = ConversionMessage([&] { actual = parse(cell, '.'); });
+  EXPECT_EQ(actualMessage, expectedMessage) << cell;
+  if (expectedMessage.empty()) {
+    EXPECT_EQ(actual, expected) << cell;
+  }
+  return expectedMessage.empty();
+}
+
 // Cells of digits, blanks, a point and the markers in every order and at every distance from the
 // end (the marked number converts many of them in place): the same value, or the same refusal of
 // the same text, as the rule on a copy.
@@ -270,16 +284,8 @@ TEST(ParseMarkedNumber, GivesWhatTheRuleOnACopyGives) {
       cell += random() % 4 ? alphabet[markers.size() + random() % 10]
                            : alphabet[random() % alphabet.size()];
     }
-    const std::string cut = CutMarkers(cell, markers);
-    long double expected = 0, actual = 0;
-    const std::string expectedMessage =
-        ConversionMessage([&] { expected = ConvertReal(cut, '.'); });
-    const std::string actualMessage =
-        ConversionMessage([&] { actual = ParseMarkedNumber(cell, '.'); });
-    ASSERT_EQ(actualMessage, expectedMessage) << cell;
-    if (expectedMessage.empty()) {
-      ASSERT_EQ(actual, expected) << cell;
-    }
+    GivesWhatTheCutGives(ParseMarkedNumber, cell, CutMarkers(cell, markers));
+    if (::testing::Test::HasFailure()) return;
     const std::size_t first = cell.find_first_of(markers);
     inPlace += first != std::string::npos && cell.size() - first <= 10;
   }
@@ -317,16 +323,9 @@ TEST(ParseMagnitude, GivesWhatTheRuleOnACopyGives) {
     std::string cut = cell;
     const std::size_t at = cut.find(" mag");
     if (at != std::string::npos) cut.erase(at, 10);
-    long double expected = 0, actual = 0;
-    const std::string expectedMessage =
-        ConversionMessage([&] { expected = ConvertReal(cut, '.'); });
-    const std::string actualMessage =
-        ConversionMessage([&] { actual = ParseMagnitude(cell, '.'); });
-    ASSERT_EQ(actualMessage, expectedMessage) << cell;
-    if (expectedMessage.empty()) {
-      ASSERT_EQ(actual, expected) << cell;
-      inPlace += at != std::string::npos;
-    }
+    const bool converted = GivesWhatTheCutGives(ParseMagnitude, cell, cut);
+    if (::testing::Test::HasFailure()) return;
+    inPlace += converted && at != std::string::npos;
   }
   EXPECT_GT(inPlace, 2000);
 }
