@@ -72,7 +72,8 @@ long double Combine(std::string_view cell, const SexagesimalParts& p) {
 
 // The combined value times `factor`; a value too large for a real ends the run with the
 // conversion failure for the part that made it so.
-long double Scaled(std::string_view cell, const SexagesimalParts& parts, const long double& factor) {
+long double Scaled(std::string_view cell, const SexagesimalParts& parts,
+                   const long double& factor) {
   const long double value = Combine(cell, parts) * factor;
   if (!std::isfinite(value)) RaiseNotReal(parts.largest);
   return value;
