@@ -125,7 +125,7 @@ long double ParseMarkedNumber(std::string_view cell, char separator) {
   // convert.
   if (!IsUnitMarker(separator)) {
     const char* const end = cell.data() + cell.size();
-    long double plain;
+    long double plain = 0;
     const char* const at = PlainDecimalPrefix(cell.data(), end, separator, plain);
     if (at == end) return plain;
     if (at != nullptr && IsUnitMarker(*at) &&
@@ -151,7 +151,7 @@ long double ParseMarkedNumber(std::string_view cell, char separator) {
 }
 
 long double ParseHours(std::string_view cell, char separator, const long double& factor) {
-  long double plain;
+  long double plain = 0;
   if (PlainParts(cell, separator, 'h', 'm', 's', factor, plain)) return plain;
   SexagesimalParts parts;
   std::string_view rest = cell;
@@ -166,7 +166,7 @@ long double ParseHours(std::string_view cell, char separator) {
 }
 
 long double ParseDegrees(std::string_view cell, char separator, const long double& factor) {
-  long double plain;
+  long double plain = 0;
   if (PlainParts(cell, separator, kDegreeSign, '\'', 0, factor, plain)) return plain;
   SexagesimalParts parts;
   std::string_view rest = cell;
@@ -189,7 +189,7 @@ long double ParseMagnitude(std::string_view cell, char separator) {
   // mark is the plain decimal with one blank less at its end: the same value.
   {
     const char* const end = cell.data() + cell.size();
-    long double plain;
+    long double plain = 0;
     const char* const at = PlainDecimalPrefix(cell.data(), end, separator, plain);
     if (at == end) return plain;
     if (at != nullptr && at != cell.data() && at[-1] == ' ' && end - at >= 3 && at[0] == 'm' &&

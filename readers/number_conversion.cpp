@@ -14,9 +14,10 @@ namespace jahrtab {
 
 namespace {
 
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
+using plain_decimal::IsDigit;
+using plain_decimal::kExactDigits;
+using plain_decimal::kPowersOfTen;
+using plain_decimal::PlainDecimalFrom;
 
 // Where the pieces of a real's text stand: the digits in front of the decimal separator, those
 // behind it, and the exponent's sign and digits, each as [from, to).
@@ -46,14 +47,6 @@ bool IsSpace(char c) {
 bool IsSign(char c) {
   return c == '+' || c == '-';
 }
-
-// The powers of ten that the digits of a plain decimal are divided by: all exact reals.
-constexpr long double kPowersOfTen[19] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,
-                                          1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
-                                          1e14L, 1e15L, 1e16L, 1e17L, 1e18L};
-
-// The longest run of digits that a 64-bit integer and an exact real hold.
-constexpr std::size_t kExactDigits = 18;
 
 // Scan: checks the text against the grammar and notes where its pieces are. A text outside the
 // grammar raises the conversion failure.
@@ -115,38 +108,6 @@ long double RealMagnitude(std::string_view text, const RealPieces& p) {
   return value;
 }
 
-// Plain decimals, the form of nearly every cell: [blanks][-]digits[separator digits][blanks]
-// with at least one digit in front of the separator and at most 18 digits in all, read in one
-// pass from `at` into `value`. Returns where the form ends (behind the blanks), or nullptr when
-// the text from `at` does not begin with it. For a text that is wholly in this form, ScanReal
-// and RealMagnitude give the same value the same way (the digits as one integer, one division
-// by an exact power of ten), so the fast paths change no result and no refusal.
-const char* PlainDecimalFrom(const char* at, const char* end, char separator, long double& value) {
-  while (at != end && *at == ' ') ++at;
-  const bool negative = at != end && *at == '-';
-  if (negative) ++at;
-  const char* const wholeFrom = at;
-  std::uint64_t digits = 0;
-  while (at != end && IsDigit(*at)) digits = digits * 10 + static_cast<unsigned>(*at++ - '0');
-  std::size_t count = static_cast<std::size_t>(at - wholeFrom);
-  if (count == 0) return nullptr;
-  std::size_t fractionDigits = 0;
-  if (at != end && *at == separator) {
-    const char* const fractionFrom = ++at;
-    while (at != end && IsDigit(*at)) digits = digits * 10 + static_cast<unsigned>(*at++ - '0');
-    fractionDigits = static_cast<std::size_t>(at - fractionFrom);
-    count += fractionDigits;
-  }
-  // More digits may have wrapped the integer round; such a text is left to the general path.
-  if (count > kExactDigits) return nullptr;
-  while (at != end && *at == ' ') ++at;
-  // Below 10^18 the digits are a signed 64-bit integer too, which converts in one step.
-  long double magnitude = static_cast<long double>(static_cast<std::int64_t>(digits));
-  if (fractionDigits > 0) magnitude /= kPowersOfTen[fractionDigits];
-  value = negative ? -magnitude : magnitude;
-  return at;
-}
-
 // The whole text a plain decimal: its value in `value`; false for any other text, which goes
 // through ScanReal and RealMagnitude.
 bool PlainDecimal(std::string_view text, char separator, long double& value) {
@@ -156,22 +117,8 @@ bool PlainDecimal(std::string_view text, char separator, long double& value) {
 
 }  // namespace
 
-const char* PlainDecimalPrefix(const char* from, const char* end, char separator,
-                               long double& value) {
-  return PlainDecimalFrom(from, end, separator, value);
-}
-
-const char* PlainDecimalUpTo(const char* from, const char* end, char separator, char mark,
-                             long double& value) {
-  // The form holds no mark unless the mark is the separator, a blank, the sign or a digit: then
-  // the first mark is where the form ends.
-  if (mark == separator || mark == ' ' || mark == '-' || IsDigit(mark)) return nullptr;
-  const char* const at = PlainDecimalFrom(from, end, separator, value);
-  return at != nullptr && at != end && *at == mark ? at + 1 : nullptr;
-}
-
 long double ConvertReal(std::string_view text, char separator) {
-  long double plain;
+  long double plain = 0;
   if (PlainDecimal(text, separator, plain)) return plain;
   const RealPieces pieces = ScanReal(text, separator);
   const long double magnitude = RealMagnitude(text, pieces);
