@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Times the converter on the largest year its tables hold, against the floor of any conversion.
 
-    python3 tools/bench.py [--runs N] [--folder DIR] [--no-pin] [PROGRAM]
+    python3 tools/bench.py [--runs N] [--folder DIR] [--no-pin] [PROGRAM ...]
     python3 tools/bench.py --phases [--runs N] [--folder DIR] [--no-pin] [PROGRAM ...]
 
 PROGRAM defaults to build/jahrtab. The largest year is made by tools/make_largest_year.py in a
@@ -14,9 +14,10 @@ The converter (with keep, so the exports stay) and the floor run in turn, N pair
 runs to warm the caches, each started and timed by the small launcher of bench_floor.c. Printed:
 the medians of both, the median and the spread of the ratios pair by pair (a ratio of one pair
 holds when the speed of the machine drifts), and the converter's peak memory (the largest
-maximum resident set size of all its runs). Also timed: the start of the converter on a folder
-without exports (its start-up, the locale, the existence checks and the message) against a
-program that does nothing.
+maximum resident set size of all its runs). Several converters (say the builds before and after
+a change) run in turn, each with its floor run, and are printed side by side. Also timed: the
+start of the converter on a folder without exports (its start-up, the locale, the existence
+checks and the message) against a program that does nothing.
 
 With --phases, PROGRAM defaults to build/jahrtab_phases (tools/phase_times.cpp), which converts
 once and prints the microseconds of each phase; the medians over N runs are printed as a table.
@@ -82,43 +83,67 @@ def time_start(program, runs, folder, floor):
     return start, nothing
 
 
-def bench(program, runs, folder, floor):
+def bench(programs, runs, folder, floor):
+    """Each converter in turn with a run of the floor after it, runs times after 5 rounds to warm
+    the caches; one program prints its figures, several print them side by side."""
     exports = sorted(glob.glob(os.path.join(folder, "_??%s.TXT" % YEAR)))
     size = sum(os.path.getsize(e) for e in exports)
     year_file = os.path.join(folder, "_%s.TXT" % YEAR)
-    convert = [program, YEAR, "keep"]
-    _, _, code = launch(floor, convert, folder)
-    if code != 0:
-        sys.exit("bench: the converter ended with exit code %d" % code)
-    out_size = os.path.getsize(year_file)
-    floor_command = [floor, "floor", YEAR, str(out_size)]
-    for _ in range(5):  # warm the caches
-        launch(floor, convert, folder)
-        launch(floor, floor_command, folder)
-    conversion, floors, ratios, peaks = [], [], [], []
-    for _ in range(runs):  # in turn, so that load on the machine hits both alike
-        c, peak, code = launch(floor, convert, folder)
-        f, _, _ = launch(floor, floor_command, folder)
+    out_size = None
+    for program in programs:
+        _, _, code = launch(floor, [program, YEAR, "keep"], folder)
         if code != 0:
-            sys.exit("bench: the converter ended with exit code %d" % code)
-        conversion.append(c)
-        floors.append(f)
-        ratios.append(c / f)
-        peaks.append(peak)
+            sys.exit("bench: %s ended with exit code %d" % (program, code))
+        if out_size is not None and os.path.getsize(year_file) != out_size:
+            sys.exit("bench: the converters write year files of different sizes")
+        out_size = os.path.getsize(year_file)
+    floor_command = [floor, "floor", YEAR, str(out_size)]
+    figures = [{"conversion": [], "floor": [], "ratio": [], "peak": []} for _ in programs]
+    for n in range(runs + 5):  # in turn, so that load on the machine hits all alike
+        for k, program in enumerate(programs):
+            c, peak, code = launch(floor, [program, YEAR, "keep"], folder)
+            f, _, _ = launch(floor, floor_command, folder)
+            if code != 0:
+                sys.exit("bench: %s ended with exit code %d" % (program, code))
+            if n >= 5:
+                figures[k]["conversion"].append(c)
+                figures[k]["floor"].append(f)
+                figures[k]["ratio"].append(c / f)
+                figures[k]["peak"].append(peak)
+    starts = [time_start(program, runs, folder, floor) for program in programs]
 
-    start, nothing = time_start(program, runs, folder, floor)
-    low, high = spread(ratios)
     print("input: %d exports, %d bytes; year file: %d bytes; folder on %s" %
           (len(exports), size, out_size, "tmpfs" if tmpfs_parent() and
            folder.startswith(tmpfs_parent()) else "the file system of " + folder))
-    print("runs: %d pairs" % runs)
-    print("conversion median:               %6.2f ms" % (statistics.median(conversion) * 1000))
-    print("floor median:                    %6.2f ms" % (statistics.median(floors) * 1000))
-    print("ratio, median of pairs:          %6.2f (10%%-90%%: %.2f-%.2f)" %
-          (statistics.median(ratios), low, high))
-    print("converter peak memory (max RSS): %6.1f MiB" % (max(peaks) / 1024))
-    print("start without exports:           %6.2f ms (a program that does nothing: %.2f ms)" %
-          (statistics.median(start) * 1000, statistics.median(nothing) * 1000))
+    print("runs: %d pairs" % runs + (" of each program, the programs in turn" if len(programs) > 1
+                                      else ""))
+    if len(programs) == 1:
+        f = figures[0]
+        start, nothing = starts[0]
+        low, high = spread(f["ratio"])
+        print("conversion median:               %6.2f ms" % (statistics.median(f["conversion"]) * 1000))
+        print("floor median:                    %6.2f ms" % (statistics.median(f["floor"]) * 1000))
+        print("ratio, median of pairs:          %6.2f (10%%-90%%: %.2f-%.2f)" %
+              (statistics.median(f["ratio"]), low, high))
+        print("converter peak memory (max RSS): %6.1f MiB" % (max(f["peak"]) / 1024))
+        print("start without exports:           %6.2f ms (a program that does nothing: %.2f ms)" %
+              (statistics.median(start) * 1000, statistics.median(nothing) * 1000))
+        return
+    for k, program in enumerate(programs):
+        print("  [%d] %s" % (k + 1, program))
+    print("  %-34s" % "" + "".join("%13s" % ("[%d]" % (k + 1)) for k in range(len(programs))))
+    rows = [
+        ("conversion median, ms", lambda f, s: "%.2f" % (statistics.median(f["conversion"]) * 1000)),
+        ("floor median, ms", lambda f, s: "%.2f" % (statistics.median(f["floor"]) * 1000)),
+        ("ratio, median of pairs", lambda f, s: "%.2f" % statistics.median(f["ratio"])),
+        ("  10%-90%", lambda f, s: "%.2f-%.2f" % spread(f["ratio"])),
+        ("peak memory (max RSS), MiB", lambda f, s: "%.1f" % (max(f["peak"]) / 1024)),
+        ("start without exports, ms", lambda f, s: "%.2f" % (statistics.median(s[0]) * 1000)),
+        ("a program doing nothing, ms", lambda f, s: "%.2f" % (statistics.median(s[1]) * 1000)),
+    ]
+    for label, value in rows:
+        print("  %-34s" % label +
+              "".join("%13s" % value(f, s) for f, s in zip(figures, starts)))
 
 
 def phases(programs, runs, folder, floor):
@@ -172,8 +197,6 @@ def main():
     default = "jahrtab_phases" if args.phases else "jahrtab"
     programs = [os.path.abspath(p) for p in
                 args.programs or [os.path.join(HERE, "..", "build", default)]]
-    if len(programs) > 1 and not args.phases:
-        sys.exit("bench: one converter at a time against the floor (several only with --phases)")
     parent = args.folder or tmpfs_parent()
     if parent is None:
         print("bench: no tmpfs at /dev/shm; the figures include the disk (--folder DIR to choose)")
@@ -185,7 +208,7 @@ def main():
         if args.phases:
             phases(programs, args.runs, folder, floor)
         else:
-            bench(programs[0], args.runs, folder, floor)
+            bench(programs, args.runs, folder, floor)
 
 
 if __name__ == "__main__":
