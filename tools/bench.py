@@ -3,6 +3,7 @@
 
     python3 tools/bench.py [--runs N] [--folder DIR] [--no-pin] [PROGRAM ...]
     python3 tools/bench.py --phases [--runs N] [--folder DIR] [--no-pin] [PROGRAM ...]
+    python3 tools/bench.py --parts [--runs N] [--folder DIR] [--no-pin] [PHASE-PROGRAM]
 
 PROGRAM defaults to build/jahrtab. The largest year is made by tools/make_largest_year.py in a
 scratch folder on a tmpfs (/dev/shm unless --folder names another), so that the disk does not
@@ -23,6 +24,12 @@ With --phases, PROGRAM defaults to build/jahrtab_phases (tools/phase_times.cpp),
 once and prints the microseconds of each phase; the medians over N runs are printed as a table.
 Several phase programs (say the builds before and after a change) run in turn, a column each;
 the start is timed with the converter `jahrtab` beside each of them.
+
+With --parts, what a conversion pays before it computes anything, each part timed against a
+program that does nothing (all in turn, N times): loading the C library's mathematics (the floor's
+C file built with it), mapping in the tables' memory (of the size the phase program reports), and
+the floor's reading and writing; their sum against the floor is the lowest ratio a converter with
+these tables could reach.
 """
 import argparse
 import glob
@@ -179,12 +186,56 @@ def phases(programs, runs, folder, floor):
               "".join("%8d" % (statistics.median(s[1]) * 1e6) for s in starts))
 
 
+def parts(phase_program, runs, folder, floor, scratch):
+    """The costs that come before any computing, each against a program that does nothing."""
+    with_libm = os.path.join(scratch, "bench_floor_libm")
+    subprocess.run(["cc", "-O2", "-DWITH_LIBM", "-o", with_libm,
+                    os.path.join(HERE, "bench_floor.c"), "-lm"], check=True)
+    table_bytes = int(subprocess.run([phase_program, "--table-bytes"], check=True,
+                                     stdout=subprocess.PIPE, text=True).stdout)
+    # The floor writes a file of the year file's size: the converter beside the phase program
+    # writes the year file once.
+    converter = os.path.join(os.path.dirname(phase_program), "jahrtab")
+    _, _, code = launch(floor, [converter, YEAR, "keep"], folder)
+    if code != 0:
+        sys.exit("bench: %s ended with exit code %d" % (converter, code))
+    out_size = os.path.getsize(os.path.join(folder, "_%s.TXT" % YEAR))
+    commands = {
+        "nothing": [floor, "empty"],
+        "libm": [with_libm, "empty"],
+        "tables": [floor, "tables", str(table_bytes)],
+        "floor": [floor, "floor", YEAR, str(out_size)],
+    }
+    times = {name: [] for name in commands}
+    for n in range(runs + 5):
+        for name, command in commands.items():
+            t, _, _ = launch(floor, command, folder)
+            if n >= 5:
+                times[name].append(t)
+    median = {name: statistics.median(values) * 1e6 for name, values in times.items()}
+    nothing = median["nothing"]
+    rows = [
+        ("starting a process (a program that does nothing)", nothing),
+        ("loading the C library's mathematics", median["libm"] - nothing),
+        ("the tables' memory (%d bytes, mapped in at once)" % table_bytes,
+         median["tables"] - nothing),
+        ("the floor's reading and writing", median["floor"] - nothing),
+    ]
+    total = sum(value for _, value in rows)
+    print("what a conversion pays before it computes anything, medians of %d runs in us:" % runs)
+    for label, value in rows:
+        print("  %-52s %6.0f" % (label, value))
+    print("  %-52s %6.0f (ratio %.2f against the floor's %.0f)" %
+          ("together", total, total / median["floor"], median["floor"]))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("programs", nargs="*", metavar="PROGRAM")
     parser.add_argument("--runs", type=int, default=200)
     parser.add_argument("--folder", help="a folder to make the scratch folder in")
     parser.add_argument("--phases", action="store_true")
+    parser.add_argument("--parts", action="store_true")
     parser.add_argument("--no-pin", action="store_true",
                         help="let the runs move between processors (by default all run on one)")
     args = parser.parse_args()
@@ -194,7 +245,7 @@ def main():
         cpu = max(os.sched_getaffinity(0))
         os.sched_setaffinity(0, {cpu})
         print("all runs on processor %d (--no-pin to let them move)" % cpu)
-    default = "jahrtab_phases" if args.phases else "jahrtab"
+    default = "jahrtab_phases" if args.phases or args.parts else "jahrtab"
     programs = [os.path.abspath(p) for p in
                 args.programs or [os.path.join(HERE, "..", "build", default)]]
     parent = args.folder or tmpfs_parent()
@@ -205,7 +256,9 @@ def main():
         floor = build_floor(scratch)
         subprocess.run([sys.executable, os.path.join(HERE, "make_largest_year.py"), folder],
                        check=True)
-        if args.phases:
+        if args.parts:
+            parts(programs[0], args.runs, folder, floor, scratch)
+        elif args.phases:
             phases(programs, args.runs, folder, floor)
         else:
             bench(programs, args.runs, folder, floor)

@@ -13,14 +13,23 @@
  *       and not that of a large parent such as a Python interpreter.
  *   bench_floor empty
  *       does nothing: the start and end of a process, for comparison with the converter's.
+ *   bench_floor tables SIZE
+ *       maps SIZE bytes of fresh memory with its pages in place at once, as the converter holds
+ *       its tables, and does nothing else.
  *
  * Build: cc -O2 -o bench_floor tools/bench_floor.c
+ * Built with -DWITH_LIBM and -lm, `empty` calls the C library's mathematics (which the converter
+ * needs): that build starts as a program that loads it.
  */
 #define _GNU_SOURCE
 #include <fcntl.h>
+#ifdef WITH_LIBM
+#include <math.h>
+#endif
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -106,7 +115,21 @@ int main(int argc, char** argv) {
     return floor_run(argv[2], (size_t)strtoull(argv[3], NULL, 10));
   }
   if (argc >= 3 && strcmp(argv[1], "run") == 0) return launch(argv + 2);
-  if (argc == 2 && strcmp(argv[1], "empty") == 0) return 0;
-  fprintf(stderr, "usage: bench_floor floor YEAR SIZE | run PROGRAM [ARG ...] | empty\n");
+  if (argc == 2 && strcmp(argv[1], "empty") == 0) {
+#ifdef WITH_LIBM
+    return cos(strtod(argv[1], NULL)) > 1; /* a value the compiler cannot know */
+#else
+    return 0;
+#endif
+  }
+  if (argc == 3 && strcmp(argv[1], "tables") == 0) {
+    const size_t size = (size_t)strtoull(argv[2], NULL, 10);
+    void* memory =
+        mmap(NULL, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (memory == MAP_FAILED) fail("mmap");
+    return 0;
+  }
+  fprintf(stderr,
+          "usage: bench_floor floor YEAR SIZE | run PROGRAM [ARG ...] | empty | tables SIZE\n");
   return 2;
 }

@@ -5,6 +5,7 @@
 // the year file (created, written, closed, renamed). The exports stay. tools/bench.py --phases
 // runs it many times and prints the medians; the start of the process is timed there apart.
 //   jahrtab_phases YEAR
+// With --table-bytes instead of the year it prints the size of the tables a conversion holds.
 #include <chrono>
 #include <cstdio>
 #include <new>
@@ -32,6 +33,10 @@ long long Micros(Clock::time_point from, Clock::time_point to) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--table-bytes") {
+    std::printf("%zu\n", sizeof(jahrtab::YearTables));
+    return 0;
+  }
   if (argc != 2) {
     std::fprintf(stderr, "usage: jahrtab_phases YEAR\n");
     return 2;
