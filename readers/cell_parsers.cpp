@@ -209,6 +209,8 @@ long double ParseMagnitude(std::string_view cell, char separator) {
 
 namespace {
 
+using plain_decimal::IsDigit;
+
 // True when the cell holds a hyphen anywhere or only blank characters: no time.
 bool NoTime(std::string_view cell) {
   for (const char c : cell) {
@@ -221,6 +223,13 @@ bool NoTime(std::string_view cell) {
 
 void NormalizeTimeCell(std::string_view cell, TimeText& time) {
   constexpr std::size_t kCapacity = TimeText::kCapacity;
+  // The form of nearly every cell, hh:mm: no hyphen and not blank, taken as it stands.
+  if (cell.size() == kCapacity && cell[2] == ':' && IsDigit(cell[0]) && IsDigit(cell[1]) &&
+      IsDigit(cell[3]) && IsDigit(cell[4])) {
+    std::memcpy(time.chars, cell.data(), kCapacity);
+    time.length = kCapacity;
+    return;
+  }
   if (NoTime(cell)) {
     time = kNoTime;
   } else if (cell.size() < kCapacity) {

@@ -45,9 +45,15 @@ void ReadSatEvents(const ReadContext& context, YearTables& tables) {
     const std::string_view cell = line.Field(3);
 
     const std::size_t comma = FindIn(cell, ',');
-    std::string numeral(cell);
-    if (comma != std::string_view::npos) numeral.erase(comma, kCutFromComma);
-    const int satellite = SatelliteNumber(numeral);
+    // The cut takes everything from the comma on unless the cell goes on beyond its reach.
+    int satellite = 0;
+    if (comma == std::string_view::npos || cell.size() - comma <= kCutFromComma) {
+      satellite = SatelliteNumber(cell.substr(0, comma));
+    } else {
+      std::string numeral(cell);
+      numeral.erase(comma, kCutFromComma);
+      satellite = SatelliteNumber(numeral);
+    }
     if (satellite == 0) {
       Place place;
       place.file = file.Name();

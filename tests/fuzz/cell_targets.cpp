@@ -124,6 +124,10 @@ void FuzzNormalizeTimeCell(std::string_view text) {
   } else {
     CHECK(result == text);
   }
+  // Written straight into a row's time: the first 5 characters of the same text.
+  TimeText time = "xxxxx";
+  NormalizeTimeCell(text, time);
+  CHECK(time.View() == std::string_view(result).substr(0, TimeText::kCapacity));
 }
 
 template <typename Parse>

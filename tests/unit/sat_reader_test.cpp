@@ -43,6 +43,25 @@ TEST(SatReader, MakesBeginAndEndRecordsPerSatellite) {
             (std::vector<std::string>{"06.01.2000 07:00 V --.--.---- --:--"}));
 }
 
+// The satellite text is the cell with 80 characters cut from its comma on: what stands further
+// behind the comma stays part of it ("I," 79 blanks "V" is satellite IV).
+TEST(SatReader, CutsTheSatelliteTextEightyCharactersFromTheComma) {
+  MemoryPlatform platform;
+  platform.files["_JM2000.TXT"] =
+      "heading\r\n"
+      "05.01.2000\t01:00\tI," +
+      std::string(78, ' ') +
+      "V\r\n"
+      "05.01.2000\t02:00\tI," +
+      std::string(79, ' ') + "V\r\n";
+  YearTables tables;
+  ReadSatEvents(TestContext(platform), tables);
+  EXPECT_EQ(ShowTable(tables.SatTable(1)),
+            (std::vector<std::string>{"--.--.---- --:-- V 05.01.2000 01:00"}));
+  EXPECT_EQ(ShowTable(tables.SatTable(4)),
+            (std::vector<std::string>{"--.--.---- --:-- V 05.01.2000 02:00"}));
+}
+
 TEST(SatReader, DropsLinesWithAnInvalidNumberAfterItsMessage) {
   MemoryPlatform platform;
   platform.files["_JM2000.TXT"] =
