@@ -59,7 +59,19 @@ class FieldCursor {
  private:
   static constexpr std::ptrdiff_t kBlock = 16;  // the bytes of TabBits
 
-  unsigned TabsOfBlock() const { return TabBits(line_, length_, block_); }
+  unsigned TabsOfBlock() const {
+#if defined(__SSE2__)
+    // A whole block of the line, the usual case, without a call.
+    if (length_ - block_ >= kBlock) {
+      const char* at = line_ + block_;
+      // Only reached with a whole block left in the line; hidden from the compiler's bounds
+      // analysis, which warns for a text it sees is shorter on a path that never gets here.
+      __asm__("" : "+r"(at));
+      return byte_search::BlockMatches(byte_search::LoadBlock(at), '\t');
+    }
+#endif
+    return TabBits(line_, length_, block_);
+  }
 
   // The place of the next tab behind the one taken last, or the length of the line.
   std::ptrdiff_t NextTab() {
