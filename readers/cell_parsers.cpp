@@ -118,6 +118,12 @@ bool IsBlank(std::string_view text) {
   return true;
 }
 
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && IsBlankCharacter(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlankCharacter(text.back())) text.remove_suffix(1);
+  return text;
+}
+
 long double ParseMarkedNumber(std::string_view cell, char separator) {
   // The form of nearly every cell: a plain decimal that fills the cell, or ends at a marker within
   // the last kMarkerSpan characters. A plain decimal holds no marker (unless the separator is

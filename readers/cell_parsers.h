@@ -44,4 +44,7 @@ inline bool IsBlankCharacter(char c) {
 // True when the text is empty or holds only blank characters.
 bool IsBlank(std::string_view text);
 
+// The text without the blank characters at its start and its end.
+std::string_view TrimBlanks(std::string_view text);
+
 }  // namespace jahrtab

@@ -17,10 +17,11 @@ const char* FindLineEnd(const char* from, const char* end) {
   return FindAnyOf3(from, end, '\n', '\r', kEndOfFileMark);
 }
 
-// Opens the export `name`, a failure naming it.
-std::unique_ptr<InputFile> OpenExport(Platform& platform, const std::string& name) {
+// `step`, a failed file operation naming the file `name` (unless it names one already).
+template <typename Step>
+auto NamingFile(const std::string& name, Step step) {
   try {
-    return platform.OpenForReading(name);
+    return step();
   } catch (FileFailure& failure) {
     if (failure.file.empty()) failure.file = name;
     throw;
@@ -30,10 +31,7 @@ std::unique_ptr<InputFile> OpenExport(Platform& platform, const std::string& nam
 // The name of field `field` in the heading line, without blanks around it.
 std::string HeadingOf(std::string_view headings, unsigned field) {
   FieldCursor cursor(headings);
-  std::string_view name = cursor.Field(field);
-  while (!name.empty() && IsBlankCharacter(name.front())) name.remove_prefix(1);
-  while (!name.empty() && IsBlankCharacter(name.back())) name.remove_suffix(1);
-  return std::string(name);
+  return std::string(TrimBlanks(cursor.Field(field)));
 }
 
 }  // namespace
@@ -63,12 +61,7 @@ void ReadFirstLine(ExportFile& file) {
 }
 
 void CloseExport(ExportFile& file) {
-  try {
-    file.Close();
-  } catch (FileFailure& failure) {
-    if (failure.file.empty()) failure.file = file.Name();
-    throw;
-  }
+  NamingFile(file.Name(), [&] { file.Close(); });
 }
 
 void RaiseTooManyRows(std::string_view fileName) {
@@ -78,7 +71,8 @@ void RaiseTooManyRows(std::string_view fileName) {
 }
 
 ExportFile::ExportFile(Platform& platform, std::string name)
-    : name_(std::move(name)), file_(OpenExport(platform, name_)) {}
+    : name_(std::move(name)),
+      file_(NamingFile(name_, [&] { return platform.OpenForReading(name_); })) {}
 
 ExportFile::ExportFile(const ReadContext& context, std::string_view code)
     : ExportFile(context.platform, InputFileName(code, context.yearText)) {}

@@ -17,7 +17,6 @@ namespace {
 using plain_decimal::IsDigit;
 using plain_decimal::kExactDigits;
 using plain_decimal::kPowersOfTen;
-using plain_decimal::PlainDecimalFrom;
 
 // Where the pieces of a real's text stand: the digits in front of the decimal separator, those
 // behind it, and the exponent's sign and digits, each as [from, to).
@@ -108,18 +107,13 @@ long double RealMagnitude(std::string_view text, const RealPieces& p) {
   return value;
 }
 
-// The whole text a plain decimal: its value in `value`; false for any other text, which goes
-// through ScanReal and RealMagnitude.
-bool PlainDecimal(std::string_view text, char separator, long double& value) {
-  const char* const end = text.data() + text.size();
-  return PlainDecimalFrom(text.data(), end, separator, value) == end;
-}
-
 }  // namespace
 
 long double ConvertReal(std::string_view text, char separator) {
+  // The whole text a plain decimal; any other text goes through ScanReal and RealMagnitude.
+  const char* const end = text.data() + text.size();
   long double plain = 0;
-  if (PlainDecimal(text, separator, plain)) return plain;
+  if (PlainDecimalPrefix(text.data(), end, separator, plain) == end) return plain;
   const RealPieces pieces = ScanReal(text, separator);
   const long double magnitude = RealMagnitude(text, pieces);
   return pieces.negative ? -magnitude : magnitude;

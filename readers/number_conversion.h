@@ -29,49 +29,43 @@ inline constexpr long double kPowersOfTen[19] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4
 // The longest run of digits that a 64-bit integer and an exact real hold.
 inline constexpr std::size_t kExactDigits = 18;
 
+}  // namespace plain_decimal
+
 // Plain decimals, the form of nearly every cell: [blanks][-]digits[separator digits][blanks]
 // with at least one digit in front of the separator and at most 18 digits in all, read in one
-// pass from `at` into `value`. Returns where the form ends (behind the blanks), or nullptr when
-// the text from `at` does not begin with it. For a text that is wholly in this form, the general
-// conversion gives the same value the same way (the digits as one integer, one division by an
-// exact power of ten), so the fast paths change no result and no refusal. Here, so that the cell
-// parsers take it without a call.
-inline const char* PlainDecimalFrom(const char* at, const char* end, char separator,
-                                    long double& value) {
+// pass from `at`: where the form ends (behind its blanks), with `value` what ConvertReal gives for
+// the text up to there, or for that text without some of its blanks at the end; nullptr when the
+// text from `at` does not begin with the form. For a text that is wholly in this form, the
+// general conversion gives the same value the same way (the digits as one integer, one division
+// by an exact power of ten), so the fast paths change no result and no refusal. Here, so that the
+// cell parsers take it without a call.
+inline const char* PlainDecimalPrefix(const char* at, const char* end, char separator,
+                                      long double& value) {
   while (at != end && *at == ' ') ++at;
   const bool negative = at != end && *at == '-';
   if (negative) ++at;
   const char* const wholeFrom = at;
   std::uint64_t digits = 0;
-  while (at != end && IsDigit(*at)) digits = digits * 10 + static_cast<unsigned>(*at++ - '0');
+  while (at != end && plain_decimal::IsDigit(*at))
+    digits = digits * 10 + static_cast<unsigned>(*at++ - '0');
   std::size_t count = static_cast<std::size_t>(at - wholeFrom);
   if (count == 0) return nullptr;
   std::size_t fractionDigits = 0;
   if (at != end && *at == separator) {
     const char* const fractionFrom = ++at;
-    while (at != end && IsDigit(*at)) digits = digits * 10 + static_cast<unsigned>(*at++ - '0');
+    while (at != end && plain_decimal::IsDigit(*at))
+      digits = digits * 10 + static_cast<unsigned>(*at++ - '0');
     fractionDigits = static_cast<std::size_t>(at - fractionFrom);
     count += fractionDigits;
   }
   // More digits may have wrapped the integer round; such a text is left to the general path.
-  if (count > kExactDigits) return nullptr;
+  if (count > plain_decimal::kExactDigits) return nullptr;
   while (at != end && *at == ' ') ++at;
   // Below 10^18 the digits are a signed 64-bit integer too, which converts in one step.
   long double magnitude = static_cast<long double>(static_cast<std::int64_t>(digits));
-  if (fractionDigits > 0) magnitude /= kPowersOfTen[fractionDigits];
+  if (fractionDigits > 0) magnitude /= plain_decimal::kPowersOfTen[fractionDigits];
   value = negative ? -magnitude : magnitude;
   return at;
-}
-
-}  // namespace plain_decimal
-
-// The fast path for a cell that begins with a plain decimal ([blanks][-]digits[separator digits]
-// [blanks], at most 18 digits): where it ends (behind its blanks), with `value` what ConvertReal
-// gives for the text up to there, or for that text without some of its blanks at the end;
-// nullptr when the text from `from` does not begin with one.
-inline const char* PlainDecimalPrefix(const char* from, const char* end, char separator,
-                                      long double& value) {
-  return plain_decimal::PlainDecimalFrom(from, end, separator, value);
 }
 
 // The fast path for a part of a cell that ends at a mark ("12h" of "12h 30m 36s"): when the text
@@ -86,7 +80,7 @@ inline const char* PlainDecimalUpTo(const char* from, const char* end, char sepa
   if (mark == separator || mark == ' ' || mark == '-' || plain_decimal::IsDigit(mark)) {
     return nullptr;
   }
-  const char* const at = plain_decimal::PlainDecimalFrom(from, end, separator, value);
+  const char* const at = PlainDecimalPrefix(from, end, separator, value);
   return at != nullptr && at != end && *at == mark ? at + 1 : nullptr;
 }
 

@@ -25,12 +25,6 @@ int SatelliteNumber(std::string_view numeral) {
   return 0;
 }
 
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsBlankCharacter(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlankCharacter(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 // The second character of an event code that marks the begin of a phenomenon.
 constexpr char kBeginMark = 'A';
 
@@ -62,7 +56,7 @@ void ReadSatEvents(const ReadContext& context, YearTables& tables) {
       return;
     }
     const std::string_view code =
-        Trim(comma == std::string_view::npos ? cell : cell.substr(comma + 1));
+        TrimBlanks(comma == std::string_view::npos ? cell : cell.substr(comma + 1));
     if (code.empty()) return;  // no kind to store
 
     SatEvent& event = tables.SatTable(satellite).Append();
