@@ -5,36 +5,18 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "tests/saved_as.h"
+#include "tests/unit/memory_platform.h"
 
 namespace jahrtab::testing {
 namespace {
 
-// Hands out its bytes `piece` at a time.
-class PieceInput : public InputFile {
- public:
-  PieceInput(std::string bytes, std::size_t piece) : bytes_(std::move(bytes)), piece_(piece) {}
-  std::size_t Read(char* buffer, std::size_t capacity) override {
-    const std::size_t n = std::min({capacity, bytes_.size() - position_, piece_});
-    std::memcpy(buffer, bytes_.data() + position_, n);
-    position_ += n;
-    return n;
-  }
-  void Close() override {}
-
- private:
-  std::string bytes_;
-  std::size_t position_ = 0, piece_;
-};
-
 // The Windows-1252 text the decoder makes of `bytes` read `piece` bytes at a time into a buffer
 // of `capacity` bytes.
 std::string Decoded(const std::string& bytes, std::size_t piece, std::size_t capacity) {
-  PieceInput input(bytes, piece);
+  MemoryInput input(bytes, static_cast<std::size_t>(-1), piece);
   ExportDecoder decoder;
   std::string text, buffer(capacity, '\0');
   for (std::size_t filled; (filled = decoder.Fill(input, buffer.data(), capacity)) > 0;) {

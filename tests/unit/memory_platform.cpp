@@ -11,27 +11,6 @@ bool Contains(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-class MemoryInput : public InputFile {
- public:
-  MemoryInput(std::string bytes, std::size_t failsAfter)
-      : bytes_(std::move(bytes)), failsAfter_(failsAfter) {}
-  std::size_t Read(char* buffer, std::size_t capacity) override {
-    if (position_ >= failsAfter_) RaiseFileFailure(30);
-    // Small pieces, so that line ends that straddle two reads are exercised.
-    const std::size_t n =
-        std::min({capacity, bytes_.size() - position_, failsAfter_ - position_, std::size_t{7}});
-    std::memcpy(buffer, bytes_.data() + position_, n);
-    position_ += n;
-    return n;
-  }
-  void Close() override {}
-
- private:
-  std::string bytes_;
-  std::size_t failsAfter_;
-  std::size_t position_ = 0;
-};
-
 class MemoryOutput : public OutputFile {
  public:
   MemoryOutput(MemoryPlatform& platform, std::string name)
@@ -50,6 +29,15 @@ class MemoryOutput : public OutputFile {
 };
 
 }  // namespace
+
+std::size_t MemoryInput::Read(char* buffer, std::size_t capacity) {
+  if (position_ >= failsAfter_) RaiseFileFailure(30);
+  const std::size_t n =
+      std::min({capacity, bytes_.size() - position_, failsAfter_ - position_, piece_});
+  std::memcpy(buffer, bytes_.data() + position_, n);
+  position_ += n;
+  return n;
+}
 
 void MemoryPlatform::Step(const std::string& step) {
   if (onStep) onStep(step);

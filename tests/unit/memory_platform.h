@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -15,6 +16,23 @@ namespace jahrtab::testing {
 struct ShownBox {
   std::string text, title;
   BoxKind kind;
+};
+
+// Hands out its bytes at most `piece` at a time (small pieces, so that line ends, marks and
+// sequences that straddle two reads are exercised); a read fails with code 30 once `failsAfter`
+// bytes have been read.
+class MemoryInput : public InputFile {
+ public:
+  explicit MemoryInput(std::string bytes, std::size_t failsAfter = static_cast<std::size_t>(-1),
+                       std::size_t piece = 7)
+      : bytes_(std::move(bytes)), failsAfter_(failsAfter), piece_(piece) {}
+  std::size_t Read(char* buffer, std::size_t capacity) override;
+  void Close() override {}
+
+ private:
+  std::string bytes_;
+  std::size_t failsAfter_, piece_;
+  std::size_t position_ = 0;
 };
 
 class MemoryPlatform : public Platform {
