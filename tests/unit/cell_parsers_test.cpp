@@ -192,31 +192,27 @@ std::string AngleText(std::mt19937_64& random, char separator, bool hours) {
 TEST(ParseHoursAndDegrees, AgreeWithTheOldConversion) {
   std::mt19937_64 random(14);
   const long double kFactors[] = {1, 15, 3600, 1e4930L};
-  long long accepted = 0, refused = 0;
+  Agreement agreement;
   for (long long n = 0; n < 2000000; ++n) {
     const char separator = n % 4 == 3 ? ',' : '.';
     const bool hours = n % 2 == 0;
     const long double factor = kFactors[random() % 64 == 0 ? 3 : random() % 3];
     const std::string cell = AngleText(random, separator, hours);
-    long double now = 0, before = 0;
-    const std::string nowMessage = ConversionMessage([&] {
-      now = hours ? ParseHours(cell, separator, factor) : ParseDegrees(cell, separator, factor);
-    });
-    const std::string oldMessage = ConversionMessage([&] {
-      before = hours ? old::ParseHours(cell, separator, factor)
-                     : old::ParseDegrees(cell, separator, factor);
-    });
-    ASSERT_EQ(nowMessage, oldMessage) << "'" << cell << "' with " << separator;
-    if (!nowMessage.empty()) {
-      ++refused;
-      continue;
-    }
-    ++accepted;
-    ASSERT_EQ(std::memcmp(&now, &before, 10), 0) << "'" << cell << "' with " << separator;
+    ExpectSameConversion(
+        [&] {
+          return hours ? ParseHours(cell, separator, factor)
+                       : ParseDegrees(cell, separator, factor);
+        },
+        [&] {
+          return hours ? old::ParseHours(cell, separator, factor)
+                       : old::ParseDegrees(cell, separator, factor);
+        },
+        cell, separator, agreement);
+    if (HasFatalFailure()) return;
   }
-  std::printf("%lld cells accepted, %lld refused\n", accepted, refused);
-  EXPECT_GT(accepted, 1500000);
-  EXPECT_GT(refused, 50000);
+  std::printf("%lld cells accepted, %lld refused\n", agreement.accepted, agreement.refused);
+  EXPECT_GT(agreement.accepted, 1500000);
+  EXPECT_GT(agreement.refused, 50000);
 }
 
 TEST(ParseMarkedNumber, DropsMarkersWithTheNineCharactersBehindThem) {

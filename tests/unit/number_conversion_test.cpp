@@ -229,25 +229,18 @@ std::string ComparisonText(std::mt19937_64& random, char separator) {
 // sign of a zero included) or refuses the same texts with the same message.
 TEST(ConvertReal, AgreesWithTheOldConversion) {
   std::mt19937_64 random(14);
-  long long accepted = 0, refused = 0;
+  Agreement agreement;
   for (long long n = 0; n < 10000000; ++n) {
     const char separator = n % 4 == 3 ? ',' : '.';
     const std::string text = ComparisonText(random, separator);
-    long double now = 0, before = 0;
-    const std::string nowMessage = ConversionMessage([&] { now = ConvertReal(text, separator); });
-    const std::string oldMessage =
-        ConversionMessage([&] { before = old::ConvertReal(text, separator); });
-    ASSERT_EQ(nowMessage, oldMessage) << "'" << text << "' with " << separator;
-    if (!nowMessage.empty()) {
-      ++refused;
-      continue;
-    }
-    ++accepted;
-    ASSERT_EQ(std::memcmp(&now, &before, 10), 0) << "'" << text << "' with " << separator;
+    ExpectSameConversion([&] { return ConvertReal(text, separator); },
+                         [&] { return old::ConvertReal(text, separator); }, text, separator,
+                         agreement);
+    if (HasFatalFailure()) return;
   }
-  std::printf("%lld texts accepted, %lld refused\n", accepted, refused);
-  EXPECT_GT(accepted, 9000000);
-  EXPECT_GT(refused, 50000);
+  std::printf("%lld texts accepted, %lld refused\n", agreement.accepted, agreement.refused);
+  EXPECT_GT(agreement.accepted, 9000000);
+  EXPECT_GT(agreement.refused, 50000);
 }
 
 TEST(ConvertReal, RoundsLikeTheCLibrary) {

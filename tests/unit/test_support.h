@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,29 @@ Place ConversionPlace(Action action) {
     return failure.place;
   }
   return {};
+}
+
+// Counts of the texts two conversions both accepted or both refused.
+struct Agreement {
+  long long accepted = 0, refused = 0;
+};
+
+// `now` and `before` (each converting `text` with `separator`) give the same result: the same
+// refusal, or the same value to the bit (the sign of a zero included); counted in `agreement`.
+// After a failed assertion the caller stops (HasFatalFailure).
+template <typename Now, typename Before>
+void ExpectSameConversion(Now now, Before before, const std::string& text, char separator,
+                          Agreement& agreement) {
+  long double a = 0, b = 0;
+  const std::string nowMessage = ConversionMessage([&] { a = now(); });
+  const std::string oldMessage = ConversionMessage([&] { b = before(); });
+  ASSERT_EQ(nowMessage, oldMessage) << "'" << text << "' with " << separator;
+  if (!nowMessage.empty()) {
+    ++agreement.refused;
+    return;
+  }
+  ++agreement.accepted;
+  ASSERT_EQ(std::memcmp(&a, &b, 10), 0) << "'" << text << "' with " << separator;
 }
 
 // A read context for the year text 2000 on `platform`, with `separator` as the decimal separator;
