@@ -176,12 +176,7 @@ std::string AngleText(std::mt19937_64& random, char separator, bool hours) {
     static const char kOthers[] = {'+',  'e', '.', ',', 'h', 'm',  's', '\xB0',
                                    '\'', '"', 'x', ' ', '-', '\t', '0'};
     const char other = kOthers[random() % sizeof kOthers];
-    const std::size_t at = random() % (text.size() + 1);
-    if (random() % 2 && at < text.size()) {
-      text[at] = other;
-    } else {
-      text.insert(at, 1, other);
-    }
+    InsertOrReplace(text, other, random);
   }
   return text;
 }

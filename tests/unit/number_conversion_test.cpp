@@ -213,12 +213,7 @@ std::string ComparisonText(std::mt19937_64& random, char separator) {
   if (random() % 64 == 0) {  // one character inserted or replaced
     static const char kOthers[] = {'+', 'e', 'E', '.', ',', '\t', '-', 'x', '0', ' '};
     const char other = kOthers[random() % sizeof kOthers];
-    const std::size_t at = random() % (text.size() + 1);
-    if (random() % 2 && at < text.size()) {
-      text[at] = other;
-    } else {
-      text.insert(at, 1, other);
-    }
+    InsertOrReplace(text, other, random);
     if (other == 'e' || other == 'E')
       text.append(random() % 3, static_cast<char>('0' + random() % 10));
   }

@@ -46,6 +46,17 @@ Place ConversionPlace(Action action) {
   return {};
 }
 
+// `other` put into `text` at a random place: in place of the character there or in front of it.
+template <typename Random>
+void InsertOrReplace(std::string& text, char other, Random& random) {
+  const std::size_t at = random() % (text.size() + 1);
+  if (random() % 2 && at < text.size()) {
+    text[at] = other;
+  } else {
+    text.insert(at, 1, other);
+  }
+}
+
 // Counts of the texts two conversions both accepted or both refused.
 struct Agreement {
   long long accepted = 0, refused = 0;
