@@ -259,6 +259,18 @@ bool GivesWhatTheCutGives(long double (*parse)(std::string_view, char), const st
   return expectedMessage.empty();
 }
 
+// A random cell of fewer than `maxLength` characters, each one of `usual` with odds of
+// (odds - 1) in `odds`, else any one of `all`.
+std::string RandomCell(std::mt19937_64& random, std::size_t maxLength, std::string_view usual,
+                       std::string_view all, unsigned odds) {
+  std::string cell;
+  const std::size_t length = random() % maxLength;
+  for (std::size_t k = 0; k < length; ++k) {
+    cell += random() % odds ? usual[random() % usual.size()] : all[random() % all.size()];
+  }
+  return cell;
+}
+
 // Cells of digits, blanks, a point and the markers in every order and at every distance from the
 // end (the marked number converts many of them in place): the same value, or the same refusal of
 // the same text, as the rule on a copy.
@@ -268,13 +280,8 @@ TEST(ParseMarkedNumber, GivesWhatTheRuleOnACopyGives) {
   std::mt19937_64 random(14);
   int inPlace = 0;
   for (int n = 0; n < 200000; ++n) {
-    std::string cell;
-    const std::size_t length = random() % 24;
-    for (std::size_t k = 0; k < length; ++k) {
-      // Mostly digits, with a marker now and then.
-      cell += random() % 4 ? alphabet[markers.size() + random() % 10]
-                           : alphabet[random() % alphabet.size()];
-    }
+    // Mostly digits, with a marker now and then.
+    const std::string cell = RandomCell(random, 24, "0123456789", alphabet, 4);
     GivesWhatTheCutGives(ParseMarkedNumber, cell, CutMarkers(cell, markers));
     if (::testing::Test::HasFailure()) return;
     const std::size_t first = cell.find_first_of(markers);
@@ -305,11 +312,7 @@ TEST(ParseMagnitude, GivesWhatTheRuleOnACopyGives) {
   std::mt19937_64 random(15);
   int inPlace = 0;
   for (int n = 0; n < 200000; ++n) {
-    std::string cell;
-    const std::size_t length = random() % 20;
-    for (std::size_t k = 0; k < length; ++k) {
-      cell += random() % 3 ? alphabet[random() % 11] : alphabet[random() % alphabet.size()];
-    }
+    std::string cell = RandomCell(random, 20, "0123456789 ", alphabet, 3);
     if (random() % 2) cell.insert(random() % (cell.size() + 1), " mag");
     std::string cut = cell;
     const std::size_t at = cut.find(" mag");
