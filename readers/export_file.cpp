@@ -28,6 +28,18 @@ auto NamingFile(const std::string& name, Step step) {
   }
 }
 
+// `step` reading `file`, a failed read placed on the line `ahead` lines behind the one the file
+// stands on when it fails.
+template <typename Step>
+auto PlacingRead(const ExportFile& file, int ahead, Step step) {
+  try {
+    return step();
+  } catch (FileFailure& failure) {
+    PlaceReadFailure(failure, file, file.LineNumber() + ahead);
+    throw;
+  }
+}
+
 // The name of field `field` in the heading line, without blanks around it.
 std::string HeadingOf(std::string_view headings, unsigned field) {
   FieldCursor cursor(headings);
@@ -52,12 +64,7 @@ void PlaceCellFailure(ConversionFailure& failure, const ExportFile& file, unsign
 }
 
 void ReadFirstLine(ExportFile& file) {
-  try {
-    file.ReadLine();
-  } catch (FileFailure& failure) {
-    PlaceReadFailure(failure, file, file.LineNumber());
-    throw;
-  }
+  PlacingRead(file, 0, [&] { file.ReadLine(); });
 }
 
 void CloseExport(ExportFile& file) {
@@ -147,18 +154,8 @@ void ExportFile::ReadLine() {
 bool ExportFile::NextDataLine() {
   for (;;) {
     // Looking for a next line reads the line behind the current one; reading it, the current.
-    try {
-      if (AtEnd()) return false;
-    } catch (FileFailure& failure) {
-      PlaceReadFailure(failure, *this, lineNumber_ + 1);
-      throw;
-    }
-    try {
-      ReadLine();
-    } catch (FileFailure& failure) {
-      PlaceReadFailure(failure, *this, lineNumber_);
-      throw;
-    }
+    if (PlacingRead(*this, 1, [&] { return AtEnd(); })) return false;
+    PlacingRead(*this, 0, [&] { ReadLine(); });
     if (!IsBlank(current_)) return true;
   }
 }
