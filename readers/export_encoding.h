@@ -12,7 +12,8 @@
 //   - anything else: Windows-1252, read as it stands.
 // A character that Windows-1252 lacks becomes '?', and so does a malformed sequence (UTF-8: each
 // longest well-formed beginning of one, or a byte that begins none; UTF-16: an unpaired surrogate
-// or an odd last byte). In UTF-16, U+001A is the end-of-file mark as byte 26 is.
+// or an odd last byte). In UTF-16, U+001A is the end-of-file mark as byte 26 is. The characters
+// and their bytes are those of vocabulary/text_codec.h.
 #pragma once
 
 #include <cstddef>
@@ -20,11 +21,6 @@
 #include "platform/platform.h"
 
 namespace jahrtab {
-
-// Windows-1252 for the code point `codePoint`: the byte of the character, '?' when the code
-// page lacks it. The five bytes the code page leaves unassigned (81, 8D, 8F, 90, 9D) stand for
-// U+0081, U+008D, U+008F, U+0090 and U+009D, as Windows converts them.
-char Windows1252Of(char32_t codePoint);
 
 class ExportDecoder {
  public:

@@ -1,9 +1,11 @@
 // Windows-1252 bytes as another program would save the same text: UTF-8 or UTF-16, with or
-// without a byte-order mark. The characters of bytes 80-9F are written out below as they look,
-// apart from the table of the converter.
+// without a byte-order mark, coded with the converter's codec (whose table its own test checks
+// against an independent reference).
 #pragma once
 
 #include <string>
+
+#include "vocabulary/text_codec.h"
 
 namespace jahrtab::testing {
 
@@ -15,41 +17,13 @@ inline const char* SavedAsName(SavedAs form) {
   return names[static_cast<int>(form)];
 }
 
-// The code points of bytes 80-9F; the five unassigned bytes stand for the same code points.
-inline char32_t CodePointOfWindows1252(unsigned char byte) {
-  static const std::u32string high = U"€\u0081‚ƒ„…†‡ˆ‰Š‹Œ\u008DŽ\u008F\u0090‘’“”•–—˜™š›œ\u009DžŸ";
-  return byte >= 0x80 && byte <= 0x9F ? high[byte - 0x80] : char32_t{byte};
-}
-
-inline void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | c >> 6);
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | c >> 12);
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | c >> 18);
-    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 inline void AppendUtf16(std::string& out, char32_t c, bool littleEndian) {
-  const auto unit = [&](char32_t u) {
-    const char high = static_cast<char>(u >> 8), low = static_cast<char>(u & 0xFF);
+  char16_t units[2];
+  const std::size_t count = Utf16Of(c, units);
+  for (std::size_t k = 0; k < count; ++k) {
+    const char high = static_cast<char>(units[k] >> 8), low = static_cast<char>(units[k] & 0xFF);
     out += littleEndian ? low : high;
     out += littleEndian ? high : low;
-  };
-  if (c < 0x10000) {
-    unit(c);
-  } else {
-    unit(0xD800 + ((c - 0x10000) >> 10));
-    unit(0xDC00 + ((c - 0x10000) & 0x3FF));
   }
 }
 
@@ -81,7 +55,7 @@ inline std::string Encoded(const std::u32string& text, SavedAs form) {
 inline std::string SavedFrom1252(const std::string& bytes, SavedAs form) {
   std::u32string text;
   text.reserve(bytes.size());
-  for (const char b : bytes) text += CodePointOfWindows1252(static_cast<unsigned char>(b));
+  for (const char b : bytes) text += UnicodeOfWindows1252(static_cast<unsigned char>(b));
   return Encoded(text, form);
 }
 

@@ -22,6 +22,7 @@
 #include <ctime>
 
 #include "platform/platform.h"
+#include "vocabulary/text_codec.h"
 
 namespace jahrtab {
 
@@ -135,85 +136,22 @@ void ForgetTemporary(const std::string& name) {
   if (gHaveTemporary && name == gTemporaryName) gHaveTemporary = 0;
 }
 
-// The characters 80 to 9F hex of Windows-1252 (0 where the code page has none); the others are
-// the same code points as Latin-1.
-const char16_t kHighControls[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-std::string Utf8FromWindows1252(const std::string& text) {
-  std::string utf8;
-  utf8.reserve(text.size() + 16);
-  for (const char c : text) {
-    unsigned code = static_cast<unsigned char>(c);
-    if (code >= 0x80 && code < 0xA0)
-      code = kHighControls[code - 0x80] ? kHighControls[code - 0x80] : 0xFFFD;
-    if (code < 0x80) {
-      utf8 += static_cast<char>(code);
-    } else if (code < 0x800) {
-      utf8 += static_cast<char>(0xC0 | (code >> 6));
-      utf8 += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-      utf8 += static_cast<char>(0xE0 | (code >> 12));
-      utf8 += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      utf8 += static_cast<char>(0x80 | (code & 0x3F));
-    }
-  }
-  return utf8;
-}
-
-// A character of UTF-8 text: its code point and the length of its sequence; length 0 where no
-// valid sequence of two or more bytes starts (an ASCII byte, or a byte that starts nothing).
-struct Utf8Character {
-  unsigned code;
-  std::size_t length;
-};
-
-Utf8Character DecodeUtf8(const std::string& text, std::size_t i) {
-  const unsigned lead = static_cast<unsigned char>(text[i]);
-  const std::size_t length = lead >= 0xF0 && lead < 0xF5   ? 4
-                             : lead >= 0xE0 && lead < 0xF0 ? 3
-                             : lead >= 0xC2 && lead < 0xE0 ? 2
-                                                           : 1;
-  if (length == 1 || i + length > text.size()) return {0, 0};
-  unsigned code = length == 4 ? lead & 0x07 : length == 3 ? lead & 0x0F : lead & 0x1F;
-  for (std::size_t k = 1; k < length; ++k) {
-    const unsigned next = static_cast<unsigned char>(text[i + k]);
-    if ((next & 0xC0) != 0x80) return {0, 0};
-    code = (code << 6) | (next & 0x3F);
-  }
-  // Overlong forms, surrogates and code points past U+10FFFF are no valid sequences.
-  if ((length == 3 && (code < 0x800 || (code >= 0xD800 && code < 0xE000))) ||
-      (length == 4 && (code < 0x10000 || code > 0x10FFFF))) {
-    return {0, 0};
-  }
-  return {code, length};
-}
-
-// The Windows-1252 byte of a code point, '?' where the code page lacks it.
-char Windows1252Of(unsigned code) {
-  if (code < 0x80 || (code >= 0xA0 && code < 0x100)) return static_cast<char>(code);
-  for (unsigned k = 0; k < 32; ++k) {
-    if (kHighControls[k] == code) return static_cast<char>(0x80 + k);
-  }
-  return '?';
-}
-
-// UTF-8 as Windows-1252 for a message: a character the code page lacks becomes '?', a byte
-// that starts no valid UTF-8 sequence is taken as a Windows-1252 character itself.
+// UTF-8 as Windows-1252 for a message: a character the code page lacks becomes '?', a byte that
+// starts no well-formed UTF-8 sequence is taken as a Windows-1252 character itself (a name that is
+// no UTF-8 was most likely written in that code page).
 std::string Windows1252FromUtf8(const std::string& text) {
   std::string narrow;
   narrow.reserve(text.size());
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   std::size_t i = 0;
   while (i < text.size()) {
-    const Utf8Character character = DecodeUtf8(text, i);
-    if (character.length == 0) {
-      narrow += text[i];  // ASCII, or a byte taken as Windows-1252
+    const CodedCharacter character = ReadUtf8(bytes + i, text.size() - i);
+    if (!character.wellFormed) {
+      narrow += text[i];
       ++i;
       continue;
     }
-    narrow += Windows1252Of(character.code);
+    narrow += Windows1252Of(character.codePoint);
     i += character.length;
   }
   return narrow;

@@ -1,8 +1,9 @@
 // The Windows implementation of the platform seam, on the wide-character (W) calls of the system.
-// The converter's texts are Windows-1252 bytes: they are converted to UTF-16 from code page 1252
-// where they meet the system (message boxes, file names), and what the system hands back (the
-// command line, the program's file name, the decimal separator) is converted to code page 1252,
-// with '?' for a character the code page lacks.
+// The converter's texts are Windows-1252 bytes: they are converted to UTF-16 where they meet the
+// system (message boxes, file names), and what the system hands back (the command line, the
+// program's file name, the decimal separator) is converted to Windows-1252, with '?' for a
+// character the code page lacks; both with the converter's codec (vocabulary/text_codec.h), whose
+// rule is Windows' own for code page 1252.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -18,12 +19,11 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "vocabulary/text_codec.h"
 
 namespace jahrtab {
 
 namespace {
-
-constexpr UINT kCodePage = 1252;
 
 // The failure of the system call that just returned.
 [[noreturn]] __attribute__((noinline)) void RaiseLastError() {
@@ -31,22 +31,25 @@ constexpr UINT kCodePage = 1252;
 }
 
 std::wstring Wide(const std::string& text) {
-  if (text.empty()) return std::wstring();
-  const int size = static_cast<int>(text.size());
-  const int length = MultiByteToWideChar(kCodePage, 0, text.data(), size, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  if (length > 0) MultiByteToWideChar(kCodePage, 0, text.data(), size, wide.data(), length);
+  std::wstring wide;
+  wide.reserve(text.size());
+  for (const char c : text) {
+    wide += static_cast<wchar_t>(UnicodeOfWindows1252(static_cast<unsigned char>(c)));
+  }
   return wide;
 }
 
 std::string Narrow(const wchar_t* text, int length) {
-  if (length <= 0) return std::string();
-  const int size =
-      WideCharToMultiByte(kCodePage, WC_NO_BEST_FIT_CHARS, text, length, nullptr, 0, "?", nullptr);
-  std::string narrow(static_cast<std::size_t>(size), '\0');
-  if (size > 0) {
-    WideCharToMultiByte(kCodePage, WC_NO_BEST_FIT_CHARS, text, length, narrow.data(), size, "?",
-                        nullptr);
+  std::string narrow;
+  std::size_t at = 0;
+  const std::size_t size = length > 0 ? static_cast<std::size_t>(length) : 0;
+  narrow.reserve(size);
+  while (at < size) {
+    const char16_t units[2] = {static_cast<char16_t>(text[at]),
+                               at + 1 < size ? static_cast<char16_t>(text[at + 1]) : u'\0'};
+    const CodedCharacter character = ReadUtf16(units, at + 1 < size ? 2 : 1);
+    narrow += character.wellFormed ? Windows1252Of(character.codePoint) : '?';
+    at += character.length == 2 ? 2 : 1;
   }
   return narrow;
 }
@@ -55,18 +58,15 @@ std::string Narrow(const wchar_t* text) {
   return Narrow(text, static_cast<int>(wcslen(text)));
 }
 
-// The decimal separator of the user's regional settings when it is one character of code page
-// 1252; a point otherwise.
+// The decimal separator of the user's regional settings when it is one character of Windows-1252;
+// a point otherwise.
 char UserDecimalSeparator() {
   wchar_t separator[8] = {};
   const int length = GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, separator, 8);
   if (length != 2) return '.';  // one character and the terminating zero
-  char narrow[4] = {};
-  BOOL lossy = FALSE;
-  const int size = WideCharToMultiByte(kCodePage, WC_NO_BEST_FIT_CHARS, separator, 1, narrow,
-                                       sizeof narrow, nullptr, &lossy);
-  if (size != 1 || lossy || narrow[0] == '\0') return '.';
-  return narrow[0];
+  const char narrow = Windows1252Of(separator[0]);
+  if (narrow == '\0' || (narrow == '?' && separator[0] != L'?')) return '.';
+  return narrow;
 }
 
 std::string ProgramFileName() {

@@ -36,17 +36,6 @@ void ExpectDecoded(const std::string& bytes, const std::string& expected, const 
   }
 }
 
-TEST(Windows1252Of, GivesEachByteItsCharacterAndAQuestionMarkForTheRest) {
-  for (int byte = 0; byte < 256; ++byte) {
-    const auto b = static_cast<unsigned char>(byte);
-    EXPECT_EQ(static_cast<unsigned char>(Windows1252Of(CodePointOfWindows1252(b))), b) << byte;
-  }
-  for (const char32_t missing :
-       {0x80u, 0x9Fu, 0x100u, 0x141u, 0x20ADu, 0xFEFFu, 0xFFFDu, 0x1F600u}) {
-    EXPECT_EQ(Windows1252Of(missing), '?') << std::hex << missing;
-  }
-}
-
 TEST(ExportDecoder, TranscodesEveryFormOfTheSameText) {
   // Umlauts, the degree sign, the euro sign and typographic quotes are in Windows-1252; Ł, the
   // replacement character and a character beyond U+FFFF (a surrogate pair in UTF-16) are not.
