@@ -1,7 +1,8 @@
 // The POSIX implementation of the platform seam. Message boxes become lines on the terminal
 // (they do not wait): the end message on standard output, every other box on standard error,
-// converted from Windows-1252 to UTF-8; a text the user asked for (--help, --version) goes to
-// standard output bare. Arguments and file names are bytes as the system passes them (UTF-8).
+// converted from Windows-1252 to UTF-8, control characters replaced; a text the user asked for
+// (--help, --version) goes to standard output bare. Arguments and file names are bytes as the
+// system passes them (UTF-8).
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -155,6 +156,34 @@ std::string Windows1252FromUtf8(const std::string& text) {
     i += character.length;
   }
   return narrow;
+}
+
+// A control character of a terminal: C0 (but the line end), DEL and C1.
+bool IsTerminalControl(char32_t codePoint) {
+  return (codePoint < 0x20 && codePoint != '\n') || (codePoint >= 0x7F && codePoint <= 0x9F);
+}
+
+// The display step of every text on its way to the terminal, UTF-8 as it is written: each control
+// character and each malformed sequence becomes U+FFFD, the replacement character, so that no
+// text an export or an argument brought moves the cursor, changes colours or starts a command of
+// the terminal (ESC; of C1 CSI, DCS, OSC). Only the line ends stay.
+std::string TerminalText(const std::string& utf8) {
+  constexpr char32_t kReplacement = 0xFFFD;
+  std::string shown;
+  shown.reserve(utf8.size());
+  const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const CodedCharacter character = ReadUtf8(bytes + i, utf8.size() - i);
+    const std::size_t length = character.length == 0 ? utf8.size() - i : character.length;
+    if (character.wellFormed && !IsTerminalControl(character.codePoint)) {
+      shown.append(utf8, i, length);
+    } else {
+      AppendUtf8(shown, kReplacement);
+    }
+    i += length;
+  }
+  return shown;
 }
 
 // The name of the locale that setlocale(LC_NUMERIC, "") takes: the first of LC_ALL, LC_NUMERIC and
@@ -373,7 +402,8 @@ class PosixPlatform : public Platform {
   void ShowMessage(const std::string& text, const std::string& title, BoxKind kind) override {
     std::FILE* stream = kind == BoxKind::Information || kind == BoxKind::Notice ? stdout : stderr;
     const std::string line =
-        Utf8FromWindows1252(kind == BoxKind::Notice ? text : title + ": " + text) + "\n";
+        TerminalText(Utf8FromWindows1252(kind == BoxKind::Notice ? text : title + ": " + text)) +
+        "\n";
     std::fwrite(line.data(), 1, line.size(), stream);
     std::fflush(stream);
   }

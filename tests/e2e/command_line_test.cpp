@@ -143,12 +143,10 @@ TEST(DroppedExport, AnythingElseKeepsTheBoxOfTheYearText) {
       {"a lower-case code", e + "/_so2026.TXT", kBadYear + e + "/_so2026.TXT\n"},
       {"an export that is not there", e + "/_SO2025.TXT", kBadYear + e + "/_SO2025.TXT\n"},
       {"a folder of an export's name", e + "/_SO2027.TXT", kBadYear + e + "/_SO2027.TXT\n"},
-      {"a control character in the year",
+      {"a control character in the year (shown as U+FFFD)",
        e + "/_SO20\x01"
            "26.TXT",
-       kBadYear + e +
-           "/_SO20\x01"
-           "26.TXT\n"},
+       kBadYear + e + "/_SO20�26.TXT\n"},
       {"a bare name that is no export", "_SO.TXT", kMissing},
   };
   const auto before = ListFolder(folders.exports);

@@ -136,12 +136,11 @@ TEST(Conversion, StopsWithAMessageAndTouchesNothing) {
       {"a folder in the year text", {"x/2000"}, {}, "Ungültige Jahresangabe: x/2000"},
       {"a backslash in the year text", {"x\\2000"}, {}, "Ungültige Jahresangabe: x\\2000"},
       {"a drive in the year text", {"C:2000"}, {}, "Ungültige Jahresangabe: C:2000"},
-      {"a control character in the year text",
+      {"a control character in the year text, shown as U+FFFD",
        {"20\x01"
         "00"},
        {},
-       "Ungültige Jahresangabe: 20\x01"
-       "00"},
+       "Ungültige Jahresangabe: 20�00"},
   };
   for (const StopCase& c : cases) {
     ScratchFolder folder;

@@ -1,6 +1,6 @@
 // The real program in a hostile folder and under hostile limits: FIFOs, folders and devices where
 // files are expected, links and leftovers under temporary names, a file size limit, closed
-// standard streams, values too large for a real, endless lines.
+// standard streams, values too large for a real, endless lines, terminal controls in a cell.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/e2e/program_run.h"
+#include "tests/saved_as.h"
 
 namespace jahrtab::e2e {
 namespace {
@@ -206,6 +207,48 @@ TEST(HostileInput, AValueTooLargeForARealEndsTheRunAndWritesNothing) {
     EXPECT_EQ(run.exitCode, 1) << c.what;
     EXPECT_EQ(RuntimeBoxMessage(run, "KonvertierungsFehler"), c.message) << c.what;
     EXPECT_TRUE(folder.Snapshot() == before) << c.what << ": nothing written, nothing deleted";
+  }
+}
+
+// A cell's control characters would reach the terminal in the message of a cell that is no
+// number: ESC starts a terminal command, and so do the C1 controls that the unassigned bytes 90
+// (DCS) and 9D (OSC) stand for. Each is shown as U+FFFD; the byte 9B is the character "›" of the
+// code page (not CSI) and is shown as that.
+TEST(HostileInput, ControlCharactersOfACellReachTheTerminalReplaced) {
+  const struct {
+    const char* what;
+    std::string cell;  // Windows-1252
+    bool utf8;         // the export saved as UTF-8 (with mark)
+    std::string shown;
+  } cases[] = {
+      {"ESC", "\x1B[2J\x1B]0;x\x07", false, "'�[2J�]0;x�'"},
+      {"the byte 9B",
+       "\x9B"
+       "31m",
+       false, "'›31m'"},
+      {"the unassigned bytes 90 and 9D, DEL",
+       "\x90"
+       "q\x9D"
+       "0;x\x7F",
+       false, "'�q�0;x�'"},
+      {"ESC and U+009D in a UTF-8 export", "\x1B[1m\x9D", true, "'�[1m�'"},
+  };
+  for (const auto& c : cases) {
+    ScratchFolder folder;
+    folder.CopyFrom(JAHRTAB_SAMPLE_DIR);
+    SetCell(folder, "_MO2026.TXT", 3, 16, c.cell);
+    if (c.utf8) {
+      folder.Write("_MO2026.TXT", testing::SavedFrom1252(folder.Read("_MO2026.TXT"),
+                                                         testing::SavedAs::Utf8Marked));
+    }
+    const RunResult run = RunProgram(folder.Path(), {"2026"});
+    EXPECT_EQ(run.exitCode, 1) << c.what;
+    EXPECT_EQ(RuntimeBoxMessage(run, "KonvertierungsFehler"),
+              c.shown + " ist kein gültiger Fließkommawert.")
+        << c.what;
+    EXPECT_NE(run.err.find("\nDatei _MO2026.TXT, Zeile 3, Spalte 16 (Helligkeit)\n"),
+              std::string::npos)
+        << c.what << ": " << run.err;
   }
 }
 
