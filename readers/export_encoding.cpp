@@ -134,9 +134,8 @@ std::size_t ExportDecoder::TranscodeUtf16(char* buffer, std::size_t from, std::s
   };
   std::size_t out = 0, at = from;
   while (at + 2 <= size) {
-    // The unit and, where the bytes read hold it, the one after it (the partner of a surrogate).
-    const char16_t units[2] = {unitAt(at), at + 4 <= size ? unitAt(at + 2) : char16_t{0}};
-    const CodedCharacter character = ReadUtf16(units, at + 4 <= size ? 2 : 1);
+    const CodedCharacter character =
+        ReadUtf16([&unitAt, at](std::size_t k) { return unitAt(at + 2 * k); }, (size - at) / 2);
     if (character.length == 0 && !end) break;  // a high surrogate: its partner comes next fill
     // A pair is a character beyond U+FFFF, none of which Windows-1252 has: '?' as well.
     buffer[out++] = character.wellFormed ? Windows1252Of(character.codePoint) : '?';

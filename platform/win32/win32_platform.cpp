@@ -45,9 +45,8 @@ std::string Narrow(const wchar_t* text, int length) {
   const std::size_t size = length > 0 ? static_cast<std::size_t>(length) : 0;
   narrow.reserve(size);
   while (at < size) {
-    const char16_t units[2] = {static_cast<char16_t>(text[at]),
-                               at + 1 < size ? static_cast<char16_t>(text[at + 1]) : u'\0'};
-    const CodedCharacter character = ReadUtf16(units, at + 1 < size ? 2 : 1);
+    const CodedCharacter character =
+        ReadUtf16([text, at](std::size_t k) { return text[at + k]; }, size - at);
     narrow += character.wellFormed ? Windows1252Of(character.codePoint) : '?';
     at += character.length == 2 ? 2 : 1;
   }

@@ -61,6 +61,10 @@ std::u32string ReferenceCharacters() {
   return characters;
 }
 
+CodedCharacter ReadUnits(const std::u16string& units) {
+  return ReadUtf16([&units](std::size_t k) { return units.at(k); }, units.size());
+}
+
 TEST(TextCodec, WalksAll256BytesThroughUnicodeAndBack) {
   const std::u32string reference = ReferenceCharacters();
   ASSERT_EQ(reference.size(), 256u);
@@ -80,7 +84,7 @@ TEST(TextCodec, WalksAll256BytesThroughUnicodeAndBack) {
     EXPECT_EQ(static_cast<unsigned char>(Windows1252Of(fromUtf8.codePoint)), b) << std::hex << byte;
     char16_t units[2];
     ASSERT_EQ(Utf16Of(UnicodeOfWindows1252(b), units), 1u) << std::hex << byte;
-    const CodedCharacter fromUtf16 = ReadUtf16(units, 1);
+    const CodedCharacter fromUtf16 = ReadUtf16([&units](std::size_t k) { return units[k]; }, 1);
     EXPECT_TRUE(fromUtf16.wellFormed && fromUtf16.length == 1) << std::hex << byte;
     EXPECT_EQ(static_cast<unsigned char>(Windows1252Of(fromUtf16.codePoint)), b)
         << std::hex << byte;
@@ -149,7 +153,7 @@ TEST(TextCodec, CodesUtf8AndUtf16AtTheEdgesOfTheirRanges) {
     char16_t units[2];
     EXPECT_EQ(std::u16string(units, Utf16Of(c.codePoint, units)), c.utf16)
         << std::hex << c.codePoint;
-    const CodedCharacter read16 = ReadUtf16(c.utf16.data(), c.utf16.size());
+    const CodedCharacter read16 = ReadUnits(c.utf16);
     EXPECT_TRUE(read16.wellFormed && read16.length == c.utf16.size() &&
                 read16.codePoint == c.codePoint)
         << std::hex << c.codePoint;
@@ -188,7 +192,7 @@ TEST(TextCodec, JudgesMalformedAndCutSequences) {
       {"a high surrogate that is the last unit so far", u"\xD83D", 0},
   };
   for (const auto& c : utf16) {
-    const CodedCharacter read = ReadUtf16(c.units.data(), c.units.size());
+    const CodedCharacter read = ReadUnits(c.units);
     EXPECT_FALSE(read.wellFormed) << c.what;
     EXPECT_EQ(read.length, c.length) << c.what;
   }
