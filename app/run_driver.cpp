@@ -111,7 +111,13 @@ class TablesHeld {
   YearTables* tables_;
 };
 
-void Convert(Platform& platform, const std::string& yearText) {
+}  // namespace
+
+void ConvertYear(Platform& platform, const std::string& yearText,
+                 const std::function<void(Phase)>& phaseDone) {
+  const auto done = [&phaseDone](Phase phase) {
+    if (phaseDone) phaseDone(phase);
+  };
   // What the readers are given: the decimal separator of the user's settings, read once, and the
   // notice of a dropped satellite line, shown at once with its line, before the reader reads the
   // next line.
@@ -131,10 +137,16 @@ void Convert(Platform& platform, const std::string& yearText) {
   ReadPlanets(context, *tables);
   ReadSpotTransits(context, *tables);
   ReadSatEvents(context, *tables);
+  done(Phase::Read);
   PairSatEvents(*tables);
+  done(Phase::Pair);
   ComputeMoonDistances(*tables);
+  done(Phase::MoonDistances);
   WriteYearFile(platform, yearText, *tables, location, InputFileNames(yearText));
+  done(Phase::Write);
 }
+
+namespace {
 
 // Releases the signals held back, at the end of its scope.
 class SignalsReleased {
@@ -189,10 +201,10 @@ int RunConversion(Platform& platform) {
     if (!CheckInputFiles(platform, yearText)) throw Stop{texts::kFilesMissing};
 
     {
-      // Signals are held back from the rename of the year file (in Convert) until the last
+      // Signals are held back from the rename of the year file (in ConvertYear) until the last
       // deletion, also when a failure ends the run: a run that replaced the year file finishes.
       const SignalsReleased released(platform);
-      Convert(platform, yearText);
+      ConvertYear(platform, yearText);
       // All thirteen or none: an export that cannot be deleted leaves every one in place.
       if (arguments.size() != kArgumentsThatKeep) platform.RemoveAll(InputFileNames(yearText));
     }

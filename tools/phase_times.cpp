@@ -2,24 +2,18 @@
 // folder, and prints the microseconds of each phase on one line:
 //   read <us> pair <us> moon <us> write <us>
 // reading all thirteen exports, pairing the satellite phenomena, the moon distances and writing
-// the year file (created, written, closed, renamed). The exports stay. tools/bench.py --phases
-// runs it many times and prints the medians; the start of the process is timed there apart.
+// the year file (created, written, closed, renamed). It is the run driver's own conversion
+// (ConvertYear), clocked at the end of each of its phases; the exports stay. tools/bench.py
+// --phases runs it many times and prints the medians; the start of the process is timed there
+// apart.
 //   jahrtab_phases YEAR
 // With --table-bytes instead of the year it prints the size of the tables a conversion holds.
 #include <chrono>
 #include <cstdio>
-#include <new>
 #include <string>
 
-#include "derive/moon_separation.h"
-#include "derive/sat_pairing.h"
-#include "output/year_file_writer.h"
+#include "app/run_driver.h"
 #include "platform/platform.h"
-#include "readers/body_readers.h"
-#include "readers/location_sun_reader.h"
-#include "readers/read_context.h"
-#include "readers/sat_reader.h"
-#include "vocabulary/exports.h"
 #include "vocabulary/year_tables.h"
 
 namespace {
@@ -41,34 +35,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: jahrtab_phases YEAR\n");
     return 2;
   }
-  using namespace jahrtab;
-  Platform& platform = SystemPlatform(argc, argv);
-  const std::string yearText = argv[1];
-  // A dropped satellite line is shown as the run driver shows it, at once.
-  const ReadContext context{platform, yearText, platform.DecimalSeparator(),
-                            [](const std::string& text, const jahrtab::Place&) {
-                              std::fprintf(stderr, "%s\n", text.c_str());
-                            }};
-
+  using jahrtab::Phase;
+  jahrtab::Platform& platform = jahrtab::SystemPlatform(argc, argv);
+  // The end of each phase, in the order of the phases.
+  Clock::time_point ends[4];
   const Clock::time_point start = Clock::now();
-  // In the platform's table memory, as the run driver holds them.
-  YearTables* const tables = new (platform.TableMemory(sizeof(YearTables))) YearTables;
-  const Location location = ReadLocation(context);
-  ReadSun(context, *tables);
-  ReadMoon(context, *tables);
-  ReadPlanets(context, *tables);
-  ReadSpotTransits(context, *tables);
-  ReadSatEvents(context, *tables);
-  const Clock::time_point read = Clock::now();
-  PairSatEvents(*tables);
-  const Clock::time_point paired = Clock::now();
-  ComputeMoonDistances(*tables);
-  const Clock::time_point moon = Clock::now();
-  WriteYearFile(platform, yearText, *tables, location, InputFileNames(yearText));
-  const Clock::time_point written = Clock::now();
-  platform.ReleaseTableMemory(tables, sizeof(YearTables));
-
-  std::printf("read %lld pair %lld moon %lld write %lld\n", Micros(start, read),
-              Micros(read, paired), Micros(paired, moon), Micros(moon, written));
+  jahrtab::ConvertYear(platform, argv[1],
+                       [&ends](Phase phase) { ends[static_cast<int>(phase)] = Clock::now(); });
+  const auto end = [&ends](Phase phase) { return ends[static_cast<int>(phase)]; };
+  std::printf("read %lld pair %lld moon %lld write %lld\n", Micros(start, end(Phase::Read)),
+              Micros(end(Phase::Read), end(Phase::Pair)),
+              Micros(end(Phase::Pair), end(Phase::MoonDistances)),
+              Micros(end(Phase::MoonDistances), end(Phase::Write)));
   return 0;
 }
