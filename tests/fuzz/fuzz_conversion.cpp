@@ -1,9 +1,12 @@
 // Fuzz target: a whole conversion run in memory with one export replaced by the fuzz input.
 //
-// Input layout: byte 0 picks the export (byte % 13) and the circumstances of the run
-// (byte / 13: bit 0 an old year file is present, bit 1 the exports are kept, bit 2 the disk
-// fills after (bits 3 and 4) * 2000 bytes of the year file); the remaining bytes are the export.
-// The other twelve exports are the first lines of the bundled year, which convert on their own.
+// Input layout: the code of the export it replaces, as the export list has it ("_MO", see
+// vocabulary/exports.h), one byte of the circumstances of the run (bit 0 an old year file is
+// present, bit 1 the exports are kept, bit 2 the disk fills after (the byte >> 3) * 2000 bytes of
+// the year file), then the export's bytes. An input that begins with no export's code runs
+// nothing. The export is found by its code, not by its place in the list, so that a seed keeps
+// its meaning when an export is added. The other exports are the first lines of the bundled
+// year, which convert on their own.
 //
 // After the run the outcome must agree with the exit code:
 //   0  the year file starts with "V2" and holds every section, no temporary file, the exports
@@ -18,16 +21,15 @@
 // else. Signals are released at the end of every run.
 //
 // The export runs again as other programs would save the same Windows-1252 text: UTF-8 with and
-// without a byte-order mark, UTF-16 with one (little-endian for an input of even size, big-endian
-// for odd). These runs must agree with each other in exit code, boxes and year file, and with the
-// run of the bytes themselves where those can only be read as Windows-1252 (no zero byte, no UTF-16
-// mark in front, no byte that can begin a UTF-8 sequence). A violation aborts.
+// without a byte-order mark, UTF-16 with one (little-endian for an export of odd size,
+// big-endian for even). These runs must agree with each other in exit code, boxes and year file,
+// and with the run of the bytes themselves where those can only be read as Windows-1252 (no zero
+// byte, no UTF-16 mark in front, no byte that can begin a UTF-8 sequence). A violation aborts.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -44,16 +46,8 @@ using jahrtab::BoxKind;
 using jahrtab::testing::MemoryPlatform;
 using jahrtab::testing::SavedAs;
 
-// The exports in the order in which byte 0 picks them (the seed corpus is made for this order).
-const std::string_view kCodes[] = {jahrtab::kLocationExport.code,   jahrtab::kSunExport.code,
-                                   jahrtab::kMoonExport.code,       jahrtab::kPlanetExports[0].code,
-                                   jahrtab::kPlanetExports[1].code, jahrtab::kPlanetExports[2].code,
-                                   jahrtab::kPlanetExports[3].code, jahrtab::kPlanetExports[4].code,
-                                   jahrtab::kPlanetExports[5].code, jahrtab::kPlanetExports[6].code,
-                                   jahrtab::kPlanetExports[7].code, jahrtab::kSpotExport.code,
-                                   jahrtab::kSatExport.code};
-constexpr int kExportCount = 13;
-static_assert(std::size(kCodes) == jahrtab::kExportCount);
+using jahrtab::kExportCodes;
+
 const char kYear[] = "2026";
 const char kOldYearFile[] = "V2\r\nthe year file of an earlier run\r\n";
 
@@ -96,7 +90,7 @@ std::string Name(std::string_view code) {
 const std::map<std::string, std::string>& BaseYear() {
   static const std::map<std::string, std::string> year = [] {
     std::map<std::string, std::string> files;
-    for (const std::string_view code : kCodes) {
+    for (const std::string_view code : kExportCodes) {
       const int lines = code == jahrtab::kLocationExport.code ? 1
                         : code == jahrtab::kSpotExport.code   ? 10
                         : code == jahrtab::kSatExport.code    ? 16
@@ -148,7 +142,7 @@ bool NamesAFileOfTheRun(const std::string& place) {
   const std::string yearFile = std::string("_") + kYear + ".TXT";
   if (rest == yearFile) return true;
   if (StartsWith(rest, yearFile + ".") && EndsWith(rest, ".tmp")) return true;
-  for (const std::string_view code : kCodes) {
+  for (const std::string_view code : kExportCodes) {
     const std::string name = Name(code);
     if (rest == name || StartsWith(rest, name + ", Zeile ")) return true;
   }
@@ -188,8 +182,8 @@ bool SameBoxes(const std::vector<jahrtab::testing::ShownBox>& a,
   });
 }
 
-// A run with `exportBytes` as the export of `exportIndex`, checked as the head of this file says.
-Outcome CheckedRun(int exportIndex, int options, const std::string& exportBytes) {
+// A run with `exportBytes` as the export `code`, checked as the head of this file says.
+Outcome CheckedRun(std::string_view code, int options, const std::string& exportBytes) {
   const bool oldYearFile = options & 1;
   const bool keep = options & 2;
   const bool diskFills = options & 4;
@@ -198,7 +192,7 @@ Outcome CheckedRun(int exportIndex, int options, const std::string& exportBytes)
   platform.arguments =
       keep ? std::vector<std::string>{kYear, "keep"} : std::vector<std::string>{kYear};
   platform.files = BaseYear();
-  platform.files[Name(kCodes[exportIndex])] = exportBytes;
+  platform.files[Name(code)] = exportBytes;
   if (oldYearFile) platform.files["_2026.TXT"] = kOldYearFile;
   if (diskFills) platform.writeLimit = static_cast<std::size_t>(options >> 3) * 2000;
   const std::map<std::string, std::string> before = platform.files;
@@ -223,15 +217,15 @@ Outcome CheckedRun(int exportIndex, int options, const std::string& exportBytes)
           Contains(yearFile, "\r\n-GRF-\r\n") && Contains(yearFile, "\r\n-JMONDE-\r\n"));
     CHECK(yearFile.size() >= 2 && yearFile.compare(yearFile.size() - 2, 2, "\r\n") == 0);
     if (diskFills) CHECK(yearFile.size() <= platform.writeLimit);
-    for (const std::string_view code : kCodes) {
-      const auto file = platform.files.find(Name(code));
+    for (const std::string_view each : kExportCodes) {
+      const auto file = platform.files.find(Name(each));
       if (keep) {
-        CHECK(file != platform.files.end() && file->second == before.at(Name(code)));
+        CHECK(file != platform.files.end() && file->second == before.at(Name(each)));
       } else {
         CHECK(file == platform.files.end());
       }
     }
-    CHECK(platform.files.size() == (keep ? 14u : 1u));
+    CHECK(platform.files.size() == (keep ? jahrtab::kExportCount + 1 : 1u));
     const std::vector<std::string>& steps = platform.steps;
     const std::size_t sync = Find(steps, "sync _2026.TXT."), rename = Find(steps, "rename "),
                       folderSync = Find(steps, "sync folder"), check = Find(steps, "check "),
@@ -301,22 +295,26 @@ bool OnlyWindows1252(const std::string& bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
-  const int exportIndex = data[0] % kExportCount;
-  const int options = data[0] / kExportCount;
-  const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-  const Outcome plain = CheckedRun(exportIndex, options, bytes);
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const auto code = std::find_if(kExportCodes.begin(), kExportCodes.end(), [input](auto each) {
+    return input.substr(0, each.size()) == each;
+  });
+  if (code == kExportCodes.end() || input.size() == code->size()) return 0;
+  const int options = static_cast<unsigned char>(input[code->size()]);
+  const std::string bytes(input.substr(code->size() + 1));
+  const Outcome plain = CheckedRun(*code, options, bytes);
 
   using jahrtab::testing::SavedFrom1252;
-  const Outcome utf8 = CheckedRun(exportIndex, options, SavedFrom1252(bytes, SavedAs::Utf8Marked));
-  const Outcome utf16 = CheckedRun(
-      exportIndex, options,
-      SavedFrom1252(bytes, size % 2 == 0 ? SavedAs::Utf16LeMarked : SavedAs::Utf16BeMarked));
+  const Outcome utf8 = CheckedRun(*code, options, SavedFrom1252(bytes, SavedAs::Utf8Marked));
+  const Outcome utf16 =
+      CheckedRun(*code, options,
+                 SavedFrom1252(bytes, bytes.size() % 2 == 1 ? SavedAs::Utf16LeMarked
+                                                            : SavedAs::Utf16BeMarked));
   ExpectSame(utf8, utf16, "UTF-8 and UTF-16 with mark differ");
   // Without a mark, UTF-8 holds a zero byte only where the text does (which may make it look
   // like UTF-16).
   if (bytes.find('\0') == std::string::npos) {
-    ExpectSame(utf8, CheckedRun(exportIndex, options, SavedFrom1252(bytes, SavedAs::Utf8)),
+    ExpectSame(utf8, CheckedRun(*code, options, SavedFrom1252(bytes, SavedAs::Utf8)),
                "UTF-8 with and without mark differ");
   }
   if (OnlyWindows1252(bytes)) ExpectSame(plain, utf8, "Windows-1252 and UTF-8 differ");

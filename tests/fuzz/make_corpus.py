@@ -5,11 +5,13 @@ Run it again after the bundled year changes; the files are committed."""
 import os
 import shutil
 import struct
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SAMPLE = os.path.join(HERE, "..", "..", "examples", "2026")
 CORPUS = os.path.join(HERE, "corpus")
-CODES = ["_OR", "_SO", "_MO", "_ME", "_VE", "_MA", "_JU", "_SA", "_UR", "_NE", "_PL", "_JG", "_JM"]
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tools"))
+import export_codes  # noqa: E402  (the codes as vocabulary/exports.h has them)
 
 
 def export(code):
@@ -35,14 +37,17 @@ def put(target, name, data):
 
 def main():
     shutil.rmtree(CORPUS, ignore_errors=True)
-    # The whole run: byte 0 = export index + 13 * options (1 old year file, 2 keep, 4 disk full
-    # after 2000 * (options >> 3) bytes).
-    for index, code in enumerate(CODES):
+    # The whole run: the export's code, a byte of options (1 old year file, 2 keep, 4 disk full
+    # after 2000 * (options >> 3) bytes), the export.
+    def run(code, options, data):
+        return code.encode() + bytes([options]) + data
+
+    for code in export_codes.ALL:
         lines = {"_OR": 1, "_JG": 10, "_JM": 16}.get(code, 4)
-        put("fuzz_conversion", code[1:].lower(), bytes([index]) + first_lines(code, lines))
-    put("fuzz_conversion", "so_old_keep", bytes([1 + 13 * 3]) + first_lines("_SO", 4))
-    put("fuzz_conversion", "jm_disk_full", bytes([12 + 13 * 5]) + first_lines("_JM", 16))
-    put("fuzz_conversion", "mo_disk_full_later", bytes([2 + 13 * 12]) + first_lines("_MO", 4))
+        put("fuzz_conversion", code[1:].lower(), run(code, 0, first_lines(code, lines)))
+    put("fuzz_conversion", "so_old_keep", run("_SO", 3, first_lines("_SO", 4)))
+    put("fuzz_conversion", "jm_disk_full", run("_JM", 5, first_lines("_JM", 16)))
+    put("fuzz_conversion", "mo_disk_full_later", run("_MO", 12, first_lines("_MO", 4)))
     # The same exports as other programs save them: UTF-8 and UTF-16, with and without a mark.
     saved = {"utf8_mark": lambda t: b"\xef\xbb\xbf" + t.encode("utf-8"),
              "utf8": lambda t: t.encode("utf-8"),
@@ -53,8 +58,7 @@ def main():
     for code, lines in (("_OR", 1), ("_SO", 4), ("_MO", 4), ("_JM", 16)):
         text = first_lines(code, lines).decode("cp1252")
         for form, encode in saved.items():
-            put("fuzz_conversion", code[1:].lower() + "_" + form,
-                bytes([CODES.index(code)]) + encode(text))
+            put("fuzz_conversion", code[1:].lower() + "_" + form, run(code, 0, encode(text)))
 
     seeds = {
         "fuzz_marked_number": cells("_JU", 5) + cells("_JU", 16) + cells("_JU", 23) + cells("_MO", 15),
