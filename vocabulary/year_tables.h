@@ -4,19 +4,18 @@
 #pragma once
 
 #include <array>
-#include <cfloat>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "vocabulary/fixed_text.h"
+#include "vocabulary/requirements.h"
 #include "vocabulary/table.h"
 
 namespace jahrtab {
 
-// Reals are 80-bit extended (64-bit significand): the window decisions of the satellite passes
-// depend on their last bits.
-static_assert(LDBL_MANT_DIG == 64, "reals need the 80-bit extended format");
+// Reals are 80-bit extended (64-bit significand, vocabulary/requirements.h): the window
+// decisions of the satellite passes depend on their last bits.
 
 inline constexpr int MaxDays = 368;
 inline constexpr int MaxSatEvents = 700;

@@ -1,0 +1,28 @@
+// What the converter requires of its compiler and processor, checked here once, when the
+// vocabulary is compiled (every layer above includes it through the year tables):
+//   - GCC or Clang: the code uses their builtins (__builtin_ctz, __builtin_ctzll,
+//     __builtin_clzll, __builtin_return_address), their noinline attribute, unsigned __int128
+//     and an empty inline assembly statement, none of them with a fallback;
+//   - x86-64, whose long double is the 80-bit extended format of the x87 unit (64-bit
+//     significand): the reals are computed in it, the window decisions of the satellite passes
+//     depend on its last bits, and the number form reads its bytes (the significand, then sign
+//     and exponent);
+//   - exact IEEE arithmetic: never -ffast-math.
+// SSE2, which every x86-64 processor has, is used where the compiler offers it, with a plain
+// fallback. A new platform on these terms needs nothing but its implementation of the platform
+// seam (platform/platform.h).
+#pragma once
+
+#include <cfloat>
+
+#if !defined(__GNUC__)
+#error "JAHRTAB needs GCC or Clang: it uses their builtins, unsigned __int128 and inline assembly"
+#endif
+#if !defined(__x86_64__) || !defined(__SIZEOF_INT128__)
+#error "JAHRTAB needs x86-64: its reals are the 80-bit extended format of the x87 unit"
+#endif
+#ifdef __FAST_MATH__
+#error "JAHRTAB needs exact IEEE arithmetic: do not build with -ffast-math"
+#endif
+static_assert(LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384 && sizeof(long double) >= 10,
+              "reals need the 80-bit extended format");
