@@ -20,11 +20,12 @@ int RunConversion(Platform& platform);
 // The phases of a conversion, in their order.
 enum class Phase { Read, Pair, MoonDistances, Write };
 
-// The conversion itself, its steps listed here once: reads the thirteen exports of `yearText` in
-// the working folder into the year tables, pairs the satellite phenomena, derives the moon
-// distances and writes the year file; the exports stay. A dropped satellite line is shown at once
-// in a "FEHLER" box. Calls `phaseDone` (when there is one) at the end of each phase: the phase
-// tool (tools/phase_times.cpp) clocks them so. Throws the failures that RunConversion shows.
+// The conversion itself, whose steps are listed once (app/run_driver.cpp): reads the thirteen
+// exports of `yearText` in the working folder into the year tables, pairs the satellite phenomena,
+// derives the moon distances and writes the year file; the exports stay. A dropped satellite line
+// is shown at once in a "FEHLER" box. Calls `phaseDone` (when there is one) at the end of each
+// phase: the phase tool (tools/phase_times.cpp) clocks them so. Throws the failures that
+// RunConversion shows.
 void ConvertYear(Platform& platform, const std::string& yearText,
                  const std::function<void(Phase)>& phaseDone = {});
 

@@ -46,6 +46,25 @@ TEST(RunConversion, ReadsNumbersWithTheSeparatorOfTheSettings) {
                    "Datei _MO2000.TXT, Zeile 2, Spalte 13 (-)"));
 }
 
+// The conversion reports the end of each phase, in order and after its work: the year file is
+// there only when writing has ended, and the exports stay.
+TEST(ConvertYear, ReportsEachPhaseAtItsEnd) {
+  MemoryPlatform platform;
+  PutExports(platform, "2000");
+  std::vector<Phase> phases;
+  std::vector<bool> yearFileThere;
+  ConvertYear(platform, "2000", [&](Phase phase) {
+    phases.push_back(phase);
+    yearFileThere.push_back(platform.files.count("_2000.TXT") == 1);
+  });
+  EXPECT_EQ(phases,
+            (std::vector<Phase>{Phase::Read, Phase::Pair, Phase::MoonDistances, Phase::Write}));
+  EXPECT_EQ(yearFileThere, (std::vector<bool>{false, false, false, true}));
+  EXPECT_EQ(platform.files.at("_2000.TXT"), WorkedYearFile());
+  EXPECT_EQ(platform.files.size(), kExportCount + 1);
+  EXPECT_TRUE(platform.boxes.empty());
+}
+
 // A satellite line with an invalid number is shown in a "FEHLER" box as it is read, and the run
 // goes on: a failure later in the run comes in a box after it.
 TEST(RunConversion, ShowsADroppedSatelliteLineAtOnce) {
