@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "app/version.h"
 #include "derive/moon_separation.h"
@@ -111,16 +112,31 @@ class TablesHeld {
   YearTables* tables_;
 };
 
-void Convert(Platform& platform, const std::string& yearText) {
-  // What the readers are given: the decimal separator of the user's settings, read once, and the
+// The exports as they were read, in the order of their names in `yearText` (InputFileNames).
+std::vector<FileRead> InNameOrder(const std::vector<FileRead>& read, const std::string& yearText) {
+  std::vector<FileRead> ordered;
+  for (const std::string& name : InputFileNames(yearText)) {
+    for (const FileRead& file : read) {
+      if (file.name == name) ordered.push_back(file);
+    }
+  }
+  return ordered;
+}
+
+// Converts the exports into the year file; returns the exports as they were read, in the order of
+// deletion.
+std::vector<FileRead> Convert(Platform& platform, const std::string& yearText) {
+  // What the readers are given: the decimal separator of the user's settings, read once, the
   // notice of a dropped satellite line, shown at once with its line, before the reader reads the
-  // next line.
+  // next line, and the list of the exports read.
+  std::vector<FileRead> read;
   const ReadContext context{platform, yearText, platform.DecimalSeparator(),
                             [&platform, &yearText](const std::string& text, const Place& place) {
                               const std::string where = ShownPlace(platform, place, yearText);
                               platform.ShowMessage(where.empty() ? text : text + "\n" + where,
                                                    texts::kTitleError, BoxKind::Error);
-                            }};
+                            },
+                            &read};
   // The tables are large: they live in memory of their own from the platform (all zero, its
   // pages in place) for the length of the conversion. Their rows are not cleared beyond that
   // (only the counts are set): a row is filled when it is appended.
@@ -133,7 +149,9 @@ void Convert(Platform& platform, const std::string& yearText) {
   ReadSatEvents(context, *tables);
   PairSatEvents(*tables);
   ComputeMoonDistances(*tables);
-  WriteYearFile(platform, yearText, *tables, location, InputFileNames(yearText));
+  std::vector<FileRead> exports = InNameOrder(read, yearText);
+  WriteYearFile(platform, yearText, *tables, location, exports);
+  return exports;
 }
 
 // Releases the signals held back, at the end of its scope.
@@ -192,9 +210,10 @@ int RunConversion(Platform& platform) {
       // Signals are held back from the rename of the year file (in Convert) until the last
       // deletion, also when a failure ends the run: a run that replaced the year file finishes.
       const SignalsReleased released(platform);
-      Convert(platform, yearText);
-      // All thirteen or none: an export that cannot be deleted leaves every one in place.
-      if (arguments.size() != kArgumentsThatKeep) platform.RemoveAll(InputFileNames(yearText));
+      const std::vector<FileRead> exports = Convert(platform, yearText);
+      // All thirteen or none, and only the files read: an export that changed or cannot be
+      // deleted leaves every one in place.
+      if (arguments.size() != kArgumentsThatKeep) platform.RemoveAll(exports);
     }
     platform.ShowMessage(texts::kDone, texts::kTitleInfo, BoxKind::Information);
     return kExitDone;
@@ -205,6 +224,11 @@ int RunConversion(Platform& platform) {
                    platform.DisplayText(text.substr(stop.argumentFrom)));
     }
     platform.ShowMessage(text, texts::kTitleError, BoxKind::Error);
+    return kExitStopped;
+  } catch (const FileChanged& changed) {
+    platform.ShowMessage(
+        texts::kExportChanged + platform.DisplayText(changed.file) + texts::kExportChangedEnd,
+        texts::kTitleError, BoxKind::Error);
     return kExitStopped;
   } catch (const FileFailure& failure) {
     Place place;

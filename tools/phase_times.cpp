@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "derive/moon_separation.h"
 #include "derive/sat_pairing.h"
@@ -19,7 +20,6 @@
 #include "readers/location_sun_reader.h"
 #include "readers/read_context.h"
 #include "readers/sat_reader.h"
-#include "vocabulary/exports.h"
 #include "vocabulary/year_tables.h"
 
 namespace {
@@ -44,11 +44,14 @@ int main(int argc, char** argv) {
   using namespace jahrtab;
   Platform& platform = SystemPlatform(argc, argv);
   const std::string yearText = argv[1];
-  // A dropped satellite line is shown as the run driver shows it, at once.
+  // A dropped satellite line is shown as the run driver shows it, at once; the exports read are
+  // compared before the rename, as in a run.
+  std::vector<FileRead> exports;
   const ReadContext context{platform, yearText, platform.DecimalSeparator(),
                             [](const std::string& text, const jahrtab::Place&) {
                               std::fprintf(stderr, "%s\n", text.c_str());
-                            }};
+                            },
+                            &exports};
 
   const Clock::time_point start = Clock::now();
   // In the platform's table memory, as the run driver holds them.
@@ -64,7 +67,7 @@ int main(int argc, char** argv) {
   const Clock::time_point paired = Clock::now();
   ComputeMoonDistances(*tables);
   const Clock::time_point moon = Clock::now();
-  WriteYearFile(platform, yearText, *tables, location, InputFileNames(yearText));
+  WriteYearFile(platform, yearText, *tables, location, exports);
   const Clock::time_point written = Clock::now();
   platform.ReleaseTableMemory(tables, sizeof(YearTables));
 

@@ -138,16 +138,18 @@ TEST(Faults, AFullDiskLeavesTheExportsAndNoYearFile) {
 
 TEST(Faults, AFolderWhereNoFileCanBeCreatedStopsTheRunAndDeletesNothing) {
   enum class Way { ReadOnlyMount, ImmutableFolder };
+  // The old year file fails its check, or the folder's attributes the check of the year file,
+  // else the temporary file its creation.
   const struct {
     Way way;
     bool oldYearFile;
     const char* what;
-    const char* place;  // the old year file fails its check, else the temporary file its creation
+    const char* place;
   } cases[] = {
       {Way::ReadOnlyMount, false, "read-only bind mount", kTemporaryPlace},
       {Way::ReadOnlyMount, true, "read-only bind mount, an old year file", R"(Datei _2026\.TXT)"},
-      {Way::ImmutableFolder, false, "immutable folder", kTemporaryPlace},
-      {Way::ImmutableFolder, true, "immutable folder, an old year file", kTemporaryPlace},
+      {Way::ImmutableFolder, false, "immutable folder", R"(Datei _2026\.TXT)"},
+      {Way::ImmutableFolder, true, "immutable folder, an old year file", R"(Datei _2026\.TXT)"},
   };
   for (const auto& c : cases) {
     ScratchFolder folder;

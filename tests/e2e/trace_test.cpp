@@ -146,8 +146,9 @@ TEST(Trace, ARunSyncsTheYearFileBeforeItsRenameAndTheRenameBeforeAnyDeletion) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
     // The calls in order, each reduced to a word: "create" (the temporary file, with its flags
-    // checked), "write", "sync", "close" (of the temporary file), "rename", "open folder",
-    // "sync folder", "unlink <name>".
+    // checked), "write", "sync", "close" (of the temporary file), "rename", "open folder" (for
+    // its sync, and for the check of its attributes before the temporary file is made and before
+    // the deletions), "sync folder", "unlink <name>".
     const std::regex create(
         R"re(openat\(AT_FDCWD, "(_2026\.TXT\.[0-9]+-[0-9a-f]{12}\.tmp)", ([A-Z_|]+), 0666\) = ([0-9]+))re");
     const std::regex folderOpen(
@@ -189,9 +190,10 @@ TEST(Trace, ARunSyncsTheYearFileBeforeItsRenameAndTheRenameBeforeAnyDeletion) {
     }
     // Repeated writes of the year file count as one step.
     steps.erase(std::unique(steps.begin(), steps.end()), steps.end());
-    std::vector<std::string> expected = {"create", "write",       "sync",       "close",
-                                         "rename", "open folder", "sync folder"};
+    std::vector<std::string> expected = {"open folder", "create", "write",       "sync",
+                                         "close",       "rename", "open folder", "sync folder"};
     if (!keep) {
+      expected.push_back("open folder");
       for (const std::string& name : InputFileNames("2026")) expected.push_back("unlink " + name);
     }
     EXPECT_EQ(steps, expected) << (keep ? "keep" : "delete") << "\n" << logs.Read("trace");
