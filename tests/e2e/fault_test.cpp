@@ -33,11 +33,21 @@ const char kOldYearFile[] = "V2\r\nthe year file of an earlier run\r\n";
 // A mount that lasts as long as the guard. `Failure()` tells why it could not be made.
 class MountGuard {
  public:
-  // A tmpfs of `size` bytes on the folder `at`.
-  static std::unique_ptr<MountGuard> Tmpfs(const std::string& at, const std::string& size) {
+  // A tmpfs of `size` bytes on the folder `at`, with further `options` ("nr_inodes=8").
+  static std::unique_ptr<MountGuard> Tmpfs(const std::string& at, const std::string& size,
+                                           const std::string& options = "") {
     auto guard = std::unique_ptr<MountGuard>(new MountGuard(at));
-    const std::string options = "size=" + size;
-    guard->Mount("tmpfs", "tmpfs", 0, options.c_str());
+    const std::string all = "size=" + size + (options.empty() ? "" : "," + options);
+    guard->Mount("tmpfs", "tmpfs", 0, all.c_str());
+    return guard;
+  }
+  // An overlay of the folder `upper` (with `work` beside it on the same file system) over
+  // `lower`, on the folder `at`.
+  static std::unique_ptr<MountGuard> Overlay(const std::string& at, const std::string& lower,
+                                             const std::string& upper, const std::string& work) {
+    auto guard = std::unique_ptr<MountGuard>(new MountGuard(at));
+    const std::string options = "lowerdir=" + lower + ",upperdir=" + upper + ",workdir=" + work;
+    guard->Mount("overlay", "overlay", 0, options.c_str());
     return guard;
   }
   // `path` (a folder or a file) bound onto itself, read-only when asked.
@@ -216,6 +226,57 @@ TEST(Faults, AnAppendOnlyExportLeavesAllThirteen) {
   remaining.insert(remaining.begin(), kYearFile);
   EXPECT_EQ(folder.List(), remaining) << "no export deleted";
   EXPECT_EQ(folder.Read(kYearFile), BundledYearFile()) << "the year file is complete";
+}
+
+// An overlay file system (containers, live systems) whose upper layer is nearly full: every
+// deletion of a file of the lower layer needs a new entry in the upper one. With an upper tmpfs
+// of 8 to 14 inodes the year file can be written, but not thirteen such entries made: for every
+// size the exports are all deleted or none (then with "I/O-Fehler 112." and the year file
+// complete), never some.
+TEST(Faults, AnOverlayWithANearlyFullUpperLayerDeletesAllExportsOrNone) {
+  for (int inodes = 8; inodes <= 14; ++inodes) {
+    const std::string what = std::to_string(inodes) + " inodes";
+    ScratchFolder work;
+    ASSERT_EQ(::mkdir((work / "lower").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((work / "upper-disk").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((work / "merged").c_str(), 0755), 0);
+    ASSERT_EQ(Shell("cp '" JAHRTAB_SAMPLE_DIR "'/*.TXT '" + (work / "lower") + "'/"), 0);
+    const auto upperDisk =
+        MountGuard::Tmpfs(work / "upper-disk", "4m", "nr_inodes=" + std::to_string(inodes));
+    if (!upperDisk->Failure().empty()) GTEST_SKIP() << upperDisk->Failure();
+    ASSERT_EQ(::mkdir((work / "upper-disk/upper").c_str(), 0755), 0) << what;
+    ASSERT_EQ(::mkdir((work / "upper-disk/work").c_str(), 0755), 0) << what;
+    const auto overlay = MountGuard::Overlay(work / "merged", work / "lower",
+                                             work / "upper-disk/upper", work / "upper-disk/work");
+    if (!overlay->Failure().empty()) GTEST_SKIP() << overlay->Failure() << " (overlay)";
+
+    const RunResult run = RunProgram(work / "merged", {"2026"});
+    std::vector<std::string> left = ListFolder(work / "merged");
+    left.erase(std::remove(left.begin(), left.end(), kYearFile), left.end());
+    EXPECT_TRUE(left.empty() || left == SortedExportNames("2026"))
+        << what << ": " << ::testing::PrintToString(left);
+    if (left.empty()) {
+      EXPECT_EQ(run.exitCode, 0) << what << ": " << run.err;
+    } else {
+      ExpectFileFailureBox(run, "I/O-Fehler 112.", R"(Datei _OR2026\.TXT)", what);
+    }
+    EXPECT_EQ(ReadFile(work / ("merged/" + std::string(kYearFile))), BundledYearFile()) << what;
+  }
+}
+
+// A folder with the append-only attribute lets a file be created and written, but not renamed
+// or removed: it is found before the temporary file is made, and nothing is left behind.
+TEST(Faults, AnAppendOnlyFolderIsFoundBeforeAnythingIsWritten) {
+  ScratchFolder folder;
+  folder.CopyFrom(JAHRTAB_SAMPLE_DIR);
+  folder.Write(kYearFile, kOldYearFile);
+  const auto before = folder.Snapshot();
+  const AttributeGuard appendOnly(folder.Path(), 'a');
+  if (!appendOnly.IsSet()) GTEST_SKIP() << "chattr +a is not available here (needs root)";
+  const RunResult run = RunProgram(folder.Path(), {"2026"});
+  ExpectFileFailureBox(run, "Dateizugriff verweigert.", R"(Datei _2026\.TXT)",
+                       "append-only folder");
+  EXPECT_TRUE(folder.Snapshot() == before) << "no .tmp, the old year file and the exports kept";
 }
 
 // Runs the program in `folder` as the user and group `id` (no supplementary groups).
