@@ -4,12 +4,16 @@
 // (byte / 13: bit 0 an old year file is present, bit 1 the exports are kept, bit 2 the disk
 // fills after (bits 3 and 4) * 2000 bytes of the year file); the remaining bytes are the export.
 // The other twelve exports are the first lines of the bundled year, which convert on their own.
+// Where the export has an odd number of bytes, all thirteen were written just before the run, so
+// that their content is compared too.
 //
 // After the run the outcome must agree with the exit code:
 //   0  the year file starts with "V2" and holds every section, no temporary file, the exports
 //      deleted (one argument) or untouched (two arguments), the end message as the last box; the
-//      year file was synced before its rename, the rename synced before the first deletion, and
-//      every deletion checked before the first one;
+//      year file was synced before its rename, every export compared with the file read after
+//      that sync and before the rename, the rename synced before the first deletion, every export
+//      compared again after that and before the check, and every deletion checked before the
+//      first one;
 //   1  the runtime error box, 2 a "FEHLER" box, as the last box; in both every export and an old
 //      year file byte-identical, no new file. A runtime error box of a cell that is no number or
 //      of a failed file operation names on its third line one of the thirteen exports, the year
@@ -168,6 +172,15 @@ std::size_t FindLast(const std::vector<std::string>& steps, const std::string& p
   }
   return steps.size();
 }
+// The number of steps from `from` to before `to` that start with `prefix`.
+std::size_t CountBetween(const std::vector<std::string>& steps, const std::string& prefix,
+                         std::size_t from, std::size_t to) {
+  std::size_t count = 0;
+  for (std::size_t k = from; k < to && k < steps.size(); ++k) {
+    if (steps[k].compare(0, prefix.size(), prefix) == 0) ++count;
+  }
+  return count;
+}
 
 bool Contains(const std::string& text, const char* piece) {
   return text.find(piece) != std::string::npos;
@@ -201,6 +214,9 @@ Outcome CheckedRun(int exportIndex, int options, const std::string& exportBytes)
   platform.files[Name(kCodes[exportIndex])] = exportBytes;
   if (oldYearFile) platform.files["_2026.TXT"] = kOldYearFile;
   if (diskFills) platform.writeLimit = static_cast<std::size_t>(options >> 3) * 2000;
+  if (exportBytes.size() % 2 == 1) {
+    for (const auto& file : platform.files) platform.modified[file.first] = platform.now;
+  }
   const std::map<std::string, std::string> before = platform.files;
 
   const int exit = jahrtab::RunConversion(platform);
@@ -237,7 +253,11 @@ Outcome CheckedRun(int exportIndex, int options, const std::string& exportBytes)
                       folderSync = Find(steps, "sync folder"), check = Find(steps, "check "),
                       remove = Find(steps, "remove "), lastCheck = FindLast(steps, "check ");
     CHECK(sync < rename && rename < folderSync && folderSync < steps.size());
-    if (!keep) CHECK(folderSync < check && lastCheck < remove && remove < steps.size());
+    CHECK(CountBetween(steps, "compare ", sync, rename) == kExportCount);
+    if (!keep) {
+      CHECK(folderSync < check && lastCheck < remove && remove < steps.size());
+      CHECK(CountBetween(steps, "compare ", folderSync, check) == kExportCount);
+    }
     if (keep) CHECK(check == steps.size() && remove == steps.size());
   } else if (exit == 1 || exit == 2) {
     if (exit == 1) {
