@@ -334,17 +334,32 @@ TEST(Faults, ExportsOfAnotherUserInAStickyFolderAreAllKept) {
 
 // A loop-mounted ext4 file system whose image is copied while it is mounted: the copy is what a
 // power cut at that moment leaves on the disk.
+// The kinds of file system made in an image: the tools they need, the command that makes one, the
+// type and the options of the mount.
+struct LoopKind {
+  const char* tools;
+  const char* missing;  // what to install when a tool is missing
+  const char* make;
+  const char* type;
+  const char* options;
+};
+// noauto_da_alloc: no flush on the replacing rename (the file system's own safety net off).
+constexpr LoopKind kExt4 = {"mkfs.ext4 debugfs losetup", "e2fsprogs, mount", "mkfs.ext4 -q -F",
+                            "ext4", "noauto_da_alloc"};
+// quiet: the permission changes of a copy succeed without effect, as FAT has no such bits.
+constexpr LoopKind kVfat = {"mkfs.vfat losetup", "dosfstools, mount", "mkfs.vfat", "vfat", "quiet"};
+
 class LoopFileSystem {
  public:
-  explicit LoopFileSystem(const ScratchFolder& work) : work_(work) {
-    if (Shell("command -v mkfs.ext4 >/dev/null && command -v debugfs >/dev/null && "
-              "command -v losetup >/dev/null") != 0) {
-      failure_ = "mkfs.ext4, debugfs or losetup missing (e2fsprogs, mount)";
+  explicit LoopFileSystem(const ScratchFolder& work, const LoopKind& kind = kExt4) : work_(work) {
+    if (Shell(std::string("for t in ") + kind.tools +
+              "; do command -v $t >/dev/null || exit 1; done") != 0) {
+      failure_ = std::string(kind.tools) + ": one is missing (" + kind.missing + ")";
       return;
     }
-    if (Shell("truncate -s 64M '" + (work / "image") + "' && mkfs.ext4 -q -F '" + (work / "image") +
-              "' 2>/dev/null") != 0) {
-      failure_ = "cannot make an ext4 image";
+    if (Shell("truncate -s 64M '" + (work / "image") + "' && " + kind.make + " '" +
+              (work / "image") + "' >/dev/null 2>&1") != 0) {
+      failure_ = std::string("cannot make an image with ") + kind.make;
       return;
     }
     FILE* pipe = ::popen(("losetup -f --show '" + (work / "image") + "' 2>/dev/null").c_str(), "r");
@@ -357,9 +372,9 @@ class LoopFileSystem {
       return;
     }
     ::mkdir((work / "mnt").c_str(), 0755);
-    // noauto_da_alloc: no flush on the replacing rename (the file system's own safety net off).
-    if (::mount(device_.c_str(), (work / "mnt").c_str(), "ext4", 0, "noauto_da_alloc") != 0) {
-      failure_ = std::string("cannot mount the image: ") + std::strerror(errno);
+    if (::mount(device_.c_str(), (work / "mnt").c_str(), kind.type, 0, kind.options) != 0) {
+      failure_ = std::string("cannot mount the image as ") + kind.type + ": " +
+                 std::strerror(errno) + " (the kernel may have no " + kind.type + ")";
       return;
     }
     mounted_ = true;
@@ -446,6 +461,43 @@ TEST(Faults, APowerCutAfterARunKeepsACompleteYearFile) {
       }
     }
   }
+}
+
+// FAT keeps file times in 2-second steps, so an export rewritten in place with the same size
+// within such a step may keep its identity; then its content, read again, tells. The exports are
+// copied onto a vfat loop mount just before the run, and one is rewritten in place while the run
+// is held up (strace) in the sync of the folder after the rename: no export deleted, the FEHLER
+// box, the new year file in place.
+TEST(Faults, AnExportRewrittenInPlaceOnFatIsDeletedByNoRun) {
+  if (Shell("strace -o /dev/null true 2>/dev/null") != 0) {
+    GTEST_SKIP() << "strace is not installed or may not trace here (ptrace)";
+  }
+  ScratchFolder work;
+  const LoopFileSystem disk(work, kVfat);
+  if (!disk.Failure().empty()) GTEST_SKIP() << disk.Failure();
+  ASSERT_EQ(Shell("cp '" JAHRTAB_SAMPLE_DIR "'/*.TXT '" + disk.Folder() + "'/"), 0);
+  RunOptions held;
+  held.wrapper = {"strace",      "-f",        "-qq",
+                  "-o",          "/dev/null", "-e",
+                  "trace=fsync", "-e",        "inject=fsync:delay_enter=1000000:when=2"};
+  held.env = {"ASAN_OPTIONS=detect_leaks=0"};  // no leak check under ptrace
+  ProgramRun run(disk.Folder(), {"2026"}, held);
+  const std::string yearFile = disk.Folder() + "/" + kYearFile;
+  struct stat status;
+  for (int k = 0; k < 2000 && ::stat(yearFile.c_str(), &status) != 0; ++k) ::usleep(10000);
+  ASSERT_EQ(::stat(yearFile.c_str(), &status), 0) << "no rename";
+  ASSERT_EQ(Shell("printf X | dd of='" + disk.Folder() +
+                  "/_JM2026.TXT' bs=1 seek=100 conv=notrunc status=none"),
+            0);
+  const RunResult result = run.Wait();
+  EXPECT_EQ(result.exitCode, 2) << result.err;
+  EXPECT_EQ(result.err,
+            "FEHLER: Export _JM2026.TXT hat sich beim Umwandeln geändert. Evtl. Warteschleife "
+            "verlängern, siehe abruf.txt\n");
+  std::vector<std::string> left = SortedExportNames("2026");
+  left.insert(left.begin(), kYearFile);
+  EXPECT_EQ(ListFolder(disk.Folder()), left) << "every export kept";
+  EXPECT_EQ(ReadFile(yearFile), BundledYearFile());
 }
 
 }  // namespace

@@ -357,8 +357,9 @@ const char kChanged[] =
 
 // The capture step changes an export after the run read it, while the run is held up in the
 // sync of its year file (before the rename) or of the folder (after it): the export appended to,
-// replaced by a file of the same size, or turned into a folder. The run stops with the FEHLER box
-// and deletes no export; before the rename the old year file stays, after it the new one.
+// replaced by a file of the same size, turned into a folder, or rewritten in place. The run stops
+// with the FEHLER box and deletes no export; before the rename the old year file stays, after it
+// the new one.
 TEST(Trace, AnExportChangedAfterItsReadIsDeletedByNoRun) {
   REQUIRE_STRACE();
   const struct {
@@ -370,6 +371,8 @@ TEST(Trace, AnExportChangedAfterItsReadIsDeletedByNoRun) {
        "sed 's/I, /J, /' _JM2026.TXT > new && cmp -s new _JM2026.TXT; [ $? = 1 ] && "
        "[ $(stat -c %s new) = $(stat -c %s _JM2026.TXT) ] && mv new _JM2026.TXT"},
       {"turned into a folder", "rm _JM2026.TXT && mkdir _JM2026.TXT"},
+      {"rewritten in place with the same size",
+       "printf X | dd of=_JM2026.TXT bs=1 seek=100 conv=notrunc status=none"},
   };
   for (const auto& change : changes) {
     for (const bool afterRename : {false, true}) {
@@ -381,7 +384,7 @@ TEST(Trace, AnExportChangedAfterItsReadIsDeletedByNoRun) {
       // The first sync is the year file's, the second the folder's after the rename.
       const RunOptions held = Traced(
           {"-e", "trace=fsync", "-e",
-           std::string("inject=fsync:delay_enter=1500000:when=") + (afterRename ? "2" : "1")});
+           std::string("inject=fsync:delay_enter=1000000:when=") + (afterRename ? "2" : "1")});
       ProgramRun run(folder.Path(), {"2026"}, held);
       if (afterRename) {
         ASSERT_TRUE(WaitUntil([&] { return folder.Read(kYearFile) != kOldYearFile; })) << what;
