@@ -275,11 +275,13 @@ struct Deletion {
   // Opens `file` for its deletion; false after a failure. A file that is gone already counts as
   // removed.
   bool Open(const FileRead& file) {
-    // FILE_FLAG_BACKUP_SEMANTICS opens a folder too, which then counts as changed.
-    const HANDLE handle =
-        CreateFileW(Wide(file.name).c_str(), DELETE | FILE_READ_ATTRIBUTES,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                    FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    // Not sharing writing: from this open until the file goes, no other program can write into
+    // it, and one that has it open for writing makes the open fail (sharing violation): what is
+    // compared is what is deleted. FILE_FLAG_BACKUP_SEMANTICS opens a folder too, which then
+    // counts as changed.
+    const HANDLE handle = CreateFileW(
+        Wide(file.name).c_str(), DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
       handles.push_back(handle);
       files.push_back(&file);
