@@ -581,6 +581,18 @@ def run_case(case, options, log):
     return failures
 
 
+def fresh_exports(options, case_name):
+    """A new folder of the case with the thirteen exports (the sample's); returns the case's
+    folder and that one."""
+    root = os.path.join(options.work_dir, case_name)
+    folder = os.path.join(root, "windows")
+    shutil.rmtree(root, ignore_errors=True)
+    os.makedirs(folder)
+    for code in CODES:
+        shutil.copyfile(os.path.join(options.sample_dir, name(code)), os.path.join(folder, name(code)))
+    return root, folder
+
+
 def flush_before_rename(options, log):
     """The Windows program under strace (Wine's calls of the program and of its wineserver): the
     year file is synced (FlushFileBuffers becomes fsync) before it is renamed over the year file,
@@ -588,12 +600,7 @@ def flush_before_rename(options, log):
     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH (9). Returns the list of failures."""
     if shutil.which("strace") is None:
         return ["strace is not installed (tools/setup-debian.sh installs it)"]
-    root = os.path.join(options.work_dir, "flush_before_rename")
-    folder = os.path.join(root, "windows")
-    shutil.rmtree(root, ignore_errors=True)
-    os.makedirs(folder)
-    for code in CODES:
-        shutil.copyfile(os.path.join(options.sample_dir, name(code)), os.path.join(folder, name(code)))
+    root, folder = fresh_exports(options, "flush_before_rename")
     # A wineserver started under strace, so that its renames and deletions are traced too.
     subprocess.run(["wineserver", "-k"], env=wine_environment(options.wineprefix, "C"),
                    check=False)
@@ -651,12 +658,7 @@ def export_appended_after_read(options, log):
     list of failures."""
     if shutil.which("strace") is None:
         return ["strace is not installed (tools/setup-debian.sh installs it)"]
-    root = os.path.join(options.work_dir, "export_appended_after_read")
-    folder = os.path.join(root, "windows")
-    shutil.rmtree(root, ignore_errors=True)
-    os.makedirs(folder)
-    for code in CODES:
-        shutil.copyfile(os.path.join(options.sample_dir, name(code)), os.path.join(folder, name(code)))
+    root, folder = fresh_exports(options, "export_appended_after_read")
     satellites = os.path.join(folder, name("_JM"))
     with open(satellites, "rb") as f:
         before = f.read()
