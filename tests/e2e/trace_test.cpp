@@ -357,22 +357,25 @@ const char kChanged[] =
 
 // The capture step changes an export after the run read it, while the run is held up in the
 // sync of its year file (before the rename) or of the folder (after it): the export appended to,
-// replaced by a file of the same size, turned into a folder, or rewritten in place. The run stops
-// with the FEHLER box and deletes no export; before the rename the old year file stays, after it
-// the new one.
+// replaced by a file of the same size, turned into a folder or into a link to a copy of itself,
+// or rewritten in place. The run stops with the FEHLER box and deletes no export; before the
+// rename the old year file stays, after it the new one.
 TEST(Trace, AnExportChangedAfterItsReadIsDeletedByNoRun) {
   REQUIRE_STRACE();
   const struct {
     const char* what;
     const char* command;  // run in the folder
+    const char* made;     // a file the command makes beside the exports, or nullptr
   } changes[] = {
-      {"appended to", "printf '06.01.2026\\t23:40\\tI, SA\\r\\n' >> _JM2026.TXT"},
+      {"appended to", "printf '06.01.2026\\t23:40\\tI, SA\\r\\n' >> _JM2026.TXT", nullptr},
       {"replaced by a file of the same size",
        "sed 's/I, /J, /' _JM2026.TXT > new && cmp -s new _JM2026.TXT; [ $? = 1 ] && "
-       "[ $(stat -c %s new) = $(stat -c %s _JM2026.TXT) ] && mv new _JM2026.TXT"},
-      {"turned into a folder", "rm _JM2026.TXT && mkdir _JM2026.TXT"},
+       "[ $(stat -c %s new) = $(stat -c %s _JM2026.TXT) ] && mv new _JM2026.TXT",
+       nullptr},
+      {"turned into a folder", "rm _JM2026.TXT && mkdir _JM2026.TXT", nullptr},
+      {"turned into a link to a copy", "cp _JM2026.TXT copy && ln -sf copy _JM2026.TXT", "copy"},
       {"rewritten in place with the same size",
-       "printf X | dd of=_JM2026.TXT bs=1 seek=100 conv=notrunc status=none"},
+       "printf X | dd of=_JM2026.TXT bs=1 seek=100 conv=notrunc status=none", nullptr},
   };
   for (const auto& change : changes) {
     for (const bool afterRename : {false, true}) {
@@ -398,6 +401,7 @@ TEST(Trace, AnExportChangedAfterItsReadIsDeletedByNoRun) {
       EXPECT_EQ(result.out, "") << what;
       std::vector<std::string> left = SortedExportNames("2026");
       left.insert(left.begin(), kYearFile);
+      if (change.made != nullptr) left.emplace_back(change.made);
       EXPECT_EQ(folder.List(), left) << what << ": every export kept, no .tmp";
       EXPECT_EQ(folder.Read(kYearFile), afterRename ? BundledYearFile() : kOldYearFile) << what;
     }
