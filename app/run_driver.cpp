@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "app/version.h"
 #include "derive/moon_separation.h"
@@ -111,22 +112,35 @@ class TablesHeld {
   YearTables* tables_;
 };
 
+// The exports as they were read, in the order of their names in `yearText` (InputFileNames).
+std::vector<FileRead> InNameOrder(const std::vector<FileRead>& read, const std::string& yearText) {
+  std::vector<FileRead> ordered;
+  for (const std::string& name : InputFileNames(yearText)) {
+    for (const FileRead& file : read) {
+      if (file.name == name) ordered.push_back(file);
+    }
+  }
+  return ordered;
+}
+
 }  // namespace
 
-void ConvertYear(Platform& platform, const std::string& yearText,
-                 const std::function<void(Phase)>& phaseDone) {
+std::vector<FileRead> ConvertYear(Platform& platform, const std::string& yearText,
+                                  const std::function<void(Phase)>& phaseDone) {
   const auto done = [&phaseDone](Phase phase) {
     if (phaseDone) phaseDone(phase);
   };
-  // What the readers are given: the decimal separator of the user's settings, read once, and the
+  // What the readers are given: the decimal separator of the user's settings, read once, the
   // notice of a dropped satellite line, shown at once with its line, before the reader reads the
-  // next line.
+  // next line, and the list of the exports read.
+  std::vector<FileRead> read;
   const ReadContext context{platform, yearText, platform.DecimalSeparator(),
                             [&platform, &yearText](const std::string& text, const Place& place) {
                               const std::string where = ShownPlace(platform, place, yearText);
                               platform.ShowMessage(where.empty() ? text : text + "\n" + where,
                                                    texts::kTitleError, BoxKind::Error);
-                            }};
+                            },
+                            &read};
   // The tables are large: they live in memory of their own from the platform (all zero, its
   // pages in place) for the length of the conversion. Their rows are not cleared beyond that
   // (only the counts are set): a row is filled when it is appended.
@@ -142,8 +156,10 @@ void ConvertYear(Platform& platform, const std::string& yearText,
   done(Phase::Pair);
   ComputeMoonDistances(*tables);
   done(Phase::MoonDistances);
-  WriteYearFile(platform, yearText, *tables, location, InputFileNames(yearText));
+  std::vector<FileRead> exports = InNameOrder(read, yearText);
+  WriteYearFile(platform, yearText, *tables, location, exports);
   done(Phase::Write);
+  return exports;
 }
 
 namespace {
@@ -204,9 +220,10 @@ int RunConversion(Platform& platform) {
       // Signals are held back from the rename of the year file (in ConvertYear) until the last
       // deletion, also when a failure ends the run: a run that replaced the year file finishes.
       const SignalsReleased released(platform);
-      ConvertYear(platform, yearText);
-      // All thirteen or none: an export that cannot be deleted leaves every one in place.
-      if (arguments.size() != kArgumentsThatKeep) platform.RemoveAll(InputFileNames(yearText));
+      const std::vector<FileRead> exports = ConvertYear(platform, yearText);
+      // All thirteen or none, and only the files read: an export that changed or cannot be
+      // deleted leaves every one in place.
+      if (arguments.size() != kArgumentsThatKeep) platform.RemoveAll(exports);
     }
     platform.ShowMessage(texts::kDone, texts::kTitleInfo, BoxKind::Information);
     return kExitDone;
@@ -217,6 +234,11 @@ int RunConversion(Platform& platform) {
                    platform.DisplayText(text.substr(stop.argumentFrom)));
     }
     platform.ShowMessage(text, texts::kTitleError, BoxKind::Error);
+    return kExitStopped;
+  } catch (const FileChanged& changed) {
+    platform.ShowMessage(
+        texts::kExportChanged + platform.DisplayText(changed.file) + texts::kExportChangedEnd,
+        texts::kTitleError, BoxKind::Error);
     return kExitStopped;
   } catch (const FileFailure& failure) {
     Place place;

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -25,8 +26,9 @@ enum class Phase { Read, Pair, MoonDistances, Write };
 // derives the moon distances and writes the year file; the exports stay. A dropped satellite line
 // is shown at once in a "FEHLER" box. Calls `phaseDone` (when there is one) at the end of each
 // phase: the phase tool (tools/phase_times.cpp) clocks them so. Throws the failures that
-// RunConversion shows.
-void ConvertYear(Platform& platform, const std::string& yearText,
-                 const std::function<void(Phase)>& phaseDone = {});
+// RunConversion shows. Returns the exports as they were read (their identities), in the order of
+// their deletion.
+std::vector<FileRead> ConvertYear(Platform& platform, const std::string& yearText,
+                                  const std::function<void(Phase)>& phaseDone = {});
 
 }  // namespace jahrtab

@@ -230,10 +230,25 @@ std::unique_ptr<OutputFile> CreateTemporary(Platform& platform, std::string_view
   RaiseFileFailure(kFileExists);
 }
 
+// Stops the run unless every file of `sources` stands unchanged under its name.
+void CheckSources(Platform& platform, const std::vector<FileRead>& sources) {
+  for (const FileRead& source : sources) {
+    FileState state;
+    try {
+      state = platform.Compare(source);
+    } catch (FileFailure& failure) {
+      if (failure.file.empty()) failure.file = source.name;
+      throw;
+    }
+    if (state == FileState::Gone) throw Stop{texts::kFilesMissing};
+    if (state == FileState::Changed) throw FileChanged{source.name};
+  }
+}
+
 }  // namespace
 
 void WriteYearFile(Platform& platform, std::string_view yearText, YearTables& tables,
-                   const Location& location, const std::vector<std::string>& sources) {
+                   const Location& location, const std::vector<FileRead>& sources) {
   const std::string finalName = YearFileName(yearText);
   // The file a failed file operation concerns: the year file for the check of an old one, the
   // rename and its sync; the temporary file while it is created and written.
@@ -248,13 +263,12 @@ void WriteYearFile(Platform& platform, std::string_view yearText, YearTables& ta
       YearFileOut out(*file);
       WriteSections(out, tables, location);
       out.Flush();
+      file->TakePermissionsOf(finalName);
       // On the disk before it replaces anything, and so before any export is deleted.
       file->Sync();
       file->Close();
       file.reset();
-      for (const std::string& source : sources) {
-        if (!platform.FileExists(source)) throw Stop{texts::kFilesMissing};
-      }
+      CheckSources(platform, sources);
       platform.HoldSignals();
       concerned = &finalName;
       platform.RenameOver(temporaryName, finalName);

@@ -69,14 +69,15 @@ class YearFileOut {
 };
 
 // Writes the whole year file. It is written under a temporary name of this run's own beside it
-// (TemporaryYearFileName), forced onto the disk and closed; then, when every file of `sources`
-// (the exports it was made from) is still there, signals are held back (Platform::HoldSignals;
-// the caller releases them) and it is renamed to YearFileName and the rename made durable. When a
-// source is gone (another run of the year finished first) the run stops with the missing-files
-// message. After any failure before the rename the temporary file is removed and a year file
-// from before stays as it was. Empties the satellite tables.
+// (TemporaryYearFileName), given the permission bits of a year file from before, forced onto the
+// disk and closed; then, when every file of `sources` (the exports it was made from, as they were
+// read) is still there unchanged, signals are held back (Platform::HoldSignals; the caller
+// releases them) and it is renamed to YearFileName and the rename made durable. When a source is
+// gone (another run of the year finished first) the run stops with the missing-files message;
+// when one changed, FileChanged names it. After any failure before the rename the temporary file
+// is removed and a year file from before stays as it was. Empties the satellite tables.
 void WriteYearFile(Platform& platform, std::string_view yearText, YearTables& tables,
-                   const Location& location, const std::vector<std::string>& sources = {});
+                   const Location& location, const std::vector<FileRead>& sources = {});
 
 // The location line of the year file: "<place>, Breite <latitude>, Länge <longitude>".
 std::string LocationText(const Location& location);

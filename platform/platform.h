@@ -10,7 +10,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -44,6 +46,91 @@ struct FileFailure {
   throw FileFailure{code, __builtin_return_address(0), file};
 }
 
+// Thrown when a file that was read is found changed before anything that relies on its content is
+// done: another file, other content or no regular file any more under its name.
+struct FileChanged {
+  std::string file;
+};
+
+// What identifies the content of a file, as the system describes the file: the file itself
+// (device and inode; Windows: volume serial number and file index), its size, its modification
+// time in full precision and, on POSIX systems, its change time (0 on Windows). Content written
+// anew has another identity, except where it was rewritten within the resolution of the file
+// times: `recent` says that the file's time was less than 2 seconds before the moment the file
+// was opened for reading (FAT keeps times in 2-second steps), and the content of such a file is
+// compared as well.
+struct FileIdentity {
+  std::uint64_t volume = 0, index = 0, size = 0;
+  std::int64_t modifiedSeconds = 0, changedSeconds = 0;
+  long modifiedNanoseconds = 0, changedNanoseconds = 0;
+  bool recent = false;
+};
+
+// True when `a` and `b` identify the same content (`recent` is no part of it).
+inline bool SameIdentity(const FileIdentity& a, const FileIdentity& b) {
+  return a.volume == b.volume && a.index == b.index && a.size == b.size &&
+         a.modifiedSeconds == b.modifiedSeconds && a.modifiedNanoseconds == b.modifiedNanoseconds &&
+         a.changedSeconds == b.changedSeconds && a.changedNanoseconds == b.changedNanoseconds;
+}
+
+// A 64-bit hash of a stream of bytes and their number, the same however the stream is cut into
+// pieces: the bytes are taken eight at a time, each word mixed into the state by a
+// multiplication. For telling a rewritten file from the one read, not against an adversary.
+class ContentHash {
+ public:
+  void Add(const char* bytes, std::size_t size) {
+    count_ += size;
+    if (pending_ != 0) {  // the word begun before, filled up first
+      const std::size_t room = sizeof word_ - pending_;
+      const std::size_t take = size < room ? size : room;
+      std::memcpy(word_ + pending_, bytes, take);
+      pending_ += take;
+      if (pending_ < sizeof word_) return;
+      TakeWord(word_);
+      pending_ = 0;
+      bytes += take;
+      size -= take;
+    }
+    for (; size >= sizeof word_; bytes += sizeof word_, size -= sizeof word_) TakeWord(bytes);
+    std::memcpy(word_, bytes, size);
+    pending_ = size;
+  }
+  std::uint64_t Bytes() const { return count_; }
+  std::uint64_t Value() const {
+    char last[sizeof word_] = {};
+    std::memcpy(last, word_, pending_);
+    std::uint64_t tail;
+    std::memcpy(&tail, last, sizeof tail);
+    return Mixed(Mixed(state_, tail), count_);
+  }
+
+ private:
+  static std::uint64_t Mixed(std::uint64_t state, std::uint64_t word) {
+    state = (state ^ word) * 0x9E3779B97F4A7C15u;
+    return state ^ (state >> 32);
+  }
+  void TakeWord(const char* bytes) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    state_ = Mixed(state_, word);
+  }
+
+  std::uint64_t state_ = 0x243F6A8885A308D3u, count_ = 0;
+  char word_[8] = {};
+  std::size_t pending_ = 0;
+};
+
+// A file as it was read: its name, its identity when it was opened and, where that identity is
+// recent, the hash of the bytes read from it (from its first byte on, however many were read).
+struct FileRead {
+  std::string name;
+  FileIdentity identity;
+  ContentHash content;
+};
+
+// What stands under the name of a file that was read, compared with the file as it was read.
+enum class FileState { Unchanged, Changed, Gone };
+
 enum class BoxKind {
   Error,         // title "FEHLER" boxes: stop icon
   Information,   // the end message: information icon
@@ -60,6 +147,8 @@ class InputFile {
   virtual ~InputFile() = default;
   virtual std::size_t Read(char* buffer, std::size_t capacity) = 0;
   virtual void Close() = 0;
+  // What identified the file's content when it was opened (Platform::OpenForReading).
+  virtual FileIdentity Identity() const { return {}; }
 };
 
 // A file open for writing, written from front to back. Write writes all `size` bytes or throws
@@ -71,6 +160,9 @@ class OutputFile {
   virtual void Write(const char* data, std::size_t size) = 0;
   virtual void Sync() = 0;
   virtual void Close() = 0;
+  // Gives the file the permission bits of the file `name` when one exists (POSIX: its read,
+  // write and execute bits; on Windows there is nothing to take).
+  virtual void TakePermissionsOf(const std::string& /*name*/) {}
 };
 
 class Platform {
@@ -102,8 +194,14 @@ class Platform {
   // True when `name` names an existing regular file (a folder is no file).
   virtual bool FileExists(const std::string& name) = 0;
   // Opens an existing regular file for reading. Never blocks: anything else under the name (a
-  // FIFO, a device, a folder) fails with code 5.
+  // FIFO, a device, a folder) fails with code 5. The file's Identity is taken from the file
+  // opened.
   virtual std::unique_ptr<InputFile> OpenForReading(const std::string& name) = 0;
+  // Compares what stands under the name of `file` now with the file as it was read: its
+  // identity and, where that is recent, its first file.content.Bytes() bytes, read again, with
+  // the hash taken while reading. Gone: nothing stands under the name; Changed: another file,
+  // other content, or no regular file. Throws FileFailure when it cannot tell.
+  virtual FileState Compare(const FileRead& file) = 0;
   // A text that no other run and no earlier call gives: the process id and a random part
   // ("4711-3f9a0c12d7e4"), for the names of temporary files.
   virtual std::string UniqueTag() = 0;
@@ -114,8 +212,9 @@ class Platform {
   virtual std::unique_ptr<OutputFile> CreateNew(const std::string& name) = 0;
   // Throws FileFailure when an existing file `name` could not be opened for writing (a
   // write-protected year file), and with code 5 when the name is no regular file (a folder, a
-  // FIFO, a device); never blocks; does nothing when nothing exists under the name. Changes
-  // nothing.
+  // FIFO, a device) or when the working folder lets no file be renamed or removed in it (POSIX:
+  // the folder's immutable or append-only attribute); never blocks; does nothing more when
+  // nothing exists under the name. Changes nothing.
   virtual void CheckWritable(const std::string& name) = 0;
   // Removes the file; one that is gone already counts as removed.
   // (Names avoid the Win32 header macros DeleteFile, MoveFile and ReplaceFile.)
@@ -127,13 +226,15 @@ class Platform {
   // Makes the renames in the working folder durable: POSIX syncs the folder itself (Windows
   // renames write through already).
   virtual void SyncFolder() = 0;
-  // Removes all the files or none. First makes sure that each can be removed, then removes them
-  // in the order given; a file that is gone already counts as removed. When one cannot be
-  // removed, throws FileFailure with nothing removed; the failure names the file that could not
-  // be removed (the first one when the folder allows no removal at all). (Windows decides this
-  // atomically; POSIX checks first what would make a removal fail, so a removal can still fail
-  // after the check, which then leaves the files after it.)
-  virtual void RemoveAll(const std::vector<std::string>& names) = 0;
+  // Removes all the files that were read, or none. First compares each with the file as it was
+  // read (as Compare does) and throws FileChanged naming the first one that changed; then makes
+  // sure that each can be removed, then removes them in the order given; a file that is gone
+  // already counts as removed. When one cannot be removed, or the check cannot tell (a failed
+  // open or query of a file), throws FileFailure with nothing removed; the failure names the
+  // file (the first one when the folder allows no removal at all). (Windows decides this
+  // atomically; POSIX checks first what would make a removal fail, the room for it included, so
+  // a removal can still fail after the check, which then leaves the files after it.)
+  virtual void RemoveAll(const std::vector<FileRead>& files) = 0;
 
   // Memory for the tables of one conversion: `size` bytes, all zero, freed with
   // ReleaseTableMemory. Throws std::bad_alloc when there is none. The POSIX implementation maps
@@ -148,6 +249,8 @@ class Platform {
 
   // From HoldSignals to ReleaseSignals, signals that would end the process (POSIX: SIGINT,
   // SIGTERM, SIGHUP) are held back; one that came meanwhile takes effect at ReleaseSignals.
+  // ReleaseSignals restores the signal mask the program was started with: a signal its caller
+  // blocked stays blocked (and pending).
   virtual void HoldSignals() = 0;
   virtual void ReleaseSignals() = 0;
 };

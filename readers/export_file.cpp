@@ -77,16 +77,19 @@ void RaiseTooManyRows(std::string_view fileName) {
   throw Stop{text, sizeof texts::kTooManyRows - 1};
 }
 
-ExportFile::ExportFile(Platform& platform, std::string name)
-    : name_(std::move(name)),
-      file_(NamingFile(name_, [&] { return platform.OpenForReading(name_); })) {}
+ExportFile::ExportFile(Platform& platform, std::string name, std::vector<FileRead>* read)
+    : read_(read) {
+  input_.asRead.name = std::move(name);
+  input_.file = NamingFile(Name(), [&] { return platform.OpenForReading(Name()); });
+  input_.asRead.identity = input_.file->Identity();
+}
 
 ExportFile::ExportFile(const ReadContext& context, std::string_view code)
-    : ExportFile(context.platform, InputFileName(code, context.yearText)) {}
+    : ExportFile(context.platform, InputFileName(code, context.yearText), context.read) {}
 
 void ExportFile::Refill() {
   position_ = 0;
-  filled_ = drained_ ? 0 : decoder_.Fill(*file_, buffer_, sizeof buffer_);
+  filled_ = drained_ ? 0 : decoder_.Fill(input_, buffer_, sizeof buffer_);
   if (filled_ == 0) drained_ = true;
 }
 
@@ -111,7 +114,7 @@ ExportFile::Piece ExportFile::TakeToLineEnd() {
 void ExportFile::Gather(const Piece& piece) {
   line_.append(piece.from, piece.size);
   if (line_.size() > kMaxLineLength) {
-    throw Stop{texts::kLineTooLong + name_, sizeof texts::kLineTooLong - 1};
+    throw Stop{texts::kLineTooLong + Name(), sizeof texts::kLineTooLong - 1};
   }
 }
 
@@ -161,7 +164,8 @@ bool ExportFile::NextDataLine() {
 }
 
 void ExportFile::Close() {
-  file_->Close();
+  input_.Close();
+  if (read_ != nullptr) read_->push_back(input_.asRead);
 }
 
 }  // namespace jahrtab

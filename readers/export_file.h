@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/platform.h"
 #include "readers/cell_parsers.h"
@@ -25,14 +26,16 @@ inline constexpr std::size_t kMaxLineLength = 64 * 1024;
 
 class ExportFile {
  public:
-  // Opens the export `name` for reading; a failed open throws FileFailure.
-  ExportFile(Platform& platform, std::string name);
-  // Opens the export of `code` (InputFileName of the code and the run's year text).
+  // Opens the export `name` for reading; a failed open throws FileFailure. When `read` is given,
+  // Close appends the export as it was read to it.
+  ExportFile(Platform& platform, std::string name, std::vector<FileRead>* read = nullptr);
+  // Opens the export of `code` (InputFileName of the code and the run's year text), recorded in
+  // the context's list.
   ExportFile(const ReadContext& context, std::string_view code);
   ExportFile(const ExportFile&) = delete;
   ExportFile& operator=(const ExportFile&) = delete;
 
-  const std::string& Name() const { return name_; }
+  const std::string& Name() const { return input_.asRead.name; }
   // True once the end of the file, or a character of code 26, has been reached.
   bool AtEnd();
   // Reads the next line (without its line end) into the current input line; at the end of the
@@ -47,8 +50,24 @@ class ExportFile {
   // it reached.
   bool NextDataLine();
   void Close();
+  // The export as read so far: its name, its identity at the open and, where that is recent, the
+  // hash of the bytes read.
+  const FileRead& AsRead() const { return input_.asRead; }
 
  private:
+  // The export's file as the decoder reads it: its bytes handed on as read and, where the
+  // identity of the file is recent, hashed on their way in the buffer they were read into.
+  struct HashingInput final : InputFile {
+    std::unique_ptr<InputFile> file;
+    FileRead asRead;
+    std::size_t Read(char* buffer, std::size_t capacity) override {
+      const std::size_t size = file->Read(buffer, capacity);
+      if (asRead.identity.recent) asRead.content.Add(buffer, size);
+      return size;
+    }
+    void Close() override { file->Close(); }
+  };
+
   // Bytes of the buffer from the read position on: up to the first line end or end-of-file mark
   // (`ended`), or up to the end of what the buffer holds.
   struct Piece {
@@ -70,8 +89,8 @@ class ExportFile {
   // from the next fill of the buffer); an end-of-file mark stays unread.
   void TakeLineEnd();
 
-  std::string name_;
-  std::unique_ptr<InputFile> file_;
+  HashingInput input_;
+  std::vector<FileRead>* read_;
   ExportDecoder decoder_;
   std::string_view current_;  // the current input line, in buffer_ or in line_
   std::string line_;

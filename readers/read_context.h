@@ -1,10 +1,11 @@
 // What every reader of a run is handed, instead of anything held globally: the platform whose
 // files it opens, the year text that names the exports, the decimal separator of the user's
-// regional settings, and where a notice goes.
+// regional settings, where a notice goes, and where each export read is recorded.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "vocabulary/failures.h"
@@ -21,6 +22,9 @@ struct ReadContext {
   std::string yearText;
   char decimalSeparator = '.';
   NoticeSink notice;
+  // Each export read to its close is appended here (its name, its identity, the hash of its bytes
+  // where that is recent), so that the run deletes only those very files; nullptr: not recorded.
+  std::vector<FileRead>* read = nullptr;
 };
 
 }  // namespace jahrtab

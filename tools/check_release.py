@@ -38,6 +38,7 @@ MESSAGES = [
     "Aufruf: JAHRTAB {Jahr}",
     "Ungültige Jahresangabe",
     "Nicht alle Dateien gefunden. Evtl. Warteschleife verlängern, siehe",
+    "hat sich beim Umwandeln geändert. Evtl.",
     "Sonnenephemeriden ohne Dämmerung. Einschalten und nochmal von vorn!",
     "Zu viele Einträge in",
     "Ungültige Jupiter-Mond-Nummer!",

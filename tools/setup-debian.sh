@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(build-essential cmake)
 if [ "${1:-}" != build ]; then
   packages+=(
-    libgtest-dev locales e2fsprogs strace python3 clang-format  # the Linux tests, the format check
+    libgtest-dev locales e2fsprogs dosfstools strace python3 clang-format  # the Linux tests, the format check
     clang-tidy                                             # the checks of .clang-tidy
     g++-mingw-w64-x86-64-posix wine64 wine xvfb xauth xdotool x11-apps imagemagick  # Windows
     clang libclang-rt-14-dev valgrind                      # sanitizers, fuzzing, memcheck

@@ -61,6 +61,11 @@ inline constexpr char kProgramName[] = "jahrtab";
 // "Nicht alle Dateien gefunden. Evtl. Warteschleife verlängern, siehe abruf.txt"
 inline constexpr char kFilesMissing[] =
     "Nicht alle Dateien gefunden. Evtl. Warteschleife verl\xE4ngern, siehe abruf.txt";
+// "Export " + the export's file name + " hat sich beim Umwandeln geändert. Evtl. Warteschleife
+// verlängern, siehe abruf.txt"
+inline constexpr char kExportChanged[] = "Export ";
+inline constexpr char kExportChangedEnd[] =
+    " hat sich beim Umwandeln ge\xE4ndert. Evtl. Warteschleife verl\xE4ngern, siehe abruf.txt";
 // "Sonnenephemeriden ohne Dämmerung. Einschalten und nochmal von vorn!"
 inline constexpr char kNoTwilight[] =
     "Sonnenephemeriden ohne D\xE4mmerung. Einschalten und nochmal von vorn!";

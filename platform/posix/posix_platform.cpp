@@ -8,6 +8,7 @@
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #ifdef __linux__
 #include <linux/fs.h>
@@ -68,6 +69,17 @@ int WindowsCode(int error, Access access) {
 
 [[noreturn]] __attribute__((noinline)) void RaiseErrno(Access access = Access::Other) {
   RaiseFileFailure(WindowsCode(errno, access));
+}
+
+// A system call that reports failure with -1 and errno, made again while a signal interrupts it.
+// (Never a close: after EINTR the descriptor is closed all the same on Linux, and closing it
+// again could close another's.)
+template <typename Call>
+auto Retrying(Call call) {
+  for (;;) {
+    const auto result = call();
+    if (result != -1 || errno != EINTR) return result;
+  }
 }
 
 // The signals that end the process and remove the temporary file first.
@@ -208,8 +220,10 @@ bool NamesTheCLocale(const char* name) {
 class Descriptor {
  public:
   explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(Descriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
+  Descriptor& operator=(Descriptor&&) = delete;
   ~Descriptor() {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -225,33 +239,73 @@ class Descriptor {
   int fd_;
 };
 
-// open(), retried when a signal interrupts it.
 int Open(const char* name, int flags, mode_t mode = 0) {
-  for (;;) {
-    const int fd = ::open(name, flags, mode);
-    if (fd >= 0 || errno != EINTR) return fd;
-  }
+  return Retrying([&] { return ::open(name, flags, mode); });
 }
 
-bool IsRegular(int fd) {
-  struct stat status;
-  return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+// The flags of every open of a file to be read or compared: never blocking on a FIFO or device
+// (a regular file reads the same without O_NONBLOCK), never becoming the controlling terminal.
+constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+// stat() of `name`, fstat() of `fd`; 0 or -1 with errno.
+int Status(const char* name, struct stat& status) {
+  return Retrying([&] { return ::stat(name, &status); });
+}
+int Status(int fd, struct stat& status) {
+  return Retrying([&] { return ::fstat(fd, &status); });
+}
+
+FileIdentity IdentityOf(const struct stat& status) {
+  FileIdentity identity;
+  identity.volume = static_cast<std::uint64_t>(status.st_dev);
+  identity.index = static_cast<std::uint64_t>(status.st_ino);
+  identity.size = static_cast<std::uint64_t>(status.st_size);
+  identity.modifiedSeconds = status.st_mtim.tv_sec;
+  identity.modifiedNanoseconds = status.st_mtim.tv_nsec;
+  identity.changedSeconds = status.st_ctim.tv_sec;
+  identity.changedNanoseconds = status.st_ctim.tv_nsec;
+  return identity;
+}
+
+// The clock that file times are taken from: the coarse one, which can stand a little behind the
+// fine clock, so that a time just given to a file is never later than what it says.
+#ifdef CLOCK_REALTIME_COARSE
+constexpr clockid_t kFileTimeClock = CLOCK_REALTIME_COARSE;
+#else
+constexpr clockid_t kFileTimeClock = CLOCK_REALTIME;
+#endif
+
+// True when the file's modification or change time is less than 2 seconds before now (or later
+// than now): a rewrite within the resolution of its times may leave them as they are. The change
+// time counts too, because a program may set the modification time back after writing (a copy
+// that keeps it, touch).
+bool IsRecent(const struct stat& status) {
+  timespec now{};
+  if (::clock_gettime(kFileTimeClock, &now) != 0) return true;
+  const timespec latest = status.st_ctim.tv_sec > status.st_mtim.tv_sec ||
+                                  (status.st_ctim.tv_sec == status.st_mtim.tv_sec &&
+                                   status.st_ctim.tv_nsec > status.st_mtim.tv_nsec)
+                              ? status.st_ctim
+                              : status.st_mtim;
+  constexpr time_t kRecentSeconds = 2;
+  return latest.tv_sec > now.tv_sec - kRecentSeconds ||
+         (latest.tv_sec == now.tv_sec - kRecentSeconds && latest.tv_nsec > now.tv_nsec);
 }
 
 class PosixInputFile : public InputFile {
  public:
-  explicit PosixInputFile(int fd) : fd_(fd) {}
+  PosixInputFile(int fd, const FileIdentity& identity) : fd_(fd), identity_(identity) {}
   std::size_t Read(char* buffer, std::size_t capacity) override {
-    for (;;) {
-      const ssize_t n = ::read(fd_.get(), buffer, capacity);
-      if (n >= 0) return static_cast<std::size_t>(n);
-      if (errno != EINTR) RaiseErrno(Access::Read);
-    }
+    const ssize_t n = Retrying([&] { return ::read(fd_.get(), buffer, capacity); });
+    if (n < 0) RaiseErrno(Access::Read);
+    return static_cast<std::size_t>(n);
   }
   void Close() override { fd_.Close(Access::Read); }
+  FileIdentity Identity() const override { return identity_; }
 
  private:
   Descriptor fd_;
+  FileIdentity identity_;
 };
 
 class PosixOutputFile : public OutputFile {
@@ -259,25 +313,47 @@ class PosixOutputFile : public OutputFile {
   explicit PosixOutputFile(int fd) : fd_(fd) {}
   void Write(const char* data, std::size_t size) override {
     while (size > 0) {
-      const ssize_t n = ::write(fd_.get(), data, size);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        RaiseErrno(Access::Write);
-      }
+      const ssize_t n = Retrying([&] { return ::write(fd_.get(), data, size); });
+      if (n < 0) RaiseErrno(Access::Write);
       data += n;
       size -= static_cast<std::size_t>(n);
     }
   }
   void Sync() override {
-    while (::fsync(fd_.get()) != 0) {
-      if (errno != EINTR) RaiseErrno(Access::Write);
-    }
+    if (Retrying([&] { return ::fsync(fd_.get()); }) != 0) RaiseErrno(Access::Write);
   }
   void Close() override { fd_.Close(Access::Write); }
+  void TakePermissionsOf(const std::string& name) override {
+    struct stat status;
+    if (Status(name.c_str(), status) != 0) {
+      if (errno == ENOENT) return;
+      RaiseErrno();
+    }
+    // The permission bits only: a set-user-ID or set-group-ID bit is never handed on.
+    const mode_t permissions = status.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO);
+    if (Retrying([&] { return ::fchmod(fd_.get(), permissions); }) != 0) RaiseErrno(Access::Write);
+  }
 
  private:
   Descriptor fd_;
 };
+
+// Reads the file open as `fd` from where it stands (its start) again and tells whether its first
+// read.Bytes() bytes have the hash `read`.
+bool SameContent(int fd, const ContentHash& read) {
+  char buffer[64 * 1024];
+  ContentHash again;
+  while (again.Bytes() < read.Bytes()) {
+    const std::uint64_t left = read.Bytes() - again.Bytes();
+    const std::size_t wanted =
+        left < sizeof buffer ? static_cast<std::size_t>(left) : sizeof buffer;
+    const ssize_t n = Retrying([&] { return ::read(fd, buffer, wanted); });
+    if (n < 0) RaiseErrno(Access::Read);
+    if (n == 0) return false;  // shorter than what was read
+    again.Add(buffer, static_cast<std::size_t>(n));
+  }
+  return again.Value() == read.Value();
+}
 
 // A random 48-bit number from the system, or from the clock where the system gives none.
 std::uint64_t RandomBits() {
@@ -303,47 +379,132 @@ std::uint64_t RandomBits() {
 #define STATX_ATTR_MOUNT_ROOT 0x00002000
 #endif
 
-// True when `name` is the root of a mount (a file bound onto another): it cannot be removed.
-bool IsMountPoint(const char* name) {
+// The errors of an attribute query that say that the file system keeps no such attribute (or
+// that the system has no such query): then there is none that would forbid anything.
+bool NoSuchAttributes(int error) {
+  return error == ENOTTY || error == EOPNOTSUPP || error == EINVAL || error == ENOSYS;
+}
+
+// True when the file open as `fd` is the root of a mount (a file bound onto another): it cannot
+// be removed. A query that fails otherwise throws FileFailure: the check cannot tell.
+bool IsMountPoint(int fd) {
   struct statx status;
-  if (::statx(AT_FDCWD, name, AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &status) != 0) return false;
+  if (Retrying([&] { return ::statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS, &status); }) != 0) {
+    if (NoSuchAttributes(errno)) return false;
+    RaiseErrno();
+  }
   return (status.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) &&
          (status.stx_attributes & STATX_ATTR_MOUNT_ROOT);
 }
 
-// True when the file carries the immutable or the append-only attribute, which forbid its
-// removal (to root too). False where the file system has no such attributes.
-bool IsImmutableOrAppendOnly(const char* name) {
-  const int fd = Open(name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;  // the removal decides
+// True when the file open as `fd` carries the immutable or the append-only attribute, which
+// forbid its removal and, on a folder, the renaming or removal of anything in it (to root too).
+// A query that fails otherwise throws FileFailure: the check cannot tell.
+bool IsImmutableOrAppendOnly(int fd) {
   int flags = 0;
-  const bool known = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-  ::close(fd);
-  return known && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
+  if (Retrying([&] { return ::ioctl(fd, FS_IOC_GETFLAGS, &flags); }) != 0) {
+    if (NoSuchAttributes(errno)) return false;
+    RaiseErrno();
+  }
+  return (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
+}
+
+// The same for the working folder.
+bool FolderIsImmutableOrAppendOnly() {
+  const int fd = Open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) RaiseErrno();
+  Descriptor folder(fd);
+  const bool frozen = IsImmutableOrAppendOnly(fd);
+  folder.Close(Access::Other);
+  return frozen;
 }
 #endif
 
-// Fails with the errno that removing `name` from the working folder `folder` (stat of ".")
-// would meet, where it can be told beforehand; returns false when the file is gone already.
-bool CheckRemovable(const std::string& name, const struct stat& folder) {
+// True when `status` is that of the file as it was read: a regular file of the same identity.
+bool IsTheFileRead(const struct stat& status, const FileRead& file) {
+  return S_ISREG(status.st_mode) && SameIdentity(IdentityOf(status), file.identity);
+}
+
+// One of the files of RemoveAll as its check found it: whether anything stands under its name,
+// the file under it, open (the one a symbolic link leads to, the file read through it), whether
+// the name is such a link, and the status of the name itself (of the link).
+struct Removal {
+  bool present;
+  Descriptor fd;
+  bool link;
   struct stat status;
-  if (::lstat(name.c_str(), &status) != 0) {
-    if (errno == ENOENT) return false;
+};
+
+// Finds the file under the name of `file` for its removal and compares it with the file as it
+// was read: throws FileChanged when it is another one (or no regular file, or a link to nothing),
+// FileFailure when the check cannot tell.
+Removal FoundUnchanged(const FileRead& file) {
+  const char* const name = file.name.c_str();
+  bool link = false;
+  int fd = Open(name, kReadFlags | O_NOFOLLOW);
+  if (fd < 0 && errno == ELOOP) {
+    link = true;
+    fd = Open(name, kReadFlags);
+  }
+  struct stat status {};
+  if (fd < 0) {
+    if (errno == ENOENT && !link) return Removal{false, Descriptor(-1), false, status};  // gone
+    if (errno == ENOENT || errno == ENXIO) throw FileChanged{file.name};  // a socket, say
     RaiseErrno();
   }
+  Descriptor held(fd);
+  if (Status(fd, status) != 0) RaiseErrno();
+  if (!IsTheFileRead(status, file) || (file.identity.recent && !SameContent(fd, file.content))) {
+    throw FileChanged{file.name};
+  }
+  if (link && Retrying([&] { return ::lstat(name, &status); }) != 0) RaiseErrno();
+  return Removal{true, std::move(held), link, status};
+}
+
+// Fails with the errno that removing the file of `removal` from the working folder `folder`
+// (its status) would meet, where it can be told beforehand.
+void CheckRemovable(const Removal& removal, const struct stat& folder) {
   const uid_t user = ::geteuid();
   // A sticky folder (like /tmp) lets only the owner of a file, the owner of the folder and root
   // remove it.
-  if ((folder.st_mode & S_ISVTX) && user != 0 && status.st_uid != user && folder.st_uid != user) {
+  if ((folder.st_mode & S_ISVTX) && user != 0 && removal.status.st_uid != user &&
+      folder.st_uid != user) {
     RaiseFileFailure(WindowsCode(EPERM, Access::Other));
   }
 #ifdef __linux__
-  if (IsMountPoint(name.c_str())) RaiseFileFailure(WindowsCode(EBUSY, Access::Other));
-  if (S_ISREG(status.st_mode) && IsImmutableOrAppendOnly(name.c_str())) {
+  // A link carries no attributes of its own, and nothing is mounted on one.
+  if (removal.link) return;
+  if (IsMountPoint(removal.fd.get())) RaiseFileFailure(WindowsCode(EBUSY, Access::Other));
+  if (IsImmutableOrAppendOnly(removal.fd.get())) {
     RaiseFileFailure(WindowsCode(EPERM, Access::Other));
   }
 #endif
-  return true;
+}
+
+// Fails with the errno that removing any file from the working folder would meet: removing a
+// name needs write and search access to the folder (and a writable file system), and a folder
+// without the immutable and append-only attributes. `folder` is filled with its status.
+void CheckFolder(struct stat& folder) {
+  if (Status(".", folder) != 0) RaiseErrno();
+  if (Retrying([] { return ::faccessat(AT_FDCWD, ".", W_OK | X_OK, AT_EACCESS); }) != 0) {
+    RaiseErrno();
+  }
+#ifdef __linux__
+  if (FolderIsImmutableOrAppendOnly()) RaiseFileFailure(WindowsCode(EPERM, Access::Other));
+#endif
+}
+
+// Removing a name can take room: an overlay file system (containers, live systems) writes a
+// new entry into its upper layer for each file of a lower one. Where the file system counts its
+// inodes, at least 16 free ones and 16 free blocks must be reported; otherwise the disk counts as
+// full.
+void CheckRoom() {
+  struct statvfs room;
+  if (Retrying([&] { return ::statvfs(".", &room); }) != 0) RaiseErrno();
+  constexpr unsigned long kLeast = 16;
+  if (room.f_files > 0 && (room.f_favail < kLeast || room.f_bavail < kLeast)) {
+    RaiseFileFailure(WindowsCode(ENOSPC, Access::Other));
+  }
 }
 
 // Private anonymous memory, with its pages mapped in by the call where the system offers that.
@@ -369,6 +530,7 @@ class PosixPlatform : public Platform {
       }
       std::setlocale(LC_NUMERIC, "C");
     }
+    ::sigprocmask(SIG_SETMASK, nullptr, &startMask_);
     SetUpSignals();
   }
 
@@ -389,7 +551,7 @@ class PosixPlatform : public Platform {
   }
 
   void ChangeFolder(const std::string& folder) override {
-    if (::chdir(folder.c_str()) != 0) RaiseErrno();
+    if (Retrying([&] { return ::chdir(folder.c_str()); }) != 0) RaiseErrno();
   }
 
   std::string DisplayText(const std::string& systemText) override {
@@ -410,16 +572,43 @@ class PosixPlatform : public Platform {
 
   bool FileExists(const std::string& name) override {
     struct stat status;
-    return ::stat(name.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+    return Status(name.c_str(), status) == 0 && S_ISREG(status.st_mode);
   }
 
   std::unique_ptr<InputFile> OpenForReading(const std::string& name) override {
-    // Not blocking on a FIFO or device; a regular file reads the same without O_NONBLOCK.
-    const int fd = Open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = Open(name.c_str(), kReadFlags);
     if (fd < 0) RaiseErrno(Access::Read);
-    auto file = std::make_unique<PosixInputFile>(fd);
-    if (!IsRegular(fd)) RaiseFileFailure(WindowsCode(EACCES, Access::Read));
+    struct stat status;
+    const bool regular = Status(fd, status) == 0 && S_ISREG(status.st_mode);
+    FileIdentity identity;
+    if (regular) {
+      identity = IdentityOf(status);
+      identity.recent = IsRecent(status);
+    }
+    auto file = std::make_unique<PosixInputFile>(fd, identity);
+    if (!regular) RaiseFileFailure(WindowsCode(EACCES, Access::Read));
     return file;
+  }
+
+  FileState Compare(const FileRead& file) override {
+    struct stat status;
+    if (Status(file.name.c_str(), status) != 0) {
+      if (errno == ENOENT) return FileState::Gone;
+      RaiseErrno();
+    }
+    if (!IsTheFileRead(status, file)) return FileState::Changed;
+    if (!file.identity.recent) return FileState::Unchanged;
+    // The content read again, from the file whose identity is compared once more.
+    const int fd = Open(file.name.c_str(), kReadFlags);
+    if (fd < 0) {
+      if (errno == ENOENT) return FileState::Gone;
+      RaiseErrno(Access::Read);
+    }
+    Descriptor held(fd);
+    if (Status(fd, status) != 0) RaiseErrno();
+    const bool same = IsTheFileRead(status, file) && SameContent(fd, file.content);
+    held.Close(Access::Read);
+    return same ? FileState::Unchanged : FileState::Changed;
   }
 
   std::string UniqueTag() override {
@@ -447,28 +636,32 @@ class PosixPlatform : public Platform {
   }
 
   void CheckWritable(const std::string& name) override {
+#ifdef __linux__
+    // In such a folder the temporary file could be written, but neither renamed nor removed.
+    if (FolderIsImmutableOrAppendOnly()) RaiseFileFailure(WindowsCode(EPERM, Access::Write));
+#endif
     struct stat status;
-    if (::stat(name.c_str(), &status) != 0) {
+    if (Status(name.c_str(), status) != 0) {
       if (errno == ENOENT) return;
       RaiseErrno();
     }
     if (!S_ISREG(status.st_mode)) RaiseFileFailure(WindowsCode(EACCES, Access::Write));
     const int fd = Open(name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) RaiseErrno(Access::Write);
-    const bool regular = IsRegular(fd);
+    const bool regular = Status(fd, status) == 0 && S_ISREG(status.st_mode);
     ::close(fd);
     if (!regular) RaiseFileFailure(WindowsCode(EACCES, Access::Write));
   }
 
   void RemoveFile(const std::string& name) override {
-    if (::unlink(name.c_str()) != 0 && errno != ENOENT) RaiseErrno();
+    if (Retrying([&] { return ::unlink(name.c_str()); }) != 0 && errno != ENOENT) RaiseErrno();
     const SignalsBlocked blocked;
     ForgetTemporary(name);
   }
 
   void RenameOver(const std::string& from, const std::string& to) override {
     const SignalsBlocked blocked;
-    if (::rename(from.c_str(), to.c_str()) != 0) RaiseErrno();
+    if (Retrying([&] { return ::rename(from.c_str(), to.c_str()); }) != 0) RaiseErrno();
     ForgetTemporary(from);
   }
 
@@ -476,40 +669,46 @@ class PosixPlatform : public Platform {
     const int fd = Open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) RaiseErrno();
     Descriptor folder(fd);
-    while (::fsync(fd) != 0) {
-      if (errno == EINTR) continue;
-      // A file system that cannot sync a folder: its renames are as durable as it makes them.
-      if (errno == EINVAL || errno == ENOTSUP) break;
+    // A file system that cannot sync a folder (EINVAL, ENOTSUP): its renames are as durable as
+    // it makes them.
+    if (Retrying([&] { return ::fsync(fd); }) != 0 && errno != EINVAL && errno != ENOTSUP) {
       RaiseErrno(Access::Write);
     }
     folder.Close(Access::Other);
   }
 
-  void RemoveAll(const std::vector<std::string>& names) override {
-    if (names.empty()) return;
+  void RemoveAll(const std::vector<FileRead>& files) override {
+    if (files.empty()) return;
     // The file a failure concerns: the first one while the folder is checked (none of them can
-    // be removed then), afterwards the one checked or removed.
-    const std::string* concerned = &names.front();
+    // be removed then), otherwise the one checked or removed.
+    const std::string* concerned = &files.front().name;
     try {
-      struct stat folder;
-      if (::stat(".", &folder) != 0) RaiseErrno();
-      // Removing a name needs write and search access to the folder (and a writable file
-      // system).
-      if (::faccessat(AT_FDCWD, ".", W_OK | X_OK, AT_EACCESS) != 0) RaiseErrno();
-#ifdef __linux__
-      if (IsImmutableOrAppendOnly(".")) RaiseFileFailure(WindowsCode(EPERM, Access::Other));
-#endif
-      std::vector<bool> present;
-      present.reserve(names.size());
-      for (const std::string& name : names) {
-        concerned = &name;
-        present.push_back(CheckRemovable(name, folder));
+      // Each is the file read (compared first, before anything else is asked of it), or gone.
+      std::vector<Removal> removals;
+      removals.reserve(files.size());
+      for (const FileRead& file : files) {
+        concerned = &file.name;
+        removals.push_back(FoundUnchanged(file));
       }
-      for (std::size_t k = 0; k < names.size(); ++k) {
-        if (!present[k]) continue;
-        concerned = &names[k];
+      concerned = &files.front().name;
+      struct stat folder;
+      CheckFolder(folder);
+      for (std::size_t k = 0; k < files.size(); ++k) {
+        concerned = &files[k].name;
+        if (removals[k].present) CheckRemovable(removals[k], folder);
+      }
+      concerned = &files.front().name;
+      CheckRoom();
+      for (std::size_t k = 0; k < files.size(); ++k) {
+        concerned = &files[k].name;
+        if (removals[k].present) removals[k].fd.Close(Access::Read);
+      }
+      for (std::size_t k = 0; k < files.size(); ++k) {
+        if (!removals[k].present) continue;
+        concerned = &files[k].name;
         // Gone meanwhile (another run of the year in this folder) counts as removed.
-        if (::unlink(names[k].c_str()) != 0 && errno != ENOENT) RaiseErrno();
+        const char* const name = files[k].name.c_str();
+        if (Retrying([&] { return ::unlink(name); }) != 0 && errno != ENOENT) RaiseErrno();
       }
     } catch (FileFailure& failure) {
       failure.file = *concerned;
@@ -522,15 +721,16 @@ class PosixPlatform : public Platform {
     ::sigprocmask(SIG_BLOCK, &set, nullptr);
   }
 
+  // The mask the program was started with: what its caller blocked stays blocked.
   void ReleaseSignals() override {
-    const sigset_t set = EndingSignals();
-    ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    ::sigprocmask(SIG_SETMASK, &startMask_, nullptr);
   }
 
  private:
   std::vector<std::string> arguments_;
   std::string module_;
   char separator_ = '.';
+  sigset_t startMask_;
 };
 
 }  // namespace

@@ -14,6 +14,7 @@
 // windows.h first: shellapi.h needs its types.
 #include <shellapi.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -101,6 +102,8 @@ class Handle {
     if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
   }
   HANDLE get() const { return handle_; }
+  // Hands the handle on: it is no longer closed here.
+  void Release() { handle_ = INVALID_HANDLE_VALUE; }
   void Close() {
     const HANDLE handle = handle_;
     handle_ = INVALID_HANDLE_VALUE;
@@ -111,20 +114,102 @@ class Handle {
   HANDLE handle_;
 };
 
+// Reads up to `capacity` bytes (at most 1 GiB at a time) from the file open as `handle`.
+std::size_t ReadFrom(HANDLE handle, char* buffer, std::size_t capacity) {
+  const DWORD wanted = capacity > 0x40000000u ? 0x40000000u : static_cast<DWORD>(capacity);
+  DWORD read = 0;
+  if (!ReadFile(handle, buffer, wanted, &read, nullptr)) RaiseLastError();
+  return read;
+}
+
 class Win32InputFile : public InputFile {
  public:
-  explicit Win32InputFile(HANDLE handle) : handle_(handle) {}
+  Win32InputFile(HANDLE handle, const FileIdentity& identity)
+      : handle_(handle), identity_(identity) {}
   std::size_t Read(char* buffer, std::size_t capacity) override {
-    const DWORD wanted = capacity > 0x40000000u ? 0x40000000u : static_cast<DWORD>(capacity);
-    DWORD read = 0;
-    if (!ReadFile(handle_.get(), buffer, wanted, &read, nullptr)) RaiseLastError();
-    return read;
+    return ReadFrom(handle_.get(), buffer, capacity);
   }
   void Close() override { handle_.Close(); }
+  FileIdentity Identity() const override { return identity_; }
 
  private:
   Handle handle_;
+  FileIdentity identity_;
 };
+
+std::uint64_t Joined(DWORD high, DWORD low) {
+  return (static_cast<std::uint64_t>(high) << 32) | low;
+}
+
+// File times count 100 ns since 1601.
+constexpr std::uint64_t kFileTimeUnitsPerSecond = 10000000;
+
+FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& information) {
+  FileIdentity identity;
+  identity.volume = information.dwVolumeSerialNumber;
+  identity.index = Joined(information.nFileIndexHigh, information.nFileIndexLow);
+  identity.size = Joined(information.nFileSizeHigh, information.nFileSizeLow);
+  const std::uint64_t written =
+      Joined(information.ftLastWriteTime.dwHighDateTime, information.ftLastWriteTime.dwLowDateTime);
+  identity.modifiedSeconds = static_cast<std::int64_t>(written / kFileTimeUnitsPerSecond);
+  identity.modifiedNanoseconds = static_cast<long>(written % kFileTimeUnitsPerSecond * 100);
+  return identity;
+}
+
+// True when the file was last written less than 2 seconds before now, by the system time that
+// file times are taken from (or later than now).
+bool IsRecent(const BY_HANDLE_FILE_INFORMATION& information) {
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  const std::uint64_t written =
+      Joined(information.ftLastWriteTime.dwHighDateTime, information.ftLastWriteTime.dwLowDateTime);
+  return written + 2 * kFileTimeUnitsPerSecond > Joined(now.dwHighDateTime, now.dwLowDateTime);
+}
+
+// True when `information` is that of the file as it was read: a file (no folder, no link) of the
+// same identity.
+bool IsTheFileRead(const BY_HANDLE_FILE_INFORMATION& information, const FileRead& file) {
+  return (information.dwFileAttributes &
+          (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
+         SameIdentity(IdentityOf(information), file.identity);
+}
+
+// Reads the file open as `handle` from its start again and tells whether its first read.Bytes()
+// bytes have the hash `read`.
+bool SameContent(HANDLE handle, const ContentHash& read) {
+  char buffer[64 * 1024];
+  ContentHash again;
+  while (again.Bytes() < read.Bytes()) {
+    const std::uint64_t left = read.Bytes() - again.Bytes();
+    const std::size_t got = ReadFrom(
+        handle, buffer, left < sizeof buffer ? static_cast<std::size_t>(left) : sizeof buffer);
+    if (got == 0) return false;  // shorter than what was read
+    again.Add(buffer, got);
+  }
+  return again.Value() == read.Value();
+}
+
+// Compares what stands under the name of `file` now with the file as it was read, through a
+// handle of its own (following a link, as the read did). Throws FileFailure when it cannot tell.
+FileState CompareByName(const FileRead& file) {
+  // Sharing everything: another program that has the export open does not stop the comparison.
+  // FILE_FLAG_BACKUP_SEMANTICS opens a folder too, which then counts as changed.
+  const HANDLE handle = CreateFileW(Wide(file.name).c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return FileState::Gone;
+    RaiseFileFailure(static_cast<int>(error));
+  }
+  Handle held(handle);
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!GetFileInformationByHandle(handle, &information)) RaiseLastError();
+  const bool same = IsTheFileRead(information, file) &&
+                    (!file.identity.recent || SameContent(handle, file.content));
+  held.Close();
+  return same ? FileState::Unchanged : FileState::Changed;
+}
 
 class Win32OutputFile : public OutputFile {
  public:
@@ -175,6 +260,80 @@ bool SetDeleteDisposition(HANDLE handle, bool remove) {
                                     sizeof disposition) != 0;
 }
 
+// The files of one RemoveAll, each open for its deletion (DELETE access, the link itself where
+// the name is one), and how far it came: the first failure and the file it concerns, or the
+// first file found changed.
+struct Deletion {
+  std::vector<HANDLE> handles;
+  std::vector<const FileRead*> files;  // the file of each handle
+  std::size_t set = 0;                 // handles whose delete disposition is set
+  DWORD failure = ERROR_SUCCESS;
+  const std::string* failed = nullptr;
+  const std::string* changed = nullptr;
+
+  // Opens `file` for its deletion; false after a failure. A file that is gone already counts as
+  // removed.
+  bool Open(const FileRead& file) {
+    // Not sharing writing: from this open until the file goes, no other program can write into
+    // it, and one that has it open for writing makes the open fail (sharing violation): what is
+    // compared is what is deleted. FILE_FLAG_BACKUP_SEMANTICS opens a folder too, which then
+    // counts as changed.
+    const HANDLE handle = CreateFileW(
+        Wide(file.name).c_str(), DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+      handles.push_back(handle);
+      files.push_back(&file);
+      return true;
+    }
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND) return true;
+    Fail(error, file.name);
+    return false;
+  }
+  // Compares each file open with the file read: its identity through the handle, and where that
+  // is recent its content, read through a handle of its own.
+  void Compare() {
+    for (std::size_t k = 0; k < handles.size() && failure == ERROR_SUCCESS && !changed; ++k) {
+      BY_HANDLE_FILE_INFORMATION information;
+      if (!GetFileInformationByHandle(handles[k], &information)) {
+        Fail(GetLastError(), files[k]->name);
+      } else if (!IsTheFileRead(information, *files[k])) {
+        changed = &files[k]->name;
+      } else if (files[k]->identity.recent) {
+        try {
+          if (CompareByName(*files[k]) != FileState::Unchanged) changed = &files[k]->name;
+        } catch (const FileFailure& error) {
+          Fail(static_cast<DWORD>(error.code), files[k]->name);
+        }
+      }
+    }
+  }
+  void SetAll() {
+    while (failure == ERROR_SUCCESS && set < handles.size()) {
+      if (SetDeleteDisposition(handles[set], true)) {
+        ++set;
+      } else {
+        Fail(GetLastError(), files[set]->name);
+      }
+    }
+  }
+  // Clears the dispositions set when the deletion failed, then closes every handle.
+  void CloseAll() {
+    if (failure != ERROR_SUCCESS) {
+      for (std::size_t k = 0; k < set; ++k) SetDeleteDisposition(handles[k], false);
+    }
+    for (std::size_t k = 0; k < handles.size(); ++k) {
+      if (!CloseHandle(handles[k]) && failure == ERROR_SUCCESS)
+        Fail(GetLastError(), files[k]->name);
+    }
+  }
+  void Fail(DWORD error, const std::string& name) {
+    failure = error;
+    failed = &name;
+  }
+};
+
 class Win32Platform : public Platform {
  public:
   Win32Platform()
@@ -224,10 +383,17 @@ class Win32Platform : public Platform {
     const HANDLE handle = CreateFileW(Wide(name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) RaiseLastError();
-    auto file = std::make_unique<Win32InputFile>(handle);
+    Handle held(handle);
     if (!IsDiskFile(handle)) RaiseFileFailure(ERROR_ACCESS_DENIED);
-    return file;
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!GetFileInformationByHandle(handle, &information)) RaiseLastError();
+    FileIdentity identity = IdentityOf(information);
+    identity.recent = IsRecent(information);
+    held.Release();
+    return std::make_unique<Win32InputFile>(handle, identity);
   }
+
+  FileState Compare(const FileRead& file) override { return CompareByName(file); }
 
   std::string UniqueTag() override {
     char tag[48];
@@ -286,49 +452,23 @@ class Win32Platform : public Platform {
 
   void SyncFolder() override {}  // the rename wrote through
 
-  void RemoveAll(const std::vector<std::string>& names) override {
+  void RemoveAll(const std::vector<FileRead>& files) override {
     // Every file opened for deletion first (an export another program holds without delete
-    // sharing fails here), then each one's delete disposition set; when one cannot be set (a
-    // read-only file), the dispositions set before are cleared before any handle is closed.
-    // The files go only when the handles close, all of them.
-    std::vector<HANDLE> handles;
-    std::vector<const std::string*> handleNames;  // the name of each handle
-    DWORD failure = ERROR_SUCCESS;
-    const std::string* failed = nullptr;  // the file the failure concerns
-    for (const std::string& name : names) {
-      const HANDLE handle = CreateFileW(
-          Wide(name).c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-          nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-      if (handle != INVALID_HANDLE_VALUE) {
-        handles.push_back(handle);
-        handleNames.push_back(&name);
-        continue;
-      }
-      const DWORD error = GetLastError();
-      if (error == ERROR_FILE_NOT_FOUND) continue;  // gone already: counts as removed
-      failure = error;
-      failed = &name;
-      break;
+    // sharing fails here) and compared with the file read through its handle; then each one's
+    // delete disposition set; when one cannot be set (a read-only file), the dispositions set
+    // before are cleared before any handle is closed. The files go only when the handles close,
+    // all of them.
+    Deletion deletion;
+    for (const FileRead& file : files) {
+      if (!deletion.Open(file)) break;
     }
-    std::size_t set = 0;  // handles whose disposition is set
-    while (failure == ERROR_SUCCESS && set < handles.size()) {
-      if (SetDeleteDisposition(handles[set], true)) {
-        ++set;
-      } else {
-        failure = GetLastError();
-        failed = handleNames[set];
-      }
+    if (deletion.failure == ERROR_SUCCESS) deletion.Compare();
+    if (deletion.failure == ERROR_SUCCESS && deletion.changed == nullptr) deletion.SetAll();
+    deletion.CloseAll();
+    if (deletion.changed != nullptr) throw FileChanged{*deletion.changed};
+    if (deletion.failure != ERROR_SUCCESS) {
+      RaiseFileFailure(static_cast<int>(deletion.failure), *deletion.failed);
     }
-    if (failure != ERROR_SUCCESS) {
-      for (std::size_t k = 0; k < set; ++k) SetDeleteDisposition(handles[k], false);
-    }
-    for (std::size_t k = 0; k < handles.size(); ++k) {
-      if (!CloseHandle(handles[k]) && failure == ERROR_SUCCESS) {
-        failure = GetLastError();
-        failed = handleNames[k];
-      }
-    }
-    if (failure != ERROR_SUCCESS) RaiseFileFailure(static_cast<int>(failure), *failed);
   }
 
   // A program without console gets no console signals.

@@ -1,6 +1,7 @@
 // The real program on real files: messages, exit codes, which files remain, and the year file's
 // bytes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -99,6 +100,31 @@ TEST(Conversion, ReplacesALongerOldYearFileCompletely) {
   const RunResult run = RunProgram(folder.Path(), {"2000"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(folder.Read("_2000.TXT"), WorkedYearFile());
+}
+
+// The new year file takes the permission bits of the one it replaces (whatever the umask says);
+// without one it is made as any new file is.
+TEST(Conversion, GivesTheYearFileThePermissionBitsOfTheOneItReplaces) {
+  for (const mode_t mode : {0600, 0640, 0666}) {
+    ScratchFolder folder;
+    PutExports(folder, "2000", WorkedExports());
+    folder.Write("_2000.TXT", "old year file");
+    ASSERT_EQ(::chmod((folder / "_2000.TXT").c_str(), mode), 0);
+    const RunResult run = RunProgram(folder.Path(), {"2000"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    struct stat status;
+    ASSERT_EQ(::stat((folder / "_2000.TXT").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, mode) << std::oct << mode;
+    EXPECT_EQ(folder.Read("_2000.TXT"), WorkedYearFile());
+  }
+  ScratchFolder folder;
+  PutExports(folder, "2000", WorkedExports());
+  const mode_t umask = ::umask(022);
+  ::umask(umask);
+  EXPECT_EQ(RunProgram(folder.Path(), {"2000"}).exitCode, 0);
+  struct stat status;
+  ASSERT_EQ(::stat((folder / "_2000.TXT").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0666 & ~umask);
 }
 
 // A run that a "FEHLER" box ends: exit code 2, the box's text on standard error, and no file

@@ -33,11 +33,21 @@ const char kOldYearFile[] = "V2\r\nthe year file of an earlier run\r\n";
 // A mount that lasts as long as the guard. `Failure()` tells why it could not be made.
 class MountGuard {
  public:
-  // A tmpfs of `size` bytes on the folder `at`.
-  static std::unique_ptr<MountGuard> Tmpfs(const std::string& at, const std::string& size) {
+  // A tmpfs of `size` bytes on the folder `at`, with further `options` ("nr_inodes=8").
+  static std::unique_ptr<MountGuard> Tmpfs(const std::string& at, const std::string& size,
+                                           const std::string& options = "") {
     auto guard = std::unique_ptr<MountGuard>(new MountGuard(at));
-    const std::string options = "size=" + size;
-    guard->Mount("tmpfs", "tmpfs", 0, options.c_str());
+    const std::string all = "size=" + size + (options.empty() ? "" : "," + options);
+    guard->Mount("tmpfs", "tmpfs", 0, all.c_str());
+    return guard;
+  }
+  // An overlay of the folder `upper` (with `work` beside it on the same file system) over
+  // `lower`, on the folder `at`.
+  static std::unique_ptr<MountGuard> Overlay(const std::string& at, const std::string& lower,
+                                             const std::string& upper, const std::string& work) {
+    auto guard = std::unique_ptr<MountGuard>(new MountGuard(at));
+    const std::string options = "lowerdir=" + lower + ",upperdir=" + upper + ",workdir=" + work;
+    guard->Mount("overlay", "overlay", 0, options.c_str());
     return guard;
   }
   // `path` (a folder or a file) bound onto itself, read-only when asked.
@@ -138,16 +148,18 @@ TEST(Faults, AFullDiskLeavesTheExportsAndNoYearFile) {
 
 TEST(Faults, AFolderWhereNoFileCanBeCreatedStopsTheRunAndDeletesNothing) {
   enum class Way { ReadOnlyMount, ImmutableFolder };
+  // The old year file fails its check, or the folder's attributes the check of the year file,
+  // else the temporary file its creation.
   const struct {
     Way way;
     bool oldYearFile;
     const char* what;
-    const char* place;  // the old year file fails its check, else the temporary file its creation
+    const char* place;
   } cases[] = {
       {Way::ReadOnlyMount, false, "read-only bind mount", kTemporaryPlace},
       {Way::ReadOnlyMount, true, "read-only bind mount, an old year file", R"(Datei _2026\.TXT)"},
-      {Way::ImmutableFolder, false, "immutable folder", kTemporaryPlace},
-      {Way::ImmutableFolder, true, "immutable folder, an old year file", kTemporaryPlace},
+      {Way::ImmutableFolder, false, "immutable folder", R"(Datei _2026\.TXT)"},
+      {Way::ImmutableFolder, true, "immutable folder, an old year file", R"(Datei _2026\.TXT)"},
   };
   for (const auto& c : cases) {
     ScratchFolder folder;
@@ -216,6 +228,57 @@ TEST(Faults, AnAppendOnlyExportLeavesAllThirteen) {
   EXPECT_EQ(folder.Read(kYearFile), BundledYearFile()) << "the year file is complete";
 }
 
+// An overlay file system (containers, live systems) whose upper layer is nearly full: every
+// deletion of a file of the lower layer needs a new entry in the upper one. With an upper tmpfs
+// of 8 to 14 inodes the year file can be written, but not thirteen such entries made: for every
+// size the exports are all deleted or none (then with "I/O-Fehler 112." and the year file
+// complete), never some.
+TEST(Faults, AnOverlayWithANearlyFullUpperLayerDeletesAllExportsOrNone) {
+  for (int inodes = 8; inodes <= 14; ++inodes) {
+    const std::string what = std::to_string(inodes) + " inodes";
+    ScratchFolder work;
+    ASSERT_EQ(::mkdir((work / "lower").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((work / "upper-disk").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((work / "merged").c_str(), 0755), 0);
+    ASSERT_EQ(Shell("cp '" JAHRTAB_SAMPLE_DIR "'/*.TXT '" + (work / "lower") + "'/"), 0);
+    const auto upperDisk =
+        MountGuard::Tmpfs(work / "upper-disk", "4m", "nr_inodes=" + std::to_string(inodes));
+    if (!upperDisk->Failure().empty()) GTEST_SKIP() << upperDisk->Failure();
+    ASSERT_EQ(::mkdir((work / "upper-disk/upper").c_str(), 0755), 0) << what;
+    ASSERT_EQ(::mkdir((work / "upper-disk/work").c_str(), 0755), 0) << what;
+    const auto overlay = MountGuard::Overlay(work / "merged", work / "lower",
+                                             work / "upper-disk/upper", work / "upper-disk/work");
+    if (!overlay->Failure().empty()) GTEST_SKIP() << overlay->Failure() << " (overlay)";
+
+    const RunResult run = RunProgram(work / "merged", {"2026"});
+    std::vector<std::string> left = ListFolder(work / "merged");
+    left.erase(std::remove(left.begin(), left.end(), kYearFile), left.end());
+    EXPECT_TRUE(left.empty() || left == SortedExportNames("2026"))
+        << what << ": " << ::testing::PrintToString(left);
+    if (left.empty()) {
+      EXPECT_EQ(run.exitCode, 0) << what << ": " << run.err;
+    } else {
+      ExpectFileFailureBox(run, "I/O-Fehler 112.", R"(Datei _OR2026\.TXT)", what);
+    }
+    EXPECT_EQ(ReadFile(work / ("merged/" + std::string(kYearFile))), BundledYearFile()) << what;
+  }
+}
+
+// A folder with the append-only attribute lets a file be created and written, but not renamed
+// or removed: it is found before the temporary file is made, and nothing is left behind.
+TEST(Faults, AnAppendOnlyFolderIsFoundBeforeAnythingIsWritten) {
+  ScratchFolder folder;
+  folder.CopyFrom(JAHRTAB_SAMPLE_DIR);
+  folder.Write(kYearFile, kOldYearFile);
+  const auto before = folder.Snapshot();
+  const AttributeGuard appendOnly(folder.Path(), 'a');
+  if (!appendOnly.IsSet()) GTEST_SKIP() << "chattr +a is not available here (needs root)";
+  const RunResult run = RunProgram(folder.Path(), {"2026"});
+  ExpectFileFailureBox(run, "Dateizugriff verweigert.", R"(Datei _2026\.TXT)",
+                       "append-only folder");
+  EXPECT_TRUE(folder.Snapshot() == before) << "no .tmp, the old year file and the exports kept";
+}
+
 // Runs the program in `folder` as the user and group `id` (no supplementary groups).
 RunResult RunAsUser(const std::string& folder, const std::vector<std::string>& arguments,
                     uid_t id) {
@@ -271,17 +334,32 @@ TEST(Faults, ExportsOfAnotherUserInAStickyFolderAreAllKept) {
 
 // A loop-mounted ext4 file system whose image is copied while it is mounted: the copy is what a
 // power cut at that moment leaves on the disk.
+// The kinds of file system made in an image: the tools they need, the command that makes one, the
+// type and the options of the mount.
+struct LoopKind {
+  const char* tools;
+  const char* missing;  // what to install when a tool is missing
+  const char* make;
+  const char* type;
+  const char* options;
+};
+// noauto_da_alloc: no flush on the replacing rename (the file system's own safety net off).
+constexpr LoopKind kExt4 = {"mkfs.ext4 debugfs losetup", "e2fsprogs, mount", "mkfs.ext4 -q -F",
+                            "ext4", "noauto_da_alloc"};
+// quiet: the permission changes of a copy succeed without effect, as FAT has no such bits.
+constexpr LoopKind kVfat = {"mkfs.vfat losetup", "dosfstools, mount", "mkfs.vfat", "vfat", "quiet"};
+
 class LoopFileSystem {
  public:
-  explicit LoopFileSystem(const ScratchFolder& work) : work_(work) {
-    if (Shell("command -v mkfs.ext4 >/dev/null && command -v debugfs >/dev/null && "
-              "command -v losetup >/dev/null") != 0) {
-      failure_ = "mkfs.ext4, debugfs or losetup missing (e2fsprogs, mount)";
+  explicit LoopFileSystem(const ScratchFolder& work, const LoopKind& kind = kExt4) : work_(work) {
+    if (Shell(std::string("for t in ") + kind.tools +
+              "; do command -v $t >/dev/null || exit 1; done") != 0) {
+      failure_ = std::string(kind.tools) + ": one is missing (" + kind.missing + ")";
       return;
     }
-    if (Shell("truncate -s 64M '" + (work / "image") + "' && mkfs.ext4 -q -F '" + (work / "image") +
-              "' 2>/dev/null") != 0) {
-      failure_ = "cannot make an ext4 image";
+    if (Shell("truncate -s 64M '" + (work / "image") + "' && " + kind.make + " '" +
+              (work / "image") + "' >/dev/null 2>&1") != 0) {
+      failure_ = std::string("cannot make an image with ") + kind.make;
       return;
     }
     FILE* pipe = ::popen(("losetup -f --show '" + (work / "image") + "' 2>/dev/null").c_str(), "r");
@@ -294,9 +372,9 @@ class LoopFileSystem {
       return;
     }
     ::mkdir((work / "mnt").c_str(), 0755);
-    // noauto_da_alloc: no flush on the replacing rename (the file system's own safety net off).
-    if (::mount(device_.c_str(), (work / "mnt").c_str(), "ext4", 0, "noauto_da_alloc") != 0) {
-      failure_ = std::string("cannot mount the image: ") + std::strerror(errno);
+    if (::mount(device_.c_str(), (work / "mnt").c_str(), kind.type, 0, kind.options) != 0) {
+      failure_ = std::string("cannot mount the image as ") + kind.type + ": " +
+                 std::strerror(errno) + " (the kernel may have no " + kind.type + ")";
       return;
     }
     mounted_ = true;
@@ -383,6 +461,43 @@ TEST(Faults, APowerCutAfterARunKeepsACompleteYearFile) {
       }
     }
   }
+}
+
+// FAT keeps file times in 2-second steps, so an export rewritten in place with the same size
+// within such a step may keep its identity; then its content, read again, tells. The exports are
+// copied onto a vfat loop mount just before the run, and one is rewritten in place while the run
+// is held up (strace) in the sync of the folder after the rename: no export deleted, the FEHLER
+// box, the new year file in place.
+TEST(Faults, AnExportRewrittenInPlaceOnFatIsDeletedByNoRun) {
+  if (Shell("strace -o /dev/null true 2>/dev/null") != 0) {
+    GTEST_SKIP() << "strace is not installed or may not trace here (ptrace)";
+  }
+  ScratchFolder work;
+  const LoopFileSystem disk(work, kVfat);
+  if (!disk.Failure().empty()) GTEST_SKIP() << disk.Failure();
+  ASSERT_EQ(Shell("cp '" JAHRTAB_SAMPLE_DIR "'/*.TXT '" + disk.Folder() + "'/"), 0);
+  RunOptions held;
+  held.wrapper = {"strace",      "-f",        "-qq",
+                  "-o",          "/dev/null", "-e",
+                  "trace=fsync", "-e",        "inject=fsync:delay_enter=1000000:when=2"};
+  held.env = {"ASAN_OPTIONS=detect_leaks=0"};  // no leak check under ptrace
+  ProgramRun run(disk.Folder(), {"2026"}, held);
+  const std::string yearFile = disk.Folder() + "/" + kYearFile;
+  struct stat status;
+  for (int k = 0; k < 2000 && ::stat(yearFile.c_str(), &status) != 0; ++k) ::usleep(10000);
+  ASSERT_EQ(::stat(yearFile.c_str(), &status), 0) << "no rename";
+  ASSERT_EQ(Shell("printf X | dd of='" + disk.Folder() +
+                  "/_JM2026.TXT' bs=1 seek=100 conv=notrunc status=none"),
+            0);
+  const RunResult result = run.Wait();
+  EXPECT_EQ(result.exitCode, 2) << result.err;
+  EXPECT_EQ(result.err,
+            "FEHLER: Export _JM2026.TXT hat sich beim Umwandeln geändert. Evtl. Warteschleife "
+            "verlängern, siehe abruf.txt\n");
+  std::vector<std::string> left = SortedExportNames("2026");
+  left.insert(left.begin(), kYearFile);
+  EXPECT_EQ(ListFolder(disk.Folder()), left) << "every export kept";
+  EXPECT_EQ(ReadFile(yearFile), BundledYearFile());
 }
 
 }  // namespace

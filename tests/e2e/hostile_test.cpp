@@ -131,6 +131,22 @@ TEST(HostileFolder, AReadOnlyExportIsDeletedLikeAnyOther) {
   EXPECT_EQ(folder.List(), std::vector<std::string>{kYearFile}) << "the folder's rights decide";
 }
 
+// Exports that are links to files elsewhere are read through the links, compared as the files
+// they lead to, and deleted as links: the files elsewhere stay.
+TEST(HostileFolder, AnExportThatIsALinkIsDeletedAsTheLinkAlone) {
+  ScratchFolder outside, folder;
+  outside.CopyFrom(JAHRTAB_SAMPLE_DIR);
+  for (const std::string& name : SortedExportNames("2026")) {
+    ASSERT_EQ(::symlink((outside / name).c_str(), (folder / name).c_str()), 0) << name;
+  }
+  const auto exports = Exports(outside);
+  const RunResult run = RunProgram(folder.Path(), {"2026"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(folder.List(), std::vector<std::string>{kYearFile});
+  EXPECT_EQ(folder.Read(kYearFile), BundledYearFile());
+  EXPECT_EQ(Exports(outside), exports) << "the files the links lead to are kept";
+}
+
 TEST(HostileLimits, AFileSizeLimitFailsLikeAFullDisk) {
   for (const bool oldYearFile : {false, true}) {
     ScratchFolder folder;

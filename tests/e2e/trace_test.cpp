@@ -92,22 +92,43 @@ bool WaitForTemporaryFile(const ScratchFolder& folder) {
   return false;
 }
 
-// Which write call of a run of the bundled year is its first write of the year file (1 in a plain
-// build; a sanitizer's runtime makes writes of its own before), from a trace.
-int FirstYearFileWrite() {
-  static const int number = [] {
+// The write calls of a run of the bundled year that write the year file, from a trace: the number
+// of the first (1 in a plain build; a sanitizer's runtime makes writes of its own before) and how
+// many there are (they follow each other).
+struct YearFileWrites {
+  int first = 0, count = 0;
+};
+const YearFileWrites& YearFileWriteCalls() {
+  static const YearFileWrites calls = [] {
     ScratchFolder folder, logs;
     folder.CopyFrom(JAHRTAB_SAMPLE_DIR);
     RunProgramWith(folder.Path(), {"2026"}, Traced({"-y", "-e", "trace=write"}, logs / "trace"));
-    int count = 0;
+    YearFileWrites found;
+    int number = 0;
     for (const std::string& line : Lines(logs.Read("trace"))) {
       if (line.find(" write(") == std::string::npos) continue;
-      ++count;
-      if (line.find(".tmp>") != std::string::npos) return count;
+      ++number;
+      if (line.find(".tmp>") == std::string::npos) continue;
+      if (found.first == 0) found.first = number;
+      ++found.count;
     }
-    return 0;
+    return found;
   }();
-  return number;
+  return calls;
+}
+
+int FirstYearFileWrite() {
+  return YearFileWriteCalls().first;
+}
+
+// Waits until `condition` holds (up to 20 s); false when it never did.
+template <typename Condition>
+bool WaitUntil(Condition condition) {
+  for (int k = 0; k < 2000; ++k) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
 }
 
 // The converter's process running in `folder` (its program file named jahrtab, its working
@@ -146,8 +167,9 @@ TEST(Trace, ARunSyncsTheYearFileBeforeItsRenameAndTheRenameBeforeAnyDeletion) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
     // The calls in order, each reduced to a word: "create" (the temporary file, with its flags
-    // checked), "write", "sync", "close" (of the temporary file), "rename", "open folder",
-    // "sync folder", "unlink <name>".
+    // checked), "write", "sync", "close" (of the temporary file), "rename", "open folder" (for
+    // its sync, and for the check of its attributes before the temporary file is made and before
+    // the deletions), "sync folder", "unlink <name>".
     const std::regex create(
         R"re(openat\(AT_FDCWD, "(_2026\.TXT\.[0-9]+-[0-9a-f]{12}\.tmp)", ([A-Z_|]+), 0666\) = ([0-9]+))re");
     const std::regex folderOpen(
@@ -189,9 +211,10 @@ TEST(Trace, ARunSyncsTheYearFileBeforeItsRenameAndTheRenameBeforeAnyDeletion) {
     }
     // Repeated writes of the year file count as one step.
     steps.erase(std::unique(steps.begin(), steps.end()), steps.end());
-    std::vector<std::string> expected = {"create", "write",       "sync",       "close",
-                                         "rename", "open folder", "sync folder"};
+    std::vector<std::string> expected = {"open folder", "create", "write",       "sync",
+                                         "close",       "rename", "open folder", "sync folder"};
     if (!keep) {
+      expected.push_back("open folder");
       for (const std::string& name : InputFileNames("2026")) expected.push_back("unlink " + name);
     }
     EXPECT_EQ(steps, expected) << (keep ? "keep" : "delete") << "\n" << logs.Read("trace");
@@ -326,6 +349,196 @@ TEST(Trace, ASignalAfterTheRenameTakesEffectAfterTheLastDeletion) {
   EXPECT_EQ(result.out, "") << "ended before the end message";
   EXPECT_EQ(folder.List(), std::vector<std::string>{kYearFile}) << "every export deleted";
   EXPECT_EQ(folder.Read(kYearFile), BundledYearFile());
+}
+
+const char kChanged[] =
+    "FEHLER: Export _JM2026.TXT hat sich beim Umwandeln geändert. Evtl. Warteschleife "
+    "verlängern, siehe abruf.txt\n";
+
+// The capture step changes an export after the run read it, while the run is held up in the
+// sync of its year file (before the rename) or of the folder (after it): the export appended to,
+// replaced by a file of the same size, turned into a folder or into a link to a copy of itself,
+// or rewritten in place. The run stops with the FEHLER box and deletes no export; before the
+// rename the old year file stays, after it the new one.
+TEST(Trace, AnExportChangedAfterItsReadIsDeletedByNoRun) {
+  REQUIRE_STRACE();
+  const struct {
+    const char* what;
+    const char* command;  // run in the folder
+    const char* made;     // a file the command makes beside the exports, or nullptr
+  } changes[] = {
+      {"appended to", "printf '06.01.2026\\t23:40\\tI, SA\\r\\n' >> _JM2026.TXT", nullptr},
+      {"replaced by a file of the same size",
+       "sed 's/I, /J, /' _JM2026.TXT > new && cmp -s new _JM2026.TXT; [ $? = 1 ] && "
+       "[ $(stat -c %s new) = $(stat -c %s _JM2026.TXT) ] && mv new _JM2026.TXT",
+       nullptr},
+      {"turned into a folder", "rm _JM2026.TXT && mkdir _JM2026.TXT", nullptr},
+      {"turned into a link to a copy", "cp _JM2026.TXT copy && ln -sf copy _JM2026.TXT", "copy"},
+      {"rewritten in place with the same size",
+       "printf X | dd of=_JM2026.TXT bs=1 seek=100 conv=notrunc status=none", nullptr},
+  };
+  for (const auto& change : changes) {
+    for (const bool afterRename : {false, true}) {
+      const std::string what =
+          std::string(change.what) + (afterRename ? ", after the rename" : ", before the rename");
+      ScratchFolder folder;
+      folder.CopyFrom(JAHRTAB_SAMPLE_DIR);
+      folder.Write(kYearFile, kOldYearFile);
+      // The first sync is the year file's, the second the folder's after the rename.
+      const RunOptions held = Traced(
+          {"-e", "trace=fsync", "-e",
+           std::string("inject=fsync:delay_enter=1000000:when=") + (afterRename ? "2" : "1")});
+      ProgramRun run(folder.Path(), {"2026"}, held);
+      if (afterRename) {
+        ASSERT_TRUE(WaitUntil([&] { return folder.Read(kYearFile) != kOldYearFile; })) << what;
+      } else {
+        ASSERT_TRUE(WaitForTemporaryFile(folder)) << what;
+      }
+      ASSERT_EQ(Shell("cd '" + folder.Path() + "' && " + change.command), 0) << what;
+      const RunResult result = run.Wait();
+      EXPECT_EQ(result.exitCode, 2) << what << ": " << result.err;
+      EXPECT_EQ(result.err, kChanged) << what;
+      EXPECT_EQ(result.out, "") << what;
+      std::vector<std::string> left = SortedExportNames("2026");
+      left.insert(left.begin(), kYearFile);
+      if (change.made != nullptr) left.emplace_back(change.made);
+      EXPECT_EQ(folder.List(), left) << what << ": every export kept, no .tmp";
+      EXPECT_EQ(folder.Read(kYearFile), afterRename ? BundledYearFile() : kOldYearFile) << what;
+    }
+  }
+}
+
+// A folder sync that fails after the rename: the new year file is in place (it may not survive a
+// power cut), and every export is kept.
+TEST(Trace, AFailedFolderSyncAfterTheRenameKeepsEveryExport) {
+  REQUIRE_STRACE();
+  ScratchFolder folder;
+  folder.CopyFrom(JAHRTAB_SAMPLE_DIR);
+  folder.Write(kYearFile, kOldYearFile);
+  const RunResult run =
+      RunProgramWith(folder.Path(), {"2026"},
+                     Traced({"-e", "trace=fsync", "-e", "inject=fsync:error=EIO:when=2"}));
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_EQ(RuntimeBoxMessage(run, "DateiFehler"), "I/O-Fehler 29.") << run.err;
+  EXPECT_NE(run.err.find("\nDatei _2026.TXT\n"), std::string::npos) << run.err;
+  std::vector<std::string> left = SortedExportNames("2026");
+  left.insert(left.begin(), kYearFile);
+  EXPECT_EQ(folder.List(), left);
+  EXPECT_EQ(folder.Read(kYearFile), BundledYearFile());
+}
+
+// What strace says on standard error for a -P path that is not whole; it names the path as given
+// and matches calls that name it so, and descriptors of the file it resolves to.
+std::string WithoutResolvedPaths(const std::string& err) {
+  return std::regex_replace(
+      err, std::regex(R"(strace: Requested path "[^"]*" resolved into "[^"]*"\n?)"), "");
+}
+
+// Every call that a signal may interrupt is made again after EINTR: the run completes as without
+// it. Each case interrupts every other call of one system call (the first, the third, ...), so
+// that each place that makes it meets one interruption; -P keeps a case to the calls on the
+// files it names (the program's own loading and its messages untouched). A run with an old year
+// file (its permission bits taken over) and one started with the path of an export (chdir).
+TEST(Trace, AnInterruptedCallIsMadeAgain) {
+  REQUIRE_STRACE();
+  ASSERT_GT(YearFileWriteCalls().count, 0);
+  const YearFileWrites& writes = YearFileWriteCalls();
+  // The year file's writes, every other one: each first try of a write is interrupted.
+  const std::string yearFileWrites = std::to_string(writes.first) + ".." +
+                                     std::to_string(writes.first + 2 * (writes.count - 1)) + "+2";
+  const struct {
+    const char* call;
+    std::vector<std::string> paths;  // of -P, in the folder ("." the folder itself)
+    std::string when;
+    bool dropped;  // started with the path of an export
+  } cases[] = {
+      {"openat", {"_MO2026.TXT", ".", kYearFile}, "1+2", false},
+      {"read", {"_MO2026.TXT"}, "1+2", false},
+      {"write", {}, yearFileWrites, false},
+      {"newfstatat", {"_MO2026.TXT", ".", kYearFile}, "1+2", false},
+      {"statx", {"_MO2026.TXT"}, "1+2", false},
+      {"ioctl", {"_MO2026.TXT", "."}, "1+2", false},
+      {"fchmod", {}, "1+2", false},
+      {"fsync", {}, "1+2", false},
+      {"rename", {}, "1+2", false},
+      {"faccessat2", {}, "1+2", false},
+      {"statfs", {}, "1+2", false},
+      {"unlink", {}, "1+2", false},
+      {"chdir", {}, "1+2", true},
+  };
+  for (const auto& c : cases) {
+    ScratchFolder folder, logs;
+    folder.CopyFrom(JAHRTAB_SAMPLE_DIR);
+    folder.Write(kYearFile, kOldYearFile);
+    std::vector<std::string> filters;
+    for (const std::string& path : c.paths) filters.insert(filters.end(), {"-P", path});
+    filters.insert(filters.end(),
+                   {"-e", std::string("trace=") + c.call, "-e",
+                    std::string("inject=") + c.call + ":error=EINTR:when=" + c.when});
+    const std::vector<std::string> arguments = {c.dropped ? folder / "_SO2026.TXT" : "2026"};
+    const RunResult run =
+        RunProgramWith(c.dropped ? "/" : folder.Path(), arguments, Traced(filters, logs / "trace"));
+    EXPECT_EQ(run.exitCode, 0) << c.call << ": " << run.err;
+    EXPECT_EQ(run.out, "Info: Konvertierung abgeschlossen\n") << c.call;
+    EXPECT_EQ(WithoutResolvedPaths(run.err), "") << c.call;
+    EXPECT_EQ(folder.List(), std::vector<std::string>{kYearFile}) << c.call;
+    EXPECT_EQ(folder.Read(kYearFile), BundledYearFile()) << c.call;
+    EXPECT_NE(logs.Read("trace").find("EINTR (Interrupted system call) (INJECTED)"),
+              std::string::npos)
+        << c.call << ": no call interrupted\n"
+        << logs.Read("trace");
+  }
+}
+
+// The check before the deletions cannot open an export (ENFILE, as a full system file table
+// gives), here an immutable one: none is deleted. The export's time stands in the future, so it
+// counts as recent and is opened three times: read, compared before the rename, checked.
+TEST(Trace, AnExportThatTheCheckCannotOpenLeavesAllThirteen) {
+  REQUIRE_STRACE();
+  ScratchFolder folder;
+  folder.CopyFrom(JAHRTAB_SAMPLE_DIR);
+  const std::string moon = folder / "_MO2026.TXT";
+  ASSERT_EQ(Shell("touch -d '+1 hour' '" + moon + "'"), 0);
+  if (Shell("chattr +i '" + moon + "' 2>/dev/null") != 0) {
+    GTEST_SKIP() << "chattr +i is not available here (needs root and a file system with it)";
+  }
+  // (The name as the program opens it: -P matches the text of a path.)
+  RunResult run = RunProgramWith(folder.Path(), {"2026"},
+                                 Traced({"-P", "_MO2026.TXT", "-e", "trace=openat", "-e",
+                                         "inject=openat:error=ENFILE:when=3"}));
+  run.err = WithoutResolvedPaths(run.err);
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_EQ(RuntimeBoxMessage(run, "DateiFehler"), "Zu viele Dateien geöffnet.") << run.err;
+  EXPECT_NE(run.err.find("\nDatei _MO2026.TXT\n"), std::string::npos) << run.err;
+  std::vector<std::string> left = SortedExportNames("2026");
+  left.insert(left.begin(), kYearFile);
+  EXPECT_EQ(folder.List(), left) << "no export deleted";
+  EXPECT_EQ(folder.Read(kYearFile), BundledYearFile());
+}
+
+// A caller that blocks SIGTERM (service managers, some launchers) and sends it during the run:
+// the signal stays blocked and pending as the caller wanted, and the run ends as completed.
+TEST(Trace, ARunStartedWithSigtermBlockedCompletes) {
+  REQUIRE_STRACE();
+  ScratchFolder folder;
+  folder.CopyFrom(JAHRTAB_SAMPLE_DIR);
+  RunOptions held =
+      Traced({"-e", "trace=unlink", "-e", "inject=unlink:delay_enter=1000000:when=1"});
+  held.inChild = [] {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    ::sigprocmask(SIG_BLOCK, &set, nullptr);
+  };
+  ProgramRun run(folder.Path(), {"2026"}, held);
+  ASSERT_TRUE(WaitUntil([&] { return folder.Exists(kYearFile); }));
+  const pid_t program = ProgramIn(folder);
+  ASSERT_GT(program, 0);
+  ASSERT_EQ(::kill(program, SIGTERM), 0) << std::strerror(errno);
+  const RunResult result = run.Wait();
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "Info: Konvertierung abgeschlossen\n");
+  EXPECT_EQ(folder.List(), std::vector<std::string>{kYearFile}) << "every export deleted";
 }
 
 }  // namespace

@@ -2,17 +2,20 @@
 //
 // Input layout: the code of the export it replaces, as the export list has it ("_MO", see
 // vocabulary/exports.h), one byte of the circumstances of the run (bit 0 an old year file is
-// present, bit 1 the exports are kept, bit 2 the disk fills after (the byte >> 3) * 2000 bytes of
-// the year file), then the export's bytes. An input that begins with no export's code runs
-// nothing. The export is found by its code, not by its place in the list, so that a seed keeps
-// its meaning when an export is added. The other exports are the first lines of the bundled
+// present, bit 1 the exports are kept, bit 2 the disk fills after (bits 3 and 4) * 2000 bytes of
+// the year file, bit 5 all thirteen exports were written just before the run, so that their
+// content is compared too), then the export's bytes. An input that begins with no export's code
+// runs nothing. The export is found by its code, not by its place in the list, so that a seed
+// keeps its meaning when an export is added. The other exports are the first lines of the bundled
 // year, which convert on their own.
 //
 // After the run the outcome must agree with the exit code:
 //   0  the year file starts with "V2" and holds every section, no temporary file, the exports
 //      deleted (one argument) or untouched (two arguments), the end message as the last box; the
-//      year file was synced before its rename, the rename synced before the first deletion, and
-//      every deletion checked before the first one;
+//      year file was synced before its rename, every export compared with the file read after
+//      that sync and before the rename, the rename synced before the first deletion, every export
+//      compared again after that and before the check, and every deletion checked before the
+//      first one;
 //   1  the runtime error box, 2 a "FEHLER" box, as the last box; in both every export and an old
 //      year file byte-identical, no new file. A runtime error box of a cell that is no number or
 //      of a failed file operation names on its third line one of the thirteen exports, the year
@@ -47,6 +50,7 @@ using jahrtab::testing::MemoryPlatform;
 using jahrtab::testing::SavedAs;
 
 using jahrtab::kExportCodes;
+using jahrtab::kExportCount;
 
 const char kYear[] = "2026";
 const char kOldYearFile[] = "V2\r\nthe year file of an earlier run\r\n";
@@ -162,6 +166,15 @@ std::size_t FindLast(const std::vector<std::string>& steps, const std::string& p
   }
   return steps.size();
 }
+// The number of steps from `from` to before `to` that start with `prefix`.
+std::size_t CountBetween(const std::vector<std::string>& steps, const std::string& prefix,
+                         std::size_t from, std::size_t to) {
+  std::size_t count = 0;
+  for (std::size_t k = from; k < to && k < steps.size(); ++k) {
+    if (steps[k].compare(0, prefix.size(), prefix) == 0) ++count;
+  }
+  return count;
+}
 
 bool Contains(const std::string& text, const char* piece) {
   return text.find(piece) != std::string::npos;
@@ -187,6 +200,7 @@ Outcome CheckedRun(std::string_view code, int options, const std::string& export
   const bool oldYearFile = options & 1;
   const bool keep = options & 2;
   const bool diskFills = options & 4;
+  const bool writtenJustBefore = options & 32;
 
   MemoryPlatform platform;
   platform.arguments =
@@ -194,7 +208,10 @@ Outcome CheckedRun(std::string_view code, int options, const std::string& export
   platform.files = BaseYear();
   platform.files[Name(code)] = exportBytes;
   if (oldYearFile) platform.files["_2026.TXT"] = kOldYearFile;
-  if (diskFills) platform.writeLimit = static_cast<std::size_t>(options >> 3) * 2000;
+  if (diskFills) platform.writeLimit = static_cast<std::size_t>((options >> 3) & 3) * 2000;
+  if (writtenJustBefore) {
+    for (const auto& file : platform.files) platform.modified[file.first] = platform.now;
+  }
   const std::map<std::string, std::string> before = platform.files;
 
   const int exit = jahrtab::RunConversion(platform);
@@ -231,7 +248,11 @@ Outcome CheckedRun(std::string_view code, int options, const std::string& export
                       folderSync = Find(steps, "sync folder"), check = Find(steps, "check "),
                       remove = Find(steps, "remove "), lastCheck = FindLast(steps, "check ");
     CHECK(sync < rename && rename < folderSync && folderSync < steps.size());
-    if (!keep) CHECK(folderSync < check && lastCheck < remove && remove < steps.size());
+    CHECK(CountBetween(steps, "compare ", sync, rename) == kExportCount);
+    if (!keep) {
+      CHECK(folderSync < check && lastCheck < remove && remove < steps.size());
+      CHECK(CountBetween(steps, "compare ", folderSync, check) == kExportCount);
+    }
     if (keep) CHECK(check == steps.size() && remove == steps.size());
   } else if (exit == 1 || exit == 2) {
     if (exit == 1) {

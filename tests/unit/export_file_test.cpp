@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "readers/number_conversion.h"
@@ -124,6 +125,72 @@ TEST(ExportFile, CountsTheLinesRead) {
   EXPECT_EQ(file.LineNumber(), 3) << "the blank line counts";
   ASSERT_TRUE(file.NextDataLine());
   EXPECT_EQ(file.LineNumber(), 4);
+}
+
+// The hash that tells a rewritten export from the one read: one value for the same bytes however
+// they come in pieces (a read stops anywhere), another for a changed byte, a moved one or one
+// more zero byte.
+TEST(ContentHash, IsTheSameHoweverTheBytesAreCutAndChangesWithThem) {
+  std::string bytes;
+  for (int k = 0; k < 45; ++k) bytes += static_cast<char>(k * 37 + 11);
+  ContentHash whole;
+  whole.Add(bytes.data(), bytes.size());
+  for (std::size_t first = 0; first <= bytes.size(); ++first) {
+    for (std::size_t second = first; second <= bytes.size(); second += 3) {
+      ContentHash cut;
+      cut.Add(bytes.data(), first);
+      cut.Add(bytes.data() + first, second - first);
+      cut.Add(bytes.data() + second, 0);
+      cut.Add(bytes.data() + second, bytes.size() - second);
+      ASSERT_EQ(cut.Value(), whole.Value()) << "cut at " << first << " and " << second;
+      ASSERT_EQ(cut.Bytes(), bytes.size());
+    }
+  }
+  const auto hash = [](const std::string& text) {
+    ContentHash h;
+    h.Add(text.data(), text.size());
+    return h.Value();
+  };
+  std::string changed = bytes;
+  changed[44] ^= 1;
+  std::string swapped = bytes;
+  std::swap(swapped[3], swapped[4]);
+  for (const std::string& other :
+       {changed, swapped, bytes + '\0', bytes.substr(0, 44), std::string(8, '\0')}) {
+    EXPECT_NE(hash(other), whole.Value()) << ::testing::PrintToString(other);
+  }
+  EXPECT_NE(hash(std::string(8, '\0')), hash(""));
+}
+
+// Each export read is recorded at its close with the identity of its open; where that is recent
+// the hash of the bytes read comes with it (the raw bytes, before any transcoding), otherwise
+// nothing is hashed.
+TEST(ExportFile, RecordsTheExportAsReadAtItsClose) {
+  const std::string text = "Datum\tZeit\r\n01.01.2000\t12:00\r\n";
+  for (const bool recent : {false, true}) {
+    for (const SavedAs form : {SavedAs::Utf8Marked, SavedAs::Utf16Le}) {
+      MemoryPlatform platform;
+      const std::string bytes = SavedFrom1252(text, form);
+      platform.files["f"] = bytes;
+      platform.fileIndex["f"] = 7;
+      if (recent) platform.modified["f"] = platform.now - 1;
+      std::vector<FileRead> read;
+      ExportFile file(platform, "f", &read);
+      while (file.NextDataLine()) {
+      }
+      EXPECT_TRUE(read.empty()) << "recorded only at the close";
+      file.Close();
+      ASSERT_EQ(read.size(), 1u);
+      EXPECT_EQ(read[0].name, "f");
+      EXPECT_TRUE(SameIdentity(read[0].identity, platform.IdentityOf("f")));
+      EXPECT_EQ(read[0].identity.index, 7u);
+      EXPECT_EQ(read[0].identity.recent, recent);
+      ContentHash expected;
+      if (recent) expected.Add(bytes.data(), bytes.size());
+      EXPECT_EQ(read[0].content.Bytes(), expected.Bytes()) << SavedAsName(form);
+      EXPECT_EQ(read[0].content.Value(), expected.Value()) << SavedAsName(form);
+    }
+  }
 }
 
 // A full table names no file; reading the data lines of an export adds its name.

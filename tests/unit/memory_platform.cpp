@@ -52,12 +52,48 @@ std::vector<std::string> MemoryPlatform::StepsStartingWith(const std::string& pr
   return found;
 }
 
+FileIdentity MemoryPlatform::IdentityOf(const std::string& name) const {
+  FileIdentity identity;
+  identity.volume = 1;
+  const auto index = fileIndex.find(name);
+  identity.index = index == fileIndex.end() ? 0 : index->second;
+  const auto file = files.find(name);
+  identity.size = file == files.end() ? 0 : file->second.size();
+  const auto time = modified.find(name);
+  identity.modifiedSeconds = time == modified.end() ? 0 : time->second;
+  identity.changedSeconds = identity.modifiedSeconds;
+  identity.recent = now - identity.modifiedSeconds < 2;
+  return identity;
+}
+
 std::unique_ptr<InputFile> MemoryPlatform::OpenForReading(const std::string& name) {
   const auto file = files.find(name);
   if (file == files.end()) RaiseFileFailure(2);
   const auto fails = readFailsAfter.find(name);
   return std::make_unique<MemoryInput>(
-      file->second, fails == readFailsAfter.end() ? static_cast<std::size_t>(-1) : fails->second);
+      file->second, fails == readFailsAfter.end() ? static_cast<std::size_t>(-1) : fails->second, 7,
+      IdentityOf(name));
+}
+
+FileState MemoryPlatform::StateOf(const FileRead& file) {
+  if (Contains(folders, file.name)) return FileState::Changed;
+  const auto found = files.find(file.name);
+  if (found == files.end()) return FileState::Gone;
+  if (!SameIdentity(IdentityOf(file.name), file.identity)) return FileState::Changed;
+  if (!file.identity.recent) return FileState::Unchanged;
+  Step("reread " + file.name);
+  ContentHash again;
+  again.Add(
+      found->second.data(),
+      std::min<std::size_t>(found->second.size(), static_cast<std::size_t>(file.content.Bytes())));
+  return again.Bytes() == file.content.Bytes() && again.Value() == file.content.Value()
+             ? FileState::Unchanged
+             : FileState::Changed;
+}
+
+FileState MemoryPlatform::Compare(const FileRead& file) {
+  Step("compare " + file.name);
+  return StateOf(file);
 }
 
 std::unique_ptr<OutputFile> MemoryPlatform::CreateNew(const std::string& name) {
@@ -86,15 +122,23 @@ void MemoryPlatform::RenameOver(const std::string& from, const std::string& to) 
   files[to] = std::move(bytes);
 }
 
-void MemoryPlatform::RemoveAll(const std::vector<std::string>& names) {
-  for (const std::string& name : names) {
-    Step("check " + name);
-    if (files.count(name) && Contains(undeletable, name)) RaiseFileFailure(5, name);
+void MemoryPlatform::RemoveAll(const std::vector<FileRead>& read) {
+  for (const FileRead& file : read) {
+    Step("compare " + file.name);
+    const auto fails = checkFails.find(file.name);
+    if (fails != checkFails.end()) RaiseFileFailure(fails->second, file.name);
+    if (StateOf(file) == FileState::Changed) throw FileChanged{file.name};
   }
-  for (const std::string& name : names) {
-    if (Contains(failsWhenRemoved, name)) RaiseFileFailure(5, name);
-    Step("remove " + name);
-    if (files.erase(name)) removed.push_back(name);  // one gone already counts as removed
+  for (const FileRead& file : read) {
+    Step("check " + file.name);
+    if (files.count(file.name) && Contains(undeletable, file.name)) {
+      RaiseFileFailure(5, file.name);
+    }
+  }
+  for (const FileRead& file : read) {
+    if (Contains(failsWhenRemoved, file.name)) RaiseFileFailure(5, file.name);
+    Step("remove " + file.name);
+    if (files.erase(file.name)) removed.push_back(file.name);  // one gone already counts as removed
   }
 }
 

@@ -3,6 +3,7 @@
 // hard to produce.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -24,15 +25,17 @@ struct ShownBox {
 class MemoryInput : public InputFile {
  public:
   explicit MemoryInput(std::string bytes, std::size_t failsAfter = static_cast<std::size_t>(-1),
-                       std::size_t piece = 7)
-      : bytes_(std::move(bytes)), failsAfter_(failsAfter), piece_(piece) {}
+                       std::size_t piece = 7, const FileIdentity& identity = {})
+      : bytes_(std::move(bytes)), failsAfter_(failsAfter), piece_(piece), identity_(identity) {}
   std::size_t Read(char* buffer, std::size_t capacity) override;
   void Close() override {}
+  FileIdentity Identity() const override { return identity_; }
 
  private:
   std::string bytes_;
   std::size_t failsAfter_, piece_;
   std::size_t position_ = 0;
+  FileIdentity identity_;
 };
 
 class MemoryPlatform : public Platform {
@@ -50,15 +53,27 @@ class MemoryPlatform : public Platform {
   std::vector<std::string> undeletable, failsWhenRemoved, readOnly;
   // A file named here fails its read with code 30 once this many of its bytes have been read.
   std::map<std::string, std::size_t> readFailsAfter;
+  // What the identity of a file (IdentityOf) is made of besides its size: its index, 0 unless a
+  // test gives a file that replaces another a new one, and its modification time in seconds, 0
+  // unless given, against the clock `now`: a file modified less than 2 seconds before `now` is
+  // recent, and its content is compared too. A name in `folders` stands for a folder (no
+  // regular file) where the file was. A file named in `checkFails` fails the check of RemoveAll
+  // (its open or query) with that code.
+  std::map<std::string, std::uint64_t> fileIndex;
+  std::map<std::string, std::int64_t> modified;
+  std::int64_t now = 1000000;
+  std::vector<std::string> folders;
+  std::map<std::string, int> checkFails;
   // Called with each step as it is recorded (before the step takes effect): a test can change the
   // files there, as another program would.
   std::function<void(const std::string& step)> onStep;
 
   // Names removed, in order.
   std::vector<std::string> removed;
-  // The steps, in order: "create NAME", "sync NAME", "close NAME", "hold signals",
-  // "rename FROM -> TO (write-through)", "sync folder", "check NAME" (the check of RemoveAll
-  // before anything is removed), "remove NAME", "release signals".
+  // The steps, in order: "create NAME", "sync NAME", "close NAME", "compare NAME" (of Compare
+  // and of RemoveAll, each comparison of a file with the file read), "reread NAME" (its content
+  // compared), "hold signals", "rename FROM -> TO (write-through)", "sync folder", "check NAME"
+  // (the check of RemoveAll before anything is removed), "remove NAME", "release signals".
   std::vector<std::string> steps;
   // Tags handed out by UniqueTag: "1", "2", ...
   int tags = 0;
@@ -77,17 +92,22 @@ class MemoryPlatform : public Platform {
   }
   bool FileExists(const std::string& name) override { return files.count(name) > 0; }
   std::unique_ptr<InputFile> OpenForReading(const std::string& name) override;
+  FileState Compare(const FileRead& file) override;
   std::string UniqueTag() override { return std::to_string(++tags); }
   std::unique_ptr<OutputFile> CreateNew(const std::string& name) override;
   void CheckWritable(const std::string& name) override;
   void RemoveFile(const std::string& name) override;
   void RenameOver(const std::string& from, const std::string& to) override;
   void SyncFolder() override { Step("sync folder"); }
-  void RemoveAll(const std::vector<std::string>& names) override;
+  void RemoveAll(const std::vector<FileRead>& files) override;
   void HoldSignals() override { Step("hold signals"); }
   void ReleaseSignals() override { Step("release signals"); }
 
   void Step(const std::string& step);
+  // The identity of the file `name` as it stands now.
+  FileIdentity IdentityOf(const std::string& name) const;
+  // What stands under the name of `file` now, compared with it (no step recorded but a reread).
+  FileState StateOf(const FileRead& file);
   // The steps that start with `prefix`.
   std::vector<std::string> StepsStartingWith(const std::string& prefix) const;
 };

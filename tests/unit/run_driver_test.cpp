@@ -85,32 +85,126 @@ TEST(RunConversion, ShowsADroppedSatelliteLineAtOnce) {
 }
 
 // The steps of a run that reach the disk, in order: the year file on the disk before it replaces
-// anything, the rename made durable before the first deletion, and all deletions checked first.
-TEST(RunConversion, MakesTheYearFileDurableBeforeDeletingAnything) {
+// anything, every export compared with the file read before the rename and again, first, in the
+// check before the deletions, the rename made durable before the first deletion, and all
+// deletions checked first. The content of an export is read again only where its time was recent
+// at its open.
+TEST(RunConversion, MakesTheYearFileDurableAndComparesTheExportsBeforeDeletingAnything) {
   for (const bool keep : {false, true}) {
-    MemoryPlatform platform;
-    platform.arguments =
-        keep ? std::vector<std::string>{"2000", "keep"} : std::vector<std::string>{"2000"};
-    PutExports(platform, "2000");
-    platform.files["_2000.TXT"] = "old year file";
-    EXPECT_EQ(RunConversion(platform), 0);
-    std::vector<std::string> expected = {
-        "create _2000.TXT.1.tmp",
-        "sync _2000.TXT.1.tmp",
-        "close _2000.TXT.1.tmp",
-        "hold signals",
-        "rename _2000.TXT.1.tmp -> _2000.TXT (write-through)",
-        "sync folder",
-    };
-    if (!keep) {
-      for (const std::string& name : InputFileNames("2000")) expected.push_back("check " + name);
-      for (const std::string& name : InputFileNames("2000")) expected.push_back("remove " + name);
+    for (const bool recent : {false, true}) {
+      MemoryPlatform platform;
+      platform.arguments =
+          keep ? std::vector<std::string>{"2000", "keep"} : std::vector<std::string>{"2000"};
+      PutExports(platform, "2000");
+      platform.files["_2000.TXT"] = "old year file";
+      if (recent) {
+        for (const std::string& name : InputFileNames("2000")) platform.modified[name] = 999999;
+      }
+      EXPECT_EQ(RunConversion(platform), 0);
+      const auto compared = [&](std::vector<std::string>& steps) {
+        for (const std::string& name : InputFileNames("2000")) {
+          steps.push_back("compare " + name);
+          if (recent) steps.push_back("reread " + name);
+        }
+      };
+      std::vector<std::string> expected = {"create _2000.TXT.1.tmp", "sync _2000.TXT.1.tmp",
+                                           "close _2000.TXT.1.tmp"};
+      compared(expected);
+      expected.insert(
+          expected.end(),
+          {"hold signals", "rename _2000.TXT.1.tmp -> _2000.TXT (write-through)", "sync folder"});
+      if (!keep) {
+        compared(expected);
+        for (const std::string& name : InputFileNames("2000")) expected.push_back("check " + name);
+        for (const std::string& name : InputFileNames("2000")) {
+          expected.push_back("remove " + name);
+        }
+      }
+      expected.push_back("release signals");
+      EXPECT_EQ(platform.steps, expected) << (keep ? "keep" : "delete") << ", recent " << recent;
+      EXPECT_EQ(platform.files.size(), keep ? 14u : 1u);
+      EXPECT_EQ(platform.files["_2000.TXT"].substr(0, 4), "V2\r\n");
     }
-    expected.push_back("release signals");
-    EXPECT_EQ(platform.steps, expected) << (keep ? "keep" : "delete");
-    EXPECT_EQ(platform.files.size(), keep ? 14u : 1u);
-    EXPECT_EQ(platform.files["_2000.TXT"].substr(0, 4), "V2\r\n");
   }
+}
+
+// An export that another program changes after it was read, found at either comparison: appended
+// to, replaced by another file of the same size, turned into a folder, or rewritten in place with
+// the same size within the tick of its time (the same identity: only its content tells). The run
+// stops with the FEHLER box naming it and deletes no export. Found before the rename, the
+// temporary file is gone and the old year file stays; found after it, the new year file stays.
+TEST(RunConversion, DeletesNoExportThatChangedAfterItsRead) {
+  const struct {
+    const char* what;
+    void (*change)(MemoryPlatform& platform, const std::string& name);
+  } changes[] = {
+      {"appended to",
+       [](MemoryPlatform& platform, const std::string& name) {
+         platform.files[name] += "06.01.2000\t23:40\tI, SA\r\n";
+       }},
+      {"replaced by a file of the same size",
+       [](MemoryPlatform& platform, const std::string& name) {
+         platform.files[name].back() = ' ';
+         platform.fileIndex[name] = 2;
+       }},
+      {"turned into a folder",
+       [](MemoryPlatform& platform, const std::string& name) {
+         platform.files.erase(name);
+         platform.folders.push_back(name);
+       }},
+      {"rewritten in place within its time's tick",
+       [](MemoryPlatform& platform, const std::string& name) {
+         platform.files[name][30] = platform.files[name][30] == '1' ? '2' : '1';
+       }},
+  };
+  const std::string name = "_JM2000.TXT";
+  for (const auto& change : changes) {
+    for (const bool afterRename : {false, true}) {
+      const std::string what =
+          std::string(change.what) + (afterRename ? ", after the rename" : ", before the rename");
+      MemoryPlatform platform;
+      platform.arguments = {"2000"};
+      PutExports(platform, "2000");
+      platform.files["_2000.TXT"] = "old year file";
+      platform.modified[name] = platform.now;  // written just before the run
+      const std::string when = afterRename ? "sync folder" : "close _2000.TXT.1.tmp";
+      platform.onStep = [&](const std::string& step) {
+        if (step == when) change.change(platform, name);
+      };
+      EXPECT_EQ(RunConversion(platform), 2) << what;
+      ASSERT_EQ(platform.boxes.size(), 1u) << what;
+      EXPECT_EQ(platform.boxes[0].title, "FEHLER");
+      EXPECT_EQ(platform.boxes[0].kind, BoxKind::Error);
+      EXPECT_EQ(platform.boxes[0].text,
+                Cp1252("Export _JM2000.TXT hat sich beim Umwandeln geändert. Evtl. "
+                       "Warteschleife verlängern, siehe abruf.txt"))
+          << what;
+      EXPECT_TRUE(platform.removed.empty() ||
+                  platform.removed == std::vector<std::string>{"_2000.TXT.1.tmp"})
+          << what << ": " << ::testing::PrintToString(platform.removed);
+      EXPECT_EQ(platform.files.count("_2000.TXT.1.tmp"), 0u) << what;
+      EXPECT_EQ(platform.files.size(), change.change == changes[2].change ? 13u : 14u) << what;
+      EXPECT_EQ(platform.files["_2000.TXT"].substr(0, 4) == "V2\r\n", afterRename) << what;
+      EXPECT_EQ(platform.StepsStartingWith("rename").size(), afterRename ? 1u : 0u) << what;
+      EXPECT_EQ(platform.steps.back(), "release signals") << what;
+    }
+  }
+}
+
+// A check before the deletions that cannot tell whether an export may be deleted (its open or a
+// query fails) counts as a no: none is deleted, the runtime box names that export and the code.
+TEST(RunConversion, DeletesNoExportWhenTheCheckOfOneCannotTell) {
+  MemoryPlatform platform;
+  platform.arguments = {"2000"};
+  PutExports(platform, "2000");
+  platform.checkFails["_MO2000.TXT"] = 4;
+  EXPECT_EQ(RunConversion(platform), 1);
+  EXPECT_TRUE(platform.removed.empty());
+  EXPECT_EQ(platform.files.size(), 14u);
+  ASSERT_EQ(platform.boxes.size(), 1u);
+  EXPECT_EQ(platform.boxes[0].title, "Anwendungsfehler");
+  EXPECT_EQ(platform.boxes[0].text.substr(platform.boxes[0].text.find('\n')),
+            Cp1252("\nZu viele Dateien geöffnet.\nDatei _MO2000.TXT"));
 }
 
 TEST(RunConversion, NeverOpensATemporaryNameThatExists) {

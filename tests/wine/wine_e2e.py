@@ -12,12 +12,14 @@ demands of the Windows run:
 
   wine_e2e.py --linux-program build/jahrtab --windows-program build-win/jahrtab.exe \
       --hold-program build-win/tests/hold_open.exe \
+      --append-program build-win/tests/append_after.exe \
       --sample-dir examples/2026 --work-dir build/wine-e2e --wineprefix build/wineprefix [CASE...]
 
-Two cases check more than the comparison: "export_held_open" holds an export open from another
-Windows program (hold_open.exe) during the run, and "flush_before_rename" runs the Windows program
+Three cases check more than the comparison: "export_held_open" holds an export open from another
+Windows program (hold_open.exe) during the run, "flush_before_rename" runs the Windows program
 under strace, where Wine turns FlushFileBuffers into fsync, and reads the order of the sync, the
-rename and the deletions from the trace.
+rename and the deletions from the trace, and "export_appended_after_read" has another Windows
+program (append_after.exe) append to an export after the run read it.
 
 Without CASE every case runs. --list prints the case names. Exit code 0 when all cases pass.
 """
@@ -41,6 +43,7 @@ BOX_TIMEOUT = 60.0  # seconds for one run of the Windows program
 
 USAGE = "Aufruf: JAHRTAB {Jahr}"
 MISSING = "Nicht alle Dateien gefunden. Evtl. Warteschleife verlängern, siehe abruf.txt"
+CHANGED = "Export {} hat sich beim Umwandeln geändert. Evtl. Warteschleife verlängern, siehe abruf.txt"
 NO_TWILIGHT = "Sonnenephemeriden ohne Dämmerung. Einschalten und nochmal von vorn!"
 BAD_SATELLITE = "Ungültige Jupiter-Mond-Nummer!"
 DONE = "Konvertierung abgeschlossen"
@@ -578,6 +581,18 @@ def run_case(case, options, log):
     return failures
 
 
+def fresh_exports(options, case_name):
+    """A new folder of the case with the thirteen exports (the sample's); returns the case's
+    folder and that one."""
+    root = os.path.join(options.work_dir, case_name)
+    folder = os.path.join(root, "windows")
+    shutil.rmtree(root, ignore_errors=True)
+    os.makedirs(folder)
+    for code in CODES:
+        shutil.copyfile(os.path.join(options.sample_dir, name(code)), os.path.join(folder, name(code)))
+    return root, folder
+
+
 def flush_before_rename(options, log):
     """The Windows program under strace (Wine's calls of the program and of its wineserver): the
     year file is synced (FlushFileBuffers becomes fsync) before it is renamed over the year file,
@@ -585,12 +600,7 @@ def flush_before_rename(options, log):
     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH (9). Returns the list of failures."""
     if shutil.which("strace") is None:
         return ["strace is not installed (tools/setup-debian.sh installs it)"]
-    root = os.path.join(options.work_dir, "flush_before_rename")
-    folder = os.path.join(root, "windows")
-    shutil.rmtree(root, ignore_errors=True)
-    os.makedirs(folder)
-    for code in CODES:
-        shutil.copyfile(os.path.join(options.sample_dir, name(code)), os.path.join(folder, name(code)))
+    root, folder = fresh_exports(options, "flush_before_rename")
     # A wineserver started under strace, so that its renames and deletions are traced too.
     subprocess.run(["wineserver", "-k"], env=wine_environment(options.wineprefix, "C"),
                    check=False)
@@ -639,7 +649,61 @@ def flush_before_rename(options, log):
     return failures
 
 
-CUSTOM_CASES = {"flush_before_rename": flush_before_rename}
+def export_appended_after_read(options, log):
+    """Another Windows program (append_after.exe) appends a line to _JM2026.TXT once the run's
+    temporary year file exists, that is after the run read every export; the run is held up for
+    three seconds in the sync of its year file (strace delays Wine's fsync of FlushFileBuffers).
+    The run finds the export changed before its rename: the FEHLER box names it, exit code 2, all
+    thirteen exports kept (_JM with the new line), no year file, no temporary file. Returns the
+    list of failures."""
+    if shutil.which("strace") is None:
+        return ["strace is not installed (tools/setup-debian.sh installs it)"]
+    root, folder = fresh_exports(options, "export_appended_after_read")
+    satellites = os.path.join(folder, name("_JM"))
+    with open(satellites, "rb") as f:
+        before = f.read()
+    line = "31.12.2026\t23:50\tI, SA"
+    ready = os.path.join(root, "appender.ready")
+    # Started first, so that Wine's own processes run before and outside the trace.
+    appender = subprocess.Popen(
+        ["wine", options.append_program, windows_path(satellites),
+         windows_path(os.path.join(folder, f"_{YEAR}.TXT.*.tmp")), line, windows_path(ready)],
+        env=wine_environment(options.wineprefix, "en_US.UTF-8"), stdout=subprocess.DEVNULL,
+        stderr=subprocess.DEVNULL)
+    failures = []
+    try:
+        deadline = time.monotonic() + 30
+        while not os.path.exists(ready):
+            if appender.poll() is not None or time.monotonic() > deadline:
+                return [f"append_after.exe did not start (exit code {appender.poll()})"]
+            time.sleep(0.05)
+        code, boxes = run_windows(options.windows_program, folder, [YEAR], options.wineprefix,
+                                  "en_US.UTF-8", log,
+                                  wrapper=["strace", "-f", "-qq", "-o", "/dev/null", "-e",
+                                           "trace=fsync", "-e",
+                                           "inject=fsync:delay_enter=3000000:when=1"])
+        appended = appender.wait(timeout=30)
+    finally:
+        if appender.poll() is None:
+            appender.kill()
+            appender.wait()
+    if appended != 0:
+        failures.append(f"append_after.exe ended with exit code {appended}")
+    expected = [("FEHLER", CHANGED.format(name("_JM")))]
+    if code != 2 or boxes != expected:
+        failures.append(f"exit code {code}, boxes {boxes}; expected 2 and {expected}")
+    left = sorted(os.listdir(folder))
+    if left != sorted(name(c) for c in CODES):
+        failures.append(f"files left: {left}; expected the thirteen exports alone")
+    with open(satellites, "rb") as f:
+        if f.read() != before + line.encode("ascii") + b"\r\n":
+            failures.append(f"{name('_JM')} is not the export with the appended line")
+    log(f"    exit {code}; files left: {' '.join(left)}")
+    return failures
+
+
+CUSTOM_CASES = {"flush_before_rename": flush_before_rename,
+                "export_appended_after_read": export_appended_after_read}
 
 
 def main():
@@ -647,6 +711,7 @@ def main():
     parser.add_argument("--linux-program")
     parser.add_argument("--windows-program")
     parser.add_argument("--hold-program")
+    parser.add_argument("--append-program")
     parser.add_argument("--sample-dir")
     parser.add_argument("--work-dir")
     parser.add_argument("--wineprefix")
@@ -671,6 +736,8 @@ def main():
     options.windows_program = os.path.abspath(options.windows_program)
     if options.hold_program:
         options.hold_program = os.path.abspath(options.hold_program)
+    if options.append_program:
+        options.append_program = os.path.abspath(options.append_program)
     options.sample_dir = os.path.abspath(options.sample_dir)
     options.work_dir = os.path.abspath(options.work_dir)
     if "DISPLAY" not in os.environ:
