@@ -235,14 +235,10 @@ std::unique_ptr<OutputFile> CreateTemporary(Platform& platform, std::string_view
 void WriteYearFile(Platform& platform, std::string_view yearText, YearTables& tables,
                    const Location& location, const std::vector<std::string>& sources) {
   const std::string finalName = YearFileName(yearText);
-  // The file a failed file operation concerns: the year file for the check of an old one, the
-  // rename and its sync; the temporary file while it is created and written.
-  const std::string* concerned = &finalName;
   std::string temporaryName;
   try {
     // A write-protected year file from before fails the run as writing into it would.
     platform.CheckWritable(finalName);
-    concerned = &temporaryName;
     std::unique_ptr<OutputFile> file = CreateTemporary(platform, yearText, temporaryName);
     try {
       YearFileOut out(*file);
@@ -253,10 +249,9 @@ void WriteYearFile(Platform& platform, std::string_view yearText, YearTables& ta
       file->Close();
       file.reset();
       for (const std::string& source : sources) {
-        if (!platform.FileExists(source)) throw Stop{texts::kFilesMissing};
+        if (!platform.FileExists(source)) throw ExportsMissing{};
       }
       platform.HoldSignals();
-      concerned = &finalName;
       platform.RenameOver(temporaryName, finalName);
     } catch (...) {
       file.reset();
@@ -269,7 +264,8 @@ void WriteYearFile(Platform& platform, std::string_view yearText, YearTables& ta
     }
     platform.SyncFolder();
   } catch (FileFailure& failure) {
-    if (failure.file.empty()) failure.file = *concerned;
+    // Of the temporary file too the user knows only the year file: the name it was to get.
+    if (failure.file.empty()) failure.file = finalName;
     throw;
   }
 }

@@ -73,8 +73,10 @@ class YearFileOut {
 // (the exports it was made from) is still there, signals are held back (Platform::HoldSignals;
 // the caller releases them) and it is renamed to YearFileName and the rename made durable. When a
 // source is gone (another run of the year finished first) the run stops with the missing-files
-// message. After any failure before the rename the temporary file is removed and a year file
-// from before stays as it was. Empties the satellite tables.
+// message (ExportsMissing). After any failure before the rename the temporary file is removed
+// and a year file from before stays as it was; a failed file operation names the year file,
+// also one of the temporary file, which is gone when the user reads the box. Empties the
+// satellite tables.
 void WriteYearFile(Platform& platform, std::string_view yearText, YearTables& tables,
                    const Location& location, const std::vector<std::string>& sources = {});
 

@@ -111,7 +111,10 @@ ExportFile::Piece ExportFile::TakeToLineEnd() {
 void ExportFile::Gather(const Piece& piece) {
   line_.append(piece.from, piece.size);
   if (line_.size() > kMaxLineLength) {
-    throw Stop{texts::kLineTooLong + name_, sizeof texts::kLineTooLong - 1};
+    Place place;
+    place.file = name_;
+    place.line = lineNumber_;
+    throw Stop{texts::kLineTooLong + name_, sizeof texts::kLineTooLong - 1, place};
   }
 }
 

@@ -25,8 +25,6 @@ namespace {
 
 const char kYearFile[] = "_2026.TXT";
 const char kOldYearFile[] = "V2\r\nthe year file of an earlier run\r\n";
-const char kMissing[] =
-    "FEHLER: Nicht alle Dateien gefunden. Evtl. Warteschleife verlängern, siehe abruf.txt\n";
 
 // Why strace cannot be used here, or "" when it can.
 std::string StraceMissing() {
@@ -251,12 +249,12 @@ TEST(Trace, TwoRunsAtOnceNeverLeaveAnIncompleteYearFile) {
     const char* what;
     const char* heldIn;
     int firstExit;
-    const char* firstErr;
+    bool missing;  // it says that the exports are missing
   } cases[] = {
       // Its exports are gone before its rename: it stops and removes its own file.
-      {"held up before the rename", "fsync", 2, kMissing},
+      {"held up before the rename", "fsync", 2, true},
       // It renames its complete file over the other's; the exports are gone already.
-      {"held up in the rename", "rename", 0, ""},
+      {"held up in the rename", "rename", 0, false},
   };
   for (const auto& c : cases) {
     ScratchFolder folder;
@@ -272,7 +270,10 @@ TEST(Trace, TwoRunsAtOnceNeverLeaveAnIncompleteYearFile) {
     EXPECT_EQ(second.exitCode, 0) << c.what << ": " << second.err;
     const RunResult firstRun = first.Wait();
     EXPECT_EQ(firstRun.exitCode, c.firstExit) << c.what << ": " << firstRun.err;
-    EXPECT_EQ(firstRun.err, c.firstErr) << c.what;
+    EXPECT_EQ(
+        firstRun.err,
+        c.missing ? MissingExportsBox("Keiner der 13 Exporte für 2026 ist da.", folder.Path()) : "")
+        << c.what;
     EXPECT_EQ(folder.List(), std::vector<std::string>{kYearFile}) << c.what << ": no .tmp left";
     EXPECT_EQ(folder.Read(kYearFile), BundledYearFile()) << c.what << ": complete";
   }

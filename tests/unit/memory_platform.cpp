@@ -52,6 +52,12 @@ std::vector<std::string> MemoryPlatform::StepsStartingWith(const std::string& pr
   return found;
 }
 
+std::vector<std::string> MemoryPlatform::FolderEntries() {
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : files) names.push_back(name);
+  return names;
+}
+
 std::unique_ptr<InputFile> MemoryPlatform::OpenForReading(const std::string& name) {
   const auto file = files.find(name);
   if (file == files.end()) RaiseFileFailure(2);
