@@ -142,6 +142,9 @@ TEST(HostileLimits, AFileSizeLimitFailsLikeAFullDisk) {
     const RunResult run = RunProgramWith(folder.Path(), {"2026"}, options);
     EXPECT_EQ(run.exitCode, 1) << "no SIGXFSZ: " << run.exitCode;
     EXPECT_EQ(RuntimeBoxMessage(run, "DateiFehler"), "I/O-Fehler 112.");
+    EXPECT_EQ(LineOf(run.err, 2), "Datei _2026.TXT");
+    EXPECT_EQ(LineOf(run.err, 3),
+              "Hinweis: Kein Platz (Datenträger voll, Kontingent oder Dateigröße erreicht).");
     EXPECT_TRUE(folder.Snapshot() == before) << "no temporary file, nothing deleted";
   }
 }
