@@ -317,7 +317,7 @@ def check_wine_runs(checks, source, unpacked_zip, linux_program, prefix, work):
         code, boxes = wine_e2e.run_windows(exe, twins["windows"], ["2026", "keep"], prefix,
                                            windows_lang, log)
         checks.check(f"JAHRTAB.EXE from the zip converts Beispiel/{folder} ({windows_lang}) with "
-                     "its end box", code == 0 and boxes == [("Info", wine_e2e.DONE)],
+                     "its end box", code == 0 and boxes == [("Info", wine_e2e.DONE_KEPT)],
                      f"exit {code}, boxes {boxes}")
         checks.check(f"the Linux program from the tarball converts Beispiel/{folder}",
                      linux[0] == 0, linux[2])
