@@ -137,7 +137,7 @@ Request TakeRequest(Platform& platform, const std::vector<std::string>& argument
   }
   if (!dropped) dropped = AsDroppedExport(platform, arguments[0]);
   const std::string& argument = arguments[at];
-  std::string yearText = dropped ? std::move(dropped->yearText) : argument;
+  const std::string yearText = dropped ? dropped->yearText : argument;
   if (!IsYearText(platform, yearText)) {
     throw Stop{texts::kBadYearText + argument, sizeof texts::kBadYearText - 1};
   }
@@ -151,7 +151,7 @@ Request TakeRequest(Platform& platform, const std::vector<std::string>& argument
       throw;
     }
   }
-  return {std::move(yearText), keep};
+  return {yearText, keep};
 }
 
 // The answers to --version and to --help (-h, /?) given as the only argument; nullptr for any
