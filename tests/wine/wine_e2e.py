@@ -14,6 +14,11 @@ demands of the Windows run:
       --hold-program build-win/tests/hold_open.exe \
       --sample-dir examples/2026 --work-dir build/wine-e2e --wineprefix build/wineprefix [CASE...]
 
+The cases of the starter .bat put it beside JAHRTAB.EXE and start it as Explorer starts a .bat
+that files are dropped onto (cmd /c), typing the user's answers once its prompts show. A path in
+a box is compared as the Linux program shows its twin's path. A case that this machine cannot run
+(a tmpfs needs root) is reported as skipped.
+
 Two cases check more than the comparison: "export_held_open" holds an export open from another
 Windows program (hold_open.exe) during the run, and "flush_before_rename" runs the Windows program
 under strace, where Wine turns FlushFileBuffers into fsync, and reads the order of the sync, the
