@@ -26,9 +26,14 @@ enum class Phase { Read, Pair, MoonDistances, Write };
 // derives the moon distances and writes the year file; the exports stay. A dropped satellite line
 // is shown at once in a "FEHLER" box. Calls `phaseDone` (when there is one) at the end of each
 // phase: the phase tool (tools/phase_times.cpp) clocks them so. Throws the failures that
-// RunConversion shows. Returns the exports as they were read (their identities), in the order of
-// their deletion.
-std::vector<FileRead> ConvertYear(Platform& platform, const std::string& yearText,
-                                  const std::function<void(Phase)>& phaseDone = {});
+// RunConversion shows. Its result:
+struct Converted {
+  // The exports as they were read (their identities), in the order of their deletion.
+  std::vector<FileRead> exports;
+  // The end box's lines about exports that seem not to hold their whole year.
+  std::vector<std::string> hints;
+};
+Converted ConvertYear(Platform& platform, const std::string& yearText,
+                      const std::function<void(Phase)>& phaseDone = {});
 
 }  // namespace jahrtab

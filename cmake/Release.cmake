@@ -2,8 +2,8 @@
 #   Windows (cross build): JAHRTAB.EXE with its resources, LIESMICH.TXT, "Jahrbuch umwandeln.bat",
 #     LICENSE.txt and the example year under Beispiel/2026 (decimal points) and
 #     Beispiel/2026-Komma (decimal commas), packed as jahrtab-<version>-win64.zip.
-#   Linux: bin/jahrtab, the man page, README, LICENSE and CHANGELOG, packed as
-#     jahrtab-<version>-linux-x86_64.tar.gz and a .deb.
+#   Linux: bin/jahrtab, the man page, README, LICENSE and CHANGELOG, the example year under
+#     share/doc/jahrtab/examples/2026, packed as jahrtab-<version>-linux-x86_64.tar.gz and a .deb.
 # `cmake --install <build> --prefix <folder>` lays out the same files without packing them.
 include(GNUInstallDirs)
 
@@ -76,6 +76,9 @@ else()
   install(FILES ${CMAKE_SOURCE_DIR}/docs/screenshot-info.png
                 ${CMAKE_SOURCE_DIR}/docs/screenshot-error.png
           DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+  # The example year, to try the program on (the man page names the folder).
+  install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/2026/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/2026
+          FILES_MATCHING PATTERN "_*.TXT")
 
   set(CPACK_GENERATOR TGZ DEB)
   set(CPACK_PACKAGE_FILE_NAME jahrtab-${PROJECT_VERSION}-linux-x86_64)

@@ -111,11 +111,26 @@ std::int32_t PieceValue(std::string_view piece) {
   return PlainWholeNumber(piece, value) ? value : ConvertInteger(piece);
 }
 
+namespace {
+
+// The year of a date's year piece: two digits are read in their window.
+std::int32_t FullYear(std::int32_t year) {
+  return year < 100 ? year + (year <= 50 ? 2000 : 1900) : year;
+}
+
+}  // namespace
+
+int DaysOfYear(std::string_view yearText) {
+  std::int32_t year = 0;
+  if (!PlainWholeNumber(yearText, year)) return 0;
+  year = FullYear(year);
+  return static_cast<int>(GregorianDays(1, 1, std::int64_t{year} + 1) - GregorianDays(1, 1, year));
+}
+
 std::string ShiftDate(std::string_view dateText, std::int32_t days) {
   const std::int32_t day = PieceValue(Piece(dateText, 1, 2));
   const std::int32_t month = PieceValue(Piece(dateText, 4, 2));
-  std::int32_t year = PieceValue(Piece(dateText, 7, 4));
-  if (year < 100) year += year <= 50 ? 2000 : 1900;
+  const std::int32_t year = FullYear(PieceValue(Piece(dateText, 7, 4)));
 
   const CivilDate result = CivilFromDays(GregorianDays(day, month, year) + days);
   std::int64_t yearPiece = result.year;

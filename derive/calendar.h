@@ -28,6 +28,11 @@ long double JulianDate(std::int32_t day, std::int32_t month, std::int32_t year, 
 // integer conversion failure.
 std::string ShiftDate(std::string_view dateText, std::int32_t days);
 
+// The days of the year that a year text names, read as the year of a date is (a two-digit year of
+// 50 or less is 20yy, of 51 to 99 19yy): 365, or 366 for a leap year of the Gregorian calendar;
+// 0 when the text is no whole number (one to nine digits) and so names no year.
+int DaysOfYear(std::string_view yearText);
+
 // A piece of a date or time converted to a whole number as ConvertInteger does it (which raises the
 // integer conversion failure for a piece that is none); pieces of digits alone take a short way.
 std::int32_t PieceValue(std::string_view piece);

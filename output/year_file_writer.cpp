@@ -240,7 +240,7 @@ void CheckSources(Platform& platform, const std::vector<FileRead>& sources) {
       if (failure.file.empty()) failure.file = source.name;
       throw;
     }
-    if (state == FileState::Gone) throw Stop{texts::kFilesMissing};
+    if (state == FileState::Gone) throw ExportsMissing{};
     if (state == FileState::Changed) throw FileChanged{source.name};
   }
 }
@@ -250,14 +250,10 @@ void CheckSources(Platform& platform, const std::vector<FileRead>& sources) {
 void WriteYearFile(Platform& platform, std::string_view yearText, YearTables& tables,
                    const Location& location, const std::vector<FileRead>& sources) {
   const std::string finalName = YearFileName(yearText);
-  // The file a failed file operation concerns: the year file for the check of an old one, the
-  // rename and its sync; the temporary file while it is created and written.
-  const std::string* concerned = &finalName;
   std::string temporaryName;
   try {
     // A write-protected year file from before fails the run as writing into it would.
     platform.CheckWritable(finalName);
-    concerned = &temporaryName;
     std::unique_ptr<OutputFile> file = CreateTemporary(platform, yearText, temporaryName);
     try {
       YearFileOut out(*file);
@@ -270,7 +266,6 @@ void WriteYearFile(Platform& platform, std::string_view yearText, YearTables& ta
       file.reset();
       CheckSources(platform, sources);
       platform.HoldSignals();
-      concerned = &finalName;
       platform.RenameOver(temporaryName, finalName);
     } catch (...) {
       file.reset();
@@ -283,7 +278,8 @@ void WriteYearFile(Platform& platform, std::string_view yearText, YearTables& ta
     }
     platform.SyncFolder();
   } catch (FileFailure& failure) {
-    if (failure.file.empty()) failure.file = *concerned;
+    // Of the temporary file too the user knows only the year file: the name it was to get.
+    if (failure.file.empty()) failure.file = finalName;
     throw;
   }
 }

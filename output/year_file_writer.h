@@ -73,9 +73,11 @@ class YearFileOut {
 // disk and closed; then, when every file of `sources` (the exports it was made from, as they were
 // read) is still there unchanged, signals are held back (Platform::HoldSignals; the caller
 // releases them) and it is renamed to YearFileName and the rename made durable. When a source is
-// gone (another run of the year finished first) the run stops with the missing-files message;
-// when one changed, FileChanged names it. After any failure before the rename the temporary file
-// is removed and a year file from before stays as it was. Empties the satellite tables.
+// gone (another run of the year finished first) the run stops with the missing-files message
+// (ExportsMissing); when one changed, FileChanged names it. After any failure before the rename
+// the temporary file is removed and a year file from before stays as it was; a failed file
+// operation names the year file, also one of the temporary file, which is gone when the user
+// reads the box. Empties the satellite tables.
 void WriteYearFile(Platform& platform, std::string_view yearText, YearTables& tables,
                    const Location& location, const std::vector<FileRead>& sources = {});
 

@@ -6,7 +6,10 @@
 //
 // All texts that cross this seam are bytes in Windows-1252, the code page of the exports and of
 // the year file: the program's own German texts as well as cells copied from an export. An
-// implementation converts them only where it shows them to a person.
+// implementation converts them only where it shows them to a person. The one exception are the
+// texts the system passes (the arguments, file names made of them, the working folder's path):
+// they cross in the system's own form ("system texts": POSIX the bytes as passed, Windows the
+// UTF-8 form of its UTF-16 text, which loses nothing), and go back in it.
 #pragma once
 
 #include <cstddef>
@@ -131,6 +134,18 @@ struct FileRead {
 // What stands under the name of a file that was read, compared with the file as it was read.
 enum class FileState { Unchanged, Changed, Gone };
 
+// A part of a message's text that is a system text (an argument, a path) instead of
+// Windows-1252: `size` bytes from `from`. An argument is shown as the user typed it where the
+// system's boxes can show every character (Windows), on a terminal in Windows-1252 as the rest of
+// the message; a path is shown as the system gave it (on a terminal its bytes as they are, with
+// control characters replaced).
+struct SystemPart {
+  enum class Kind { None, Argument, Path };
+  Kind kind = Kind::None;
+  std::size_t from = 0;
+  std::size_t size = 0;
+};
+
 enum class BoxKind {
   Error,         // title "FEHLER" boxes: stop icon
   Information,   // the end message: information icon
@@ -169,7 +184,7 @@ class Platform {
  public:
   virtual ~Platform() = default;
 
-  // The command-line arguments after the program name, as typed.
+  // The command-line arguments after the program name, as typed (system texts).
   virtual std::vector<std::string> Arguments() = 0;
   // Where the file name in `path` begins: behind its last folder separator ('/' on POSIX
   // systems, '\' or '/' on Windows); 0 for a bare name.
@@ -177,10 +192,21 @@ class Platform {
   // Makes `folder` (as written, links not resolved) the working folder, against which every
   // later relative name resolves. Throws FileFailure when the system refuses.
   virtual void ChangeFolder(const std::string& folder) = 0;
-  // A text that came from the system as it was passed (an argument, or a name made of one) in
-  // Windows-1252 for a message. The Windows implementation hands out its arguments in
-  // Windows-1252 already; POSIX systems pass UTF-8, which is converted.
+  // A system text (an argument, or a name made of one) in Windows-1252 for a message: UTF-8 is
+  // converted, a character the code page lacks becomes '?'.
   virtual std::string DisplayText(const std::string& systemText) { return systemText; }
+  // True when every character of the system text has a form in Windows-1252, as a year text
+  // must on Windows, where the year file and the exports are named in that code page. POSIX
+  // systems name files by bytes: always true there.
+  virtual bool FitsCodePage(const std::string& /*systemText*/) { return true; }
+  // True where the system's file names match in any letter case (Windows).
+  virtual bool NamesIgnoreCase() { return false; }
+  // The full path of the working folder as the system gives it (a system text); empty when the
+  // system gives none.
+  virtual std::string WorkingFolder() = 0;
+  // The names of the entries of the working folder (system texts), in no particular order;
+  // empty when it cannot be listed.
+  virtual std::vector<std::string> FolderEntries() = 0;
   // The file name of the running program, for the runtime error box.
   virtual std::string ModuleName() = 0;
   // The decimal separator of the user's regional settings, read once at start ('.' when the
@@ -188,8 +214,9 @@ class Platform {
   virtual char DecimalSeparator() = 0;
 
   // Shows a message box without owner window and waits until the user closes it (where the
-  // system has boxes that wait).
-  virtual void ShowMessage(const std::string& text, const std::string& title, BoxKind kind) = 0;
+  // system has boxes that wait). `part` marks a system text in `text`.
+  virtual void ShowMessage(const std::string& text, const std::string& title, BoxKind kind,
+                           const SystemPart& part) = 0;
 
   // True when `name` names an existing regular file (a folder is no file).
   virtual bool FileExists(const std::string& name) = 0;

@@ -114,7 +114,10 @@ ExportFile::Piece ExportFile::TakeToLineEnd() {
 void ExportFile::Gather(const Piece& piece) {
   line_.append(piece.from, piece.size);
   if (line_.size() > kMaxLineLength) {
-    throw Stop{texts::kLineTooLong + Name(), sizeof texts::kLineTooLong - 1};
+    Place place;
+    place.file = Name();
+    place.line = lineNumber_;
+    throw Stop{texts::kLineTooLong + Name(), sizeof texts::kLineTooLong - 1, place};
   }
 }
 

@@ -20,8 +20,8 @@
 namespace jahrtab {
 
 // The longest line an export may have, without its line end, in Windows-1252 bytes (real exports
-// have a few hundred bytes a line); a longer one ends the run with "Zeile zu lang in <name>". So
-// memory stays bounded whatever an export holds.
+// have a few hundred bytes a line); a longer one ends the run with "Zeile zu lang in <name>",
+// which names the line. So memory stays bounded whatever an export holds.
 inline constexpr std::size_t kMaxLineLength = 64 * 1024;
 
 class ExportFile {

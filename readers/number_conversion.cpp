@@ -119,6 +119,15 @@ long double ConvertReal(std::string_view text, char separator) {
   return pieces.negative ? -magnitude : magnitude;
 }
 
+bool ReadsAsReal(std::string_view text, char separator) {
+  try {
+    ConvertReal(text, separator);
+    return true;
+  } catch (const ConversionFailure&) {
+    return false;
+  }
+}
+
 std::int32_t ConvertInteger(std::string_view text) {
   std::size_t i = 0;
   const std::size_t n = text.size();

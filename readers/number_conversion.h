@@ -15,6 +15,10 @@ namespace jahrtab {
 // is refused too. Raises "'<text>' ist kein gültiger Fließkommawert".
 long double ConvertReal(std::string_view text, char separator);
 
+// True when ConvertReal takes `text` with `separator` (asked only after a failure: whether the
+// other decimal separator would have made a cell a number).
+bool ReadsAsReal(std::string_view text, char separator);
+
 namespace plain_decimal {
 
 inline bool IsDigit(char c) {

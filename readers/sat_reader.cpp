@@ -30,7 +30,8 @@ constexpr char kBeginMark = 'A';
 
 }  // namespace
 
-void ReadSatEvents(const ReadContext& context, YearTables& tables) {
+int ReadSatEvents(const ReadContext& context, YearTables& tables) {
+  int validLines = 0;
   ExportFile file(context, kSatExport.code);
   ReadFirstLine(file);
   ReadDataLines(file, [&](FieldCursor& line) {
@@ -55,6 +56,7 @@ void ReadSatEvents(const ReadContext& context, YearTables& tables) {
       context.notice(texts::kBadSatellite, place);
       return;
     }
+    ++validLines;
     const std::string_view code =
         TrimBlanks(comma == std::string_view::npos ? cell : cell.substr(comma + 1));
     if (code.empty()) return;  // no kind to store
@@ -76,6 +78,7 @@ void ReadSatEvents(const ReadContext& context, YearTables& tables) {
     }
   });
   CloseExport(file);
+  return validLines;
 }
 
 }  // namespace jahrtab

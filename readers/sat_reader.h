@@ -10,7 +10,7 @@ namespace jahrtab {
 // A line whose satellite text (field 3 in front of its comma) is none of I, II, III, IV is
 // dropped with the notice "Ungültige Jupiter-Mond-Nummer!" (given to the context's notice sink
 // before the next line is read); the reading goes on. A line whose event code is empty makes no
-// record.
-void ReadSatEvents(const ReadContext& context, YearTables& tables);
+// record. Returns the number of data lines whose satellite number is valid.
+int ReadSatEvents(const ReadContext& context, YearTables& tables);
 
 }  // namespace jahrtab

@@ -27,29 +27,11 @@ import zipfile
 import pefile
 
 import export_codes
+import texts
 
 EXPORTS = sorted(f"{code}2026.TXT" for code in export_codes.ALL)
 BAT = "Jahrbuch umwandeln.bat"
 MIB = 1024 * 1024
-
-# Every message of the program, as LIESMICH.TXT must explain it.
-MESSAGES = [
-    "Konvertierung abgeschlossen",
-    "Aufruf: JAHRTAB {Jahr}",
-    "Ungültige Jahresangabe",
-    "Nicht alle Dateien gefunden. Evtl. Warteschleife verlängern, siehe",
-    "hat sich beim Umwandeln geändert. Evtl.",
-    "Sonnenephemeriden ohne Dämmerung. Einschalten und nochmal von vorn!",
-    "Zu viele Einträge in",
-    "Ungültige Jupiter-Mond-Nummer!",
-    "ist kein gültiger Fließkommawert.",
-    "ist kein gültiger Integerwert.",
-    "Dateizugriff verweigert.",
-    "I/O-Fehler 112.",
-    "Datei nicht gefunden.",
-    "Ungültiger Dateiname.",
-    "Zu viele Dateien geöffnet.",
-]
 
 SUPPORTED_OS = {
     "{e2011457-1546-43c5-a5fe-008deee3d3f0}": "Vista",
@@ -210,8 +192,14 @@ def check_zip(checks, path, version, source, unpacked):
     for piece in ["JAHRTAB " + version, "start \"\" /wait", "%ERRORLEVEL%", "keep", BAT,
                   "Verknüpfung", "Ausführen in", "ziehen", "Senden an", "SHA256SUMS",
                   "certutil -hashfile", "Get-FileHash", "signiert", "Dezimaltrennzeichen",
-                  "Komma", f"jahrtab-{version}-win64.zip"] + MESSAGES:
+                  "Komma", f"jahrtab-{version}-win64.zip"]:
         checks.check(f"LIESMICH.TXT mentions {piece!r}", piece in text)
+    # Every message the Windows program can show, from vocabulary/texts.h itself.
+    missing = texts.unexplained(text, "windows")
+    for message in texts.MESSAGES:
+        if message.system in (None, "windows"):
+            checks.check(f"LIESMICH.TXT explains {message.name} {message.text[:60]!r}",
+                         message not in missing)
 
     with open(os.path.join(unpacked, BAT), "rb") as f:
         bat = f.read()
@@ -237,7 +225,7 @@ def man_warnings(page):
     return result.returncode, result.stdout.decode("utf-8", "replace"), result.stderr.decode()
 
 
-def check_tarball(checks, path, version, unpacked):
+def check_tarball(checks, path, version, source, unpacked):
     top = f"jahrtab-{version}-linux-x86_64"
     with tarfile.open(path) as archive:
         members = {m.name: m for m in archive.getmembers() if m.isfile()}
@@ -245,9 +233,14 @@ def check_tarball(checks, path, version, unpacked):
     expected = {f"{top}/{n}" for n in [
         "bin/jahrtab", "share/man/man1/jahrtab.1", "share/doc/jahrtab/README.md",
         "share/doc/jahrtab/LICENSE", "share/doc/jahrtab/CHANGELOG.md",
-        "share/doc/jahrtab/docs/screenshot-info.png", "share/doc/jahrtab/docs/screenshot-error.png"]}
-    checks.check("tarball holds bin/jahrtab, the man page, README, licence and changelog",
-                 set(members) == expected, f"{sorted(set(members) ^ expected)}")
+        "share/doc/jahrtab/docs/screenshot-info.png", "share/doc/jahrtab/docs/screenshot-error.png"]
+        + [f"share/doc/jahrtab/examples/2026/{n}" for n in EXPORTS]}
+    checks.check("tarball holds bin/jahrtab, the man page, README, licence, changelog and the "
+                 "example year", set(members) == expected, f"{sorted(set(members) ^ expected)}")
+    same = all(open(os.path.join(unpacked, top, "share", "doc", "jahrtab", "examples", "2026", n),
+                    "rb").read() == open(os.path.join(source, "examples", "2026", n), "rb").read()
+               for n in EXPORTS)
+    checks.check("share/doc/jahrtab/examples/2026 is the bundled example year", same)
     program = os.path.join(unpacked, top, "bin", "jahrtab")
     if not checks.check("bin/jahrtab is executable", os.path.isfile(program) and
                         os.stat(program).st_mode & stat.S_IXUSR):
@@ -260,7 +253,7 @@ def check_tarball(checks, path, version, unpacked):
     code, out, err = man_warnings(os.path.join(unpacked, top, "share", "man", "man1", "jahrtab.1"))
     checks.check("man -l renders the man page without warnings", code == 0 and err == "", err)
     for section in ["NAME", "ÜBERSICHT", "BESCHREIBUNG", "EXPORTE", "JAHRESDATEI", "EXITSTATUS",
-                    "DATEIEN", "BEISPIELE", f"jahrtab {version}"]:
+                    "DATEIEN", "BEISPIELE", f"jahrtab {version}", "examples/2026"]:
         checks.check(f"man page has {section!r}", section in out)
     return program
 
@@ -276,7 +269,8 @@ def check_deb(checks, path, version):
     listing = subprocess.run(["dpkg-deb", "-c", path], capture_output=True, text=True,
                              check=True).stdout
     for member in ["./usr/bin/jahrtab", "./usr/share/man/man1/jahrtab.1",
-                   "./usr/share/doc/jahrtab/README.md", "./usr/share/doc/jahrtab/LICENSE"]:
+                   "./usr/share/doc/jahrtab/README.md", "./usr/share/doc/jahrtab/LICENSE"] + [
+                       f"./usr/share/doc/jahrtab/examples/2026/{n}" for n in EXPORTS]:
         checks.check(f".deb installs {member}", re.search(" " + re.escape(member) + "$", listing,
                                                           re.M) is not None)
 
@@ -318,7 +312,7 @@ def check_wine_runs(checks, source, unpacked_zip, linux_program, prefix, work):
         code, boxes = wine_e2e.run_windows(exe, twins["windows"], ["2026", "keep"], prefix,
                                            windows_lang, log)
         checks.check(f"JAHRTAB.EXE from the zip converts Beispiel/{folder} ({windows_lang}) with "
-                     "its end box", code == 0 and boxes == [("Info", wine_e2e.DONE)],
+                     "its end box", code == 0 and boxes == [("Info", wine_e2e.DONE_KEPT)],
                      f"exit {code}, boxes {boxes}")
         checks.check(f"the Linux program from the tarball converts Beispiel/{folder}",
                      linux[0] == 0, linux[2])
@@ -372,7 +366,7 @@ def main():
     try:
         zip_dir, tar_dir = os.path.join(work, "zip"), os.path.join(work, "tar")
         check_zip(checks, os.path.join(dist, artifacts[0]), version, source, zip_dir)
-        program = check_tarball(checks, os.path.join(dist, artifacts[1]), version, tar_dir)
+        program = check_tarball(checks, os.path.join(dist, artifacts[1]), version, source, tar_dir)
         check_deb(checks, os.path.join(dist, artifacts[2]), version)
         check_sums(checks, dist, artifacts)
         if program and "DISPLAY" in os.environ:

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Converts the bundled example year: copies its exports into a scratch folder, runs the converter
-# there (with keep, so the exports stay), and shows a short look at the year file.
+# there (with keep, so the exports stay), shows a short look at the year file, and ends by saying
+# where the folder is and how to remove it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup-debian.sh build
@@ -36,3 +37,6 @@ LC_ALL=C awk -v want="-ORT- -SONNE- -MOND- -JUPITER- -GRF- -JMONDE-" '
   left > 0 && $0 != "" { gsub(/\t/, " | "); print "    " $0; left-- ; next }
   { left = 0 }
 ' "$work/_$year.TXT" | iconv -f WINDOWS-1252 -t UTF-8
+echo
+echo "The year file and the exports are left in $work: look at $work/_$year.TXT,"
+echo "or remove the folder with: rm -r '$work'"

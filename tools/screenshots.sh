@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Screenshots of the Windows program's message boxes under Wine in a virtual X server:
-#   docs/screenshot-info.png   the end message after a full year
-#   docs/screenshot-error.png  the box for a missing export
+#   docs/screenshot-info.png   the end box: the year file written, the exports kept, and the hint
+#                              for an export that lacks days (Mars cut to 300 of them)
+#   docs/screenshot-error.png  the box for missing exports (_JU and _NE): which ones, and the
+#                              folder, C:\Astro\2026 (in the prefix's drive C)
 # Usage: tools/screenshots.sh [jahrtab.exe] [folder with the exports of 2026] [output folder]
 # Needs wine, xvfb-run, xdotool, imagemagick and python3. Wine draws the window frames itself here
 # (X11 driver "Managed"=N), so that the title bar is in the picture without a window manager.
@@ -30,18 +32,25 @@ if [[ "${JAHRTAB_IN_XVFB:-}" != 1 ]]; then
   JAHRTAB_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 800x600x24" "$0" "$exe" "$exports" "$out"
 fi
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+# The exports where a user keeps them, C:\Astro\2026, as the missing-exports box shows it.
+folder="$WINEPREFIX/drive_c/Astro/2026"
+trap 'rm -rf "$WINEPREFIX/drive_c/Astro"' EXIT
 
-# shot NAME TITLE ARGUMENTS...: runs the program in a fresh folder with the exports (without
-# _JM2026.TXT for NAME error), photographs the box titled TITLE and closes it.
+# shot NAME TITLE ARGUMENTS...: runs the program in a fresh folder with the exports (Mars cut to
+# 300 days for NAME info, without _JU2026.TXT and _NE2026.TXT for NAME error), photographs the
+# box titled TITLE and closes it.
 shot() {
   local name=$1 title=$2
   shift 2
-  local folder="$scratch/$name"
+  rm -rf "$folder"
   python3 "$root/tools/comma_year.py" "$exports" "$folder" 2026
   chmod u+w "$folder"/*
-  [[ $name == error ]] && rm "$folder/_JM2026.TXT"
+  if [[ $name == info ]]; then
+    # The heading, then the first 300 lines that are not blank.
+    awk 'NR == 1 || (/[^ \t\r]/ && ++rows <= 300)' "$folder/_MA2026.TXT" >"$folder/_MA.new"
+    mv "$folder/_MA.new" "$folder/_MA2026.TXT"
+  fi
+  [[ $name == error ]] && rm "$folder/_JU2026.TXT" "$folder/_NE2026.TXT"
   (cd "$folder" && exec wine "$exe" "$@") &
   local pid=$! window=""
   for _ in $(seq 1 300); do

@@ -10,21 +10,22 @@ namespace jahrtab {
 
 namespace {
 
-[[noreturn]] void RaiseConversion(std::string_view text, const char* rest, const void* address) {
+std::string ConversionMessage(std::string_view text, const char* rest) {
   std::string message = "'";
   message.append(text);
   message += rest;
-  throw ConversionFailure{message, address};
+  return message;
 }
 
 }  // namespace
 
 __attribute__((noinline)) void RaiseNotReal(std::string_view text) {
-  RaiseConversion(text, texts::kNotReal, __builtin_return_address(0));
+  throw ConversionFailure{
+      ConversionMessage(text, texts::kNotReal), __builtin_return_address(0), {}, std::string(text)};
 }
 
 __attribute__((noinline)) void RaiseNotInteger(std::string_view text) {
-  RaiseConversion(text, texts::kNotInteger, __builtin_return_address(0));
+  throw ConversionFailure{ConversionMessage(text, texts::kNotInteger), __builtin_return_address(0)};
 }
 
 std::string FileFailureMessage(int code) {

@@ -1,5 +1,6 @@
-// How a run ends early. Three kinds of failure leave the normal course of the run:
+// How a run ends early. These kinds of failure leave the normal course of the run:
 // - Stop: a failed precondition; the driver shows a "FEHLER" box with the text and ends the run.
+// - ExportsMissing: not all thirteen exports there; a "FEHLER" box that names them.
 // - ConversionFailure: a cell or date piece that is no number; the runtime error box.
 // - FileFailure (platform/platform.h): a failed file operation; the runtime error box.
 // Each names its place where it has one (Place): the export or the year file, the line, the field.
@@ -13,16 +14,8 @@
 
 namespace jahrtab {
 
-struct Stop {
-  std::string text;
-  // Where the end of `text` begins that came from the command line (the year text, or a file
-  // name made of it) in the bytes the system passed; it is converted for display when shown.
-  // npos: all of `text` is Windows-1252.
-  std::size_t argumentFrom = std::string::npos;
-};
-
-// Where a failure happened, for the third line of the runtime error box: a file (an export, the
-// year file or its temporary file), the line in it and the field of that line. Filled in on the
+// Where a failure happened, for the third line of the runtime error box: a file (an export or
+// the year file), the line in it and the field of that line. Filled in on the
 // way out by whoever knows it: the reading loop of an export, the pass that converts a row's date
 // pieces, the writer of the year file.
 struct Place {
@@ -36,10 +29,29 @@ struct Place {
   std::string heading;  // the field's name in the export's heading line; may be empty
 };
 
+struct Stop {
+  std::string text;
+  // Where the end of `text` begins that came from the command line (the year text, or a file
+  // name made of it) in the bytes the system passed; it is shown as the system passed it.
+  // npos: all of `text` is Windows-1252.
+  std::size_t argumentFrom = std::string::npos;
+  // The line a "Zeile zu lang" names, shown on the box's second line; none when it names no
+  // file.
+  Place place = {};
+};
+
+// The thirteen exports of the year are not all there (CheckInputFiles, or gone before the year
+// file replaces the old one): the driver shows "Nicht alle Dateien gefunden. …" with the exports
+// missing and the folder.
+struct ExportsMissing {};
+
 struct ConversionFailure {
   std::string message;
   const void* address;  // in the conversion that raised it (see above)
   Place place = {};
+  // The text that the real conversion refused (empty for a whole number): the driver tells the
+  // user when it would be a number with the other decimal separator.
+  std::string realText = {};
 };
 
 // Gives `failure` the place `line` of the export `code`, unless it has a place already (the

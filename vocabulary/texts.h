@@ -15,11 +15,59 @@ inline constexpr char kTitleRuntime[] = "Anwendungsfehler";
 
 inline constexpr char kUsage[] = "Aufruf: JAHRTAB {Jahr}";
 
-// The answer to --help (also -h and /?), lines of at most 72 characters:
+// The second line of the usage box: the ways to start the program, and where to read more.
+#ifdef _WIN32
+inline constexpr char kUsageMore[] =
+    "JAHRTAB Jahr [keep], oder einen Export auf JAHRTAB ziehen. Mehr mit JAHRTAB --help.";
+#else
+inline constexpr char kUsageMore[] =
+    "jahrtab Jahr [keep], oder der Pfad eines Exports. Mehr mit jahrtab --help.";
+#endif
+
+// The answer to --help (also -h and /?). A box wraps its lines itself, so on Windows each
+// paragraph is one line; a terminal gets lines of at most 72 characters.
+#ifdef _WIN32
+//   JAHRTAB wandelt die Ephemeriden-Exporte eines Jahres in eine Jahresdatei um.
+//
+//   Aufruf: JAHRTAB Jahr [keep]
+//
+//   Liest im aktuellen Ordner die 13 Exporte des Jahres (_OR, _SO, _MO, _ME, _VE, _MA, _JU,
+//   _SA, _UR, _NE, _PL, _JG, _JM mit Jahr und .TXT, z. B. _SO2026.TXT) und schreibt dort die
+//   Jahresdatei, z. B. _2026.TXT. Mit einem zweiten Argument (z. B. keep) bleiben die Exporte
+//   erhalten, sonst werden sie nach dem Umwandeln gelöscht.
+//
+//   Statt des Jahres darf der Pfad eines Exports stehen, wie ihn Windows übergibt, wenn man
+//   einen Export auf JAHRTAB zieht: Dann wird das Jahr dieses Exports in dessen Ordner
+//   umgewandelt. Eine Verknüpfung mit dem Ziel "JAHRTAB.EXE keep" behält dabei die Exporte.
+//
+//   Exitcodes: 0 umgewandelt, 1 Anwendungsfehler (Datei oder Zahl), 2 abgebrochen (Meldung
+//   FEHLER).
+//
+//   JAHRTAB --version zeigt die Version, --help (-h, /?) diesen Text.
+inline constexpr char kHelp[] =
+    "JAHRTAB wandelt die Ephemeriden-Exporte eines Jahres in eine Jahresdatei um.\n"
+    "\n"
+    "Aufruf: JAHRTAB Jahr [keep]\n"
+    "\n"
+    "Liest im aktuellen Ordner die 13 Exporte des Jahres (_OR, _SO, _MO, _ME, _VE, _MA, _JU, "
+    "_SA, _UR, _NE, _PL, _JG, _JM mit Jahr und .TXT, z. B. _SO2026.TXT) und schreibt dort die "
+    "Jahresdatei, z. B. _2026.TXT. Mit einem zweiten Argument (z. B. keep) bleiben die Exporte "
+    "erhalten, sonst werden sie nach dem Umwandeln gel\xF6scht.\n"
+    "\n"
+    "Statt des Jahres darf der Pfad eines Exports stehen, wie ihn Windows \xFC"
+    "bergibt, wenn man einen Export auf JAHRTAB zieht: Dann wird das Jahr dieses Exports in "
+    "dessen Ordner umgewandelt. Eine Verkn\xFCpfung mit dem Ziel \"JAHRTAB.EXE keep\" "
+    "beh\xE4lt dabei die Exporte.\n"
+    "\n"
+    "Exitcodes: 0 umgewandelt, 1 Anwendungsfehler (Datei oder Zahl), 2 abgebrochen (Meldung "
+    "FEHLER).\n"
+    "\n"
+    "JAHRTAB --version zeigt die Version, --help (-h, /?) diesen Text.";
+#else
 //   JAHRTAB wandelt die Ephemeriden-Exporte eines Jahres in eine
 //   Jahresdatei um.
 //
-//   Aufruf: JAHRTAB Jahr [keep]
+//   Aufruf: jahrtab Jahr [keep]
 //
 //   Liest im aktuellen Ordner die 13 Exporte des Jahres (_OR, _SO, _MO,
 //   _ME, _VE, _MA, _JU, _SA, _UR, _NE, _PL, _JG, _JM mit Jahr und .TXT,
@@ -27,19 +75,20 @@ inline constexpr char kUsage[] = "Aufruf: JAHRTAB {Jahr}";
 //   Mit einem zweiten Argument (z. B. keep) bleiben die Exporte erhalten,
 //   sonst werden sie nach dem Umwandeln gelöscht.
 //
-//   Statt des Jahres darf der Pfad eines Exports stehen, wie ihn Windows
-//   übergibt, wenn man einen Export auf das Programm zieht: Dann wird das
-//   Jahr dieses Exports in dessen Ordner umgewandelt.
+//   Statt des Jahres darf der Pfad eines Exports stehen, wie ihn ein
+//   Dateimanager übergibt, wenn man einen Export auf das Programm zieht:
+//   Dann wird das Jahr dieses Exports in dessen Ordner umgewandelt.
+//   Mit keep davor (jahrtab keep Pfad) bleiben die Exporte erhalten.
 //
 //   Exitcodes: 0 umgewandelt, 1 Anwendungsfehler (Datei oder Zahl),
 //   2 abgebrochen (Meldung FEHLER).
 //
-//   JAHRTAB --version zeigt die Version, --help (-h, /?) diesen Text.
+//   jahrtab --version zeigt die Version, --help (-h, /?) diesen Text.
 inline constexpr char kHelp[] =
     "JAHRTAB wandelt die Ephemeriden-Exporte eines Jahres in eine\n"
     "Jahresdatei um.\n"
     "\n"
-    "Aufruf: JAHRTAB Jahr [keep]\n"
+    "Aufruf: jahrtab Jahr [keep]\n"
     "\n"
     "Liest im aktuellen Ordner die 13 Exporte des Jahres (_OR, _SO, _MO,\n"
     "_ME, _VE, _MA, _JU, _SA, _UR, _NE, _PL, _JG, _JM mit Jahr und .TXT,\n"
@@ -47,15 +96,17 @@ inline constexpr char kHelp[] =
     "Mit einem zweiten Argument (z. B. keep) bleiben die Exporte erhalten,\n"
     "sonst werden sie nach dem Umwandeln gel\xF6scht.\n"
     "\n"
-    "Statt des Jahres darf der Pfad eines Exports stehen, wie ihn Windows\n"
-    "\xFC"
-    "bergibt, wenn man einen Export auf das Programm zieht: Dann wird das\n"
-    "Jahr dieses Exports in dessen Ordner umgewandelt.\n"
+    "Statt des Jahres darf der Pfad eines Exports stehen, wie ihn ein\n"
+    "Dateimanager \xFC"
+    "bergibt, wenn man einen Export auf das Programm zieht:\n"
+    "Dann wird das Jahr dieses Exports in dessen Ordner umgewandelt.\n"
+    "Mit keep davor (jahrtab keep Pfad) bleiben die Exporte erhalten.\n"
     "\n"
     "Exitcodes: 0 umgewandelt, 1 Anwendungsfehler (Datei oder Zahl),\n"
     "2 abgebrochen (Meldung FEHLER).\n"
     "\n"
-    "JAHRTAB --version zeigt die Version, --help (-h, /?) diesen Text.";
+    "jahrtab --version zeigt die Version, --help (-h, /?) diesen Text.";
+#endif
 // The answer to --version: the program's name, a blank and its version.
 inline constexpr char kProgramName[] = "jahrtab";
 // "Nicht alle Dateien gefunden. Evtl. Warteschleife verlängern, siehe abruf.txt"
@@ -66,12 +117,42 @@ inline constexpr char kFilesMissing[] =
 inline constexpr char kExportChanged[] = "Export ";
 inline constexpr char kExportChangedEnd[] =
     " hat sich beim Umwandeln ge\xE4ndert. Evtl. Warteschleife verl\xE4ngern, siehe abruf.txt";
+// The lines after it: the exports missing ("Es fehlen: _JU2026.TXT, _NE2026.TXT"), or, when all
+// thirteen are, "Keiner der 13 Exporte für 2026 ist da."; the folder looked in; and the years of
+// other exports in that folder ("Im Ordner liegen Exporte für: 2025, 2027", at most
+// kMostOtherYears of them, then ", …").
+inline constexpr char kMissingExports[] = "Es fehlen: ";
+inline constexpr char kNoExportThere[] = "Keiner der 13 Exporte f\xFCr %s ist da.";
+inline constexpr char kFolderLookedIn[] = "Ordner: ";
+inline constexpr char kOtherYears[] = "Im Ordner liegen Exporte f\xFCr: ";
+inline constexpr char kMoreOtherYears[] = ", \x85";  // ", …"
 // "Sonnenephemeriden ohne Dämmerung. Einschalten und nochmal von vorn!"
 inline constexpr char kNoTwilight[] =
     "Sonnenephemeriden ohne D\xE4mmerung. Einschalten und nochmal von vorn!";
 // "Ungültige Jupiter-Mond-Nummer!"
 inline constexpr char kBadSatellite[] = "Ung\xFCltige Jupiter-Mond-Nummer!";
+// The second line of its box, after the first three lines with an invalid number, which are
+// shown each with its line: "Datei _JM2026.TXT: 576 weitere Zeilen übergangen." once the export
+// is read, or, when not one line had a valid number (the run stops then), "Keine Zeile von
+// _JM2026.TXT hat eine gültige Nummer (I, II, III, IV)."
+inline constexpr char kSatLinesSkipped[] =
+    "Datei %s: %s weitere Zeilen \xFC"
+    "bergangen.";
+inline constexpr char kSatNoLineValid[] =
+    "Keine Zeile von %s hat eine g\xFCltige Nummer (I, II, III, IV).";
 inline constexpr char kDone[] = "Konvertierung abgeschlossen";
+// The lines after it: what was written and what became of the exports, then a line for each
+// export that seems not to hold its whole year (at most kMostHints, then how many more).
+//   "_2026.TXT geschrieben, die 13 Exporte gelöscht." (or "... behalten.")
+//   "Hinweis: _MA2026.TXT hat 300 Tage, das Jahr 365."
+//   "Hinweis: _JG2026.TXT ohne Durchgänge." / "Hinweis: _JM2026.TXT ohne Ereignisse."
+//   "Hinweis: 3 weitere Exporte unvollständig."
+inline constexpr char kWrittenDeleted[] = "%s geschrieben, die 13 Exporte gel\xF6scht.";
+inline constexpr char kWrittenKept[] = "%s geschrieben, die 13 Exporte behalten.";
+inline constexpr char kHintDays[] = "Hinweis: %s hat %s Tage, das Jahr %s.";
+inline constexpr char kHintNoTransits[] = "Hinweis: %s ohne Durchg\xE4nge.";
+inline constexpr char kHintNoEvents[] = "Hinweis: %s ohne Ereignisse.";
+inline constexpr char kHintMore[] = "Hinweis: %s weitere Exporte unvollst\xE4ndig.";
 // "Ungültige Jahresangabe: " + the year text
 inline constexpr char kBadYearText[] = "Ung\xFCltige Jahresangabe: ";
 // "Zu viele Einträge in " + the export's file name
@@ -92,6 +173,16 @@ inline constexpr char kTooManyOpen[] =
 inline constexpr char kAccessDenied[] = "Dateizugriff verweigert";  // code 5
 inline constexpr char kIoError[] = "I/O-Fehler ";                   // other codes + number
 
+// The line after the place line of the runtime error box where the cause is known: a cell that
+// would be a number with the other decimal separator, and a full disk (code 112).
+inline constexpr char kHintPointNotComma[] =
+    "Hinweis: Die Zahl hat einen Punkt, die Regionseinstellungen verlangen ein Komma.";
+inline constexpr char kHintCommaNotPoint[] =
+    "Hinweis: Die Zahl hat ein Komma, die Regionseinstellungen verlangen einen Punkt.";
+inline constexpr char kHintDiskFull[] =
+    "Hinweis: Kein Platz (Datentr\xE4ger voll, Kontingent oder Dateigr\xF6\xDF"
+    "e erreicht).";
+
 // The third line of the runtime error box, and the second of the invalid satellite number box:
 // "Datei <name>, Zeile <n>, Spalte <k> (<heading>)".
 inline constexpr char kPlaceFile[] = "Datei ";
@@ -108,6 +199,8 @@ inline constexpr char kConversionFailureClass[] = "KonvertierungsFehler";
 inline constexpr char kOutOfMemoryClass[] = "SpeicherFehler";
 inline constexpr char kOtherFailureClass[] = "LaufzeitFehler";
 inline constexpr char kOutOfMemory[] = "Zu wenig Arbeitsspeicher";
+
+// Not shown in any box (tools/texts.py reads the messages above this line).
 
 // The location line of the year file: "<place>, Breite <latitude>, Länge <longitude>".
 inline constexpr char kLatitude[] = ", Breite ";

@@ -3,6 +3,7 @@
 // converted from Windows-1252 to UTF-8, control characters replaced; a text the user asked for
 // (--help, --version) goes to standard output bare. Arguments and file names are bytes as the
 // system passes them (UTF-8).
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -558,14 +559,46 @@ class PosixPlatform : public Platform {
     return Windows1252FromUtf8(systemText);
   }
 
+  std::string WorkingFolder() override {
+    std::string path(256, '\0');
+    for (;;) {
+      if (::getcwd(path.data(), path.size()) != nullptr) return path.c_str();
+      if (errno != ERANGE) return std::string();
+      path.resize(path.size() * 2);
+    }
+  }
+
+  std::vector<std::string> FolderEntries() override {
+    std::vector<std::string> names;
+    DIR* const folder = ::opendir(".");
+    if (folder == nullptr) return names;
+    while (const dirent* entry = ::readdir(folder)) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(folder);
+    return names;
+  }
+
   std::string ModuleName() override { return module_; }
   char DecimalSeparator() override { return separator_; }
 
-  void ShowMessage(const std::string& text, const std::string& title, BoxKind kind) override {
+  void ShowMessage(const std::string& text, const std::string& title, BoxKind kind,
+                   const SystemPart& part) override {
     std::FILE* stream = kind == BoxKind::Information || kind == BoxKind::Notice ? stdout : stderr;
-    const std::string line =
-        TerminalText(Utf8FromWindows1252(kind == BoxKind::Notice ? text : title + ": " + text)) +
-        "\n";
+    std::string line = kind == BoxKind::Notice ? std::string() : title + ": ";
+    if (part.kind == SystemPart::Kind::None) {
+      line = Utf8FromWindows1252(line + text);
+    } else {
+      // An argument in Windows-1252 as the rest; a path as the system gave it.
+      const std::string system = text.substr(part.from, part.size);
+      line = Utf8FromWindows1252(line + text.substr(0, part.from)) +
+             (part.kind == SystemPart::Kind::Argument
+                  ? Utf8FromWindows1252(Windows1252FromUtf8(system))
+                  : system) +
+             Utf8FromWindows1252(text.substr(part.from + part.size));
+    }
+    line = TerminalText(line) + "\n";
     std::fwrite(line.data(), 1, line.size(), stream);
     std::fflush(stream);
   }

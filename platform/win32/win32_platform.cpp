@@ -1,9 +1,11 @@
 // The Windows implementation of the platform seam, on the wide-character (W) calls of the system.
 // The converter's texts are Windows-1252 bytes: they are converted to UTF-16 where they meet the
-// system (message boxes, file names), and what the system hands back (the command line, the
-// program's file name, the decimal separator) is converted to Windows-1252, with '?' for a
-// character the code page lacks; both with the converter's codec (vocabulary/text_codec.h), whose
-// rule is Windows' own for code page 1252.
+// system (message boxes), and what the system hands back for them (the program's file name, the
+// decimal separator) is converted to Windows-1252, with '?' for a character the code page lacks.
+// The system's own texts (the arguments, the file names made of them, the working folder's path)
+// cross the seam as UTF-8 of their UTF-16 form, which loses no character: a folder named in any
+// script is entered and shown as it is. Every conversion is the converter's codec
+// (vocabulary/text_codec.h), whose rule for code page 1252 is Windows' own.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -17,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
@@ -31,7 +34,8 @@ namespace {
   RaiseFileFailure(static_cast<int>(GetLastError()));
 }
 
-std::wstring Wide(const std::string& text) {
+// UTF-16 from Windows-1252.
+std::wstring Wide(std::string_view text) {
   std::wstring wide;
   wide.reserve(text.size());
   for (const char c : text) {
@@ -40,6 +44,23 @@ std::wstring Wide(const std::string& text) {
   return wide;
 }
 
+// UTF-16 from UTF-8 (a system text); a malformed sequence becomes U+FFFD.
+std::wstring WideFromUtf8(std::string_view text) {
+  std::wstring wide;
+  wide.reserve(text.size());
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const CodedCharacter character = ReadUtf8(bytes + at, text.size() - at);
+    char16_t units[2];
+    const std::size_t count = Utf16Of(character.wellFormed ? character.codePoint : 0xFFFD, units);
+    for (std::size_t k = 0; k < count; ++k) wide += static_cast<wchar_t>(units[k]);
+    at += character.length == 0 ? text.size() - at : character.length;
+  }
+  return wide;
+}
+
+// Code page 1252 from UTF-16, '?' for a character it lacks (no look-alike put in its place).
 std::string Narrow(const wchar_t* text, int length) {
   std::string narrow;
   std::size_t at = 0;
@@ -54,8 +75,42 @@ std::string Narrow(const wchar_t* text, int length) {
   return narrow;
 }
 
-std::string Narrow(const wchar_t* text) {
-  return Narrow(text, static_cast<int>(wcslen(text)));
+// A system text: the UTF-8 form of UTF-16; an unpaired surrogate becomes U+FFFD.
+std::string Utf8(const wchar_t* text, int length) {
+  std::string utf8;
+  std::size_t at = 0;
+  const std::size_t size = length > 0 ? static_cast<std::size_t>(length) : 0;
+  utf8.reserve(size);
+  while (at < size) {
+    const CodedCharacter character =
+        ReadUtf16([text, at](std::size_t k) { return text[at + k]; }, size - at);
+    AppendUtf8(utf8, character.wellFormed ? character.codePoint : 0xFFFD);
+    at += character.length == 2 ? 2 : 1;
+  }
+  return utf8;
+}
+
+std::string Utf8(const wchar_t* text) {
+  return Utf8(text, static_cast<int>(wcslen(text)));
+}
+
+// A name or path (a system text) for the wide calls. A path that is long in full (the working
+// folder's path and the name, as the system puts them together: at least kLongPath characters)
+// is given in full with the prefix \\?\ (\\?\UNC\ for a share), with which the system takes
+// it at any length, also where long paths are not switched on; any other as it stands.
+constexpr std::size_t kLongPath = MAX_PATH - 12;  // what a folder's path may have without it
+
+std::wstring SystemPath(const std::string& name) {
+  std::wstring path = WideFromUtf8(name);
+  if (path.rfind(L"\\\\?\\", 0) == 0) return path;
+  const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (size <= kLongPath) return path;
+  std::wstring full(size, L'\0');
+  const DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+  if (length == 0 || length >= size) return path;
+  full.resize(length);
+  if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
 }
 
 // The decimal separator of the user's regional settings when it is one character of Windows-1252;
@@ -88,7 +143,8 @@ std::vector<std::string> CommandLineArguments() {
   int count = 0;
   LPWSTR* words = CommandLineToArgvW(GetCommandLineW(), &count);
   if (words == nullptr) return arguments;
-  for (int i = 1; i < count; ++i) arguments.push_back(Narrow(words[i]));
+  // Each argument as it was typed: a dropped file's path in any script stays whole.
+  for (int i = 1; i < count; ++i) arguments.push_back(Utf8(words[i]));
   LocalFree(words);
   return arguments;
 }
@@ -194,7 +250,7 @@ bool SameContent(HANDLE handle, const ContentHash& read) {
 FileState CompareByName(const FileRead& file) {
   // Sharing everything: another program that has the export open does not stop the comparison.
   // FILE_FLAG_BACKUP_SEMANTICS opens a folder too, which then counts as changed.
-  const HANDLE handle = CreateFileW(Wide(file.name).c_str(), GENERIC_READ,
+  const HANDLE handle = CreateFileW(SystemPath(file.name).c_str(), GENERIC_READ,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
@@ -278,9 +334,10 @@ struct Deletion {
     // it, and one that has it open for writing makes the open fail (sharing violation): what is
     // compared is what is deleted. FILE_FLAG_BACKUP_SEMANTICS opens a folder too, which then
     // counts as changed.
-    const HANDLE handle = CreateFileW(
-        Wide(file.name).c_str(), DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_DELETE,
-        nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE handle =
+        CreateFileW(SystemPath(file.name).c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                    FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
       handles.push_back(handle);
       files.push_back(&file);
@@ -349,13 +406,65 @@ class Win32Platform : public Platform {
   }
 
   void ChangeFolder(const std::string& folder) override {
-    if (!SetCurrentDirectoryW(Wide(folder).c_str())) RaiseLastError();
+    if (!SetCurrentDirectoryW(SystemPath(folder).c_str())) RaiseLastError();
+  }
+
+  std::string DisplayText(const std::string& systemText) override {
+    const std::wstring wide = WideFromUtf8(systemText);
+    return Narrow(wide.data(), static_cast<int>(wide.size()));
+  }
+
+  bool FitsCodePage(const std::string& systemText) override {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(systemText.data());
+    std::size_t at = 0;
+    while (at < systemText.size()) {
+      const CodedCharacter character = ReadUtf8(bytes + at, systemText.size() - at);
+      if (!character.wellFormed ||
+          (Windows1252Of(character.codePoint) == '?' && character.codePoint != '?')) {
+        return false;
+      }
+      at += character.length;
+    }
+    return true;
+  }
+
+  bool NamesIgnoreCase() override { return true; }
+
+  std::string WorkingFolder() override {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+      const DWORD length = GetCurrentDirectoryW(static_cast<DWORD>(path.size()), path.data());
+      if (length == 0) return std::string();
+      if (length < path.size()) {
+        path.resize(length);
+        break;
+      }
+      path.resize(length);  // the size it needs, with the terminating zero
+    }
+    // A folder entered with the long-path prefix is shown as the user knows it.
+    if (path.rfind(L"\\\\?\\UNC\\", 0) == 0) path = L"\\\\" + path.substr(8);
+    if (path.rfind(L"\\\\?\\", 0) == 0) path.erase(0, 4);
+    return Utf8(path.data(), static_cast<int>(path.size()));
+  }
+
+  std::vector<std::string> FolderEntries() override {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW entry{};
+    const HANDLE search = FindFirstFileExW(SystemPath("*").c_str(), FindExInfoBasic, &entry,
+                                           FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+      names.push_back(Utf8(entry.cFileName));
+    } while (FindNextFileW(search, &entry));
+    FindClose(search);
+    return names;
   }
 
   std::string ModuleName() override { return module_; }
   char DecimalSeparator() override { return separator_; }
 
-  void ShowMessage(const std::string& text, const std::string& title, BoxKind kind) override {
+  void ShowMessage(const std::string& text, const std::string& title, BoxKind kind,
+                   const SystemPart& part) override {
     // Without a window of its own the program cannot count on the focus: every box asks to be
     // put in front.
     UINT style = MB_OK | MB_SETFOREGROUND;
@@ -371,17 +480,26 @@ class Win32Platform : public Platform {
         style |= MB_ICONSTOP | MB_TASKMODAL;
         break;
     }
-    MessageBoxW(nullptr, Wide(text).c_str(), Wide(title).c_str(), style);
+    // The system text in it as the system gave it, every character intact.
+    std::wstring wide;
+    if (part.kind == SystemPart::Kind::None) {
+      wide = Wide(text);
+    } else {
+      const std::string_view all(text);
+      wide = Wide(all.substr(0, part.from)) + WideFromUtf8(all.substr(part.from, part.size)) +
+             Wide(all.substr(part.from + part.size));
+    }
+    MessageBoxW(nullptr, wide.c_str(), Wide(title).c_str(), style);
   }
 
   bool FileExists(const std::string& name) override {
-    const DWORD attributes = GetFileAttributesW(Wide(name).c_str());
+    const DWORD attributes = GetFileAttributesW(SystemPath(name).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
   }
 
   std::unique_ptr<InputFile> OpenForReading(const std::string& name) override {
-    const HANDLE handle = CreateFileW(Wide(name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle = CreateFileW(SystemPath(name).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) RaiseLastError();
     Handle held(handle);
     if (!IsDiskFile(handle)) RaiseFileFailure(ERROR_ACCESS_DENIED);
@@ -404,8 +522,8 @@ class Win32Platform : public Platform {
 
   std::unique_ptr<OutputFile> CreateNew(const std::string& name) override {
     // CREATE_NEW fails on any existing name, a link included: nothing existing is opened.
-    const HANDLE handle = CreateFileW(Wide(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle = CreateFileW(SystemPath(name).c_str(), GENERIC_WRITE, 0, nullptr,
+                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
       const DWORD error = GetLastError();
       if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return nullptr;
@@ -417,7 +535,7 @@ class Win32Platform : public Platform {
   }
 
   void CheckWritable(const std::string& name) override {
-    const std::wstring wide = Wide(name);
+    const std::wstring wide = SystemPath(name);
     const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
       const DWORD error = GetLastError();
@@ -438,13 +556,13 @@ class Win32Platform : public Platform {
   }
 
   void RemoveFile(const std::string& name) override {
-    if (!DeleteFileW(Wide(name).c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) {
+    if (!DeleteFileW(SystemPath(name).c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) {
       RaiseLastError();
     }
   }
 
   void RenameOver(const std::string& from, const std::string& to) override {
-    if (!MoveFileExW(Wide(from).c_str(), Wide(to).c_str(),
+    if (!MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       RaiseLastError();
     }

@@ -14,9 +14,6 @@
 namespace jahrtab::e2e {
 namespace {
 
-const char kDoneLine[] = "Info: Konvertierung abgeschlossen\n";
-const char kMissing[] =
-    "FEHLER: Nicht alle Dateien gefunden. Evtl. Warteschleife verlängern, siehe abruf.txt\n";
 const char kBadYear[] = "FEHLER: Ungültige Jahresangabe: ";
 
 // A scratch folder with the bundled year's exports in the subfolder "Jahr ö" (a blank and an
@@ -65,23 +62,39 @@ TEST(CommandLine, AnswersVersionAndHelpAsTheOnlyArgument) {
     if (help.empty()) help = run.out;
     EXPECT_EQ(run.out, help) << asked << " gives the same text as --help";
   }
-  // German, in UTF-8 on the terminal, without the "Info: " of a box.
+  // German, in UTF-8 on the terminal, without the "Info: " of a box; the command as it is typed
+  // here, a file manager in place of Windows; lines that fit a terminal.
   EXPECT_EQ(help.rfind("JAHRTAB wandelt die Ephemeriden-Exporte", 0), 0u) << help;
-  for (const char* piece : {"Aufruf: JAHRTAB Jahr [keep]", "keep", "gelöscht", "übergibt",
-                            "Exitcodes: 0", "Pfad eines Exports", "--version"}) {
+  for (const char* piece :
+       {"Aufruf: jahrtab Jahr [keep]", "keep", "gelöscht", "Dateimanager", "Exitcodes: 0",
+        "Pfad eines Exports", "jahrtab keep Pfad", "jahrtab --version"}) {
     EXPECT_NE(help.find(piece), std::string::npos) << piece;
+  }
+  EXPECT_EQ(help.find("Windows"), std::string::npos) << help;
+  EXPECT_EQ(help.find("JAHRTAB Jahr"), std::string::npos) << help;
+  for (std::size_t from = 0; from < help.size();) {
+    std::size_t end = help.find('\n', from);
+    if (end == std::string::npos) end = help.size();
+    std::size_t characters = 0;  // UTF-8: the bytes that begin a character
+    for (std::size_t k = from; k < end; ++k) characters += (help[k] & 0xC0) != 0x80;
+    EXPECT_LE(characters, 72u) << help.substr(from, end - from);
+    from = end + 1;
   }
 }
 
 TEST(CommandLine, TakesTheAskingWordsAsAYearTextBesideOtherArguments) {
   DropFolders folders;
+  const std::string more = "Im Ordner liegen Exporte für: 2026\n";
   const struct {
     std::vector<std::string> arguments;
     std::string err;
   } cases[] = {
-      {{"--version", "keep"}, kMissing},
-      {{"--help", "keep"}, kMissing},
-      {{"-h", "a", "b"}, kMissing},
+      {{"--version", "keep"},
+       MissingExportsBox("Keiner der 13 Exporte für --version ist da.", folders.exports, more)},
+      {{"--help", "keep"},
+       MissingExportsBox("Keiner der 13 Exporte für --help ist da.", folders.exports, more)},
+      {{"-h", "a", "b"},
+       MissingExportsBox("Keiner der 13 Exporte für -h ist da.", folders.exports, more)},
       {{"/?", "keep"}, std::string(kBadYear) + "/?\n"},
   };
   for (const auto& c : cases) {
@@ -114,7 +127,7 @@ TEST(DroppedExport, ConvertsInTheExportsFolderAsARunStartedThere) {
     const RunResult run =
         RunProgram(c.fromExports ? folders.exports : folders.elsewhere, arguments);
     EXPECT_EQ(run.exitCode, 0) << c.what << ": " << run.err;
-    EXPECT_EQ(run.out, kDoneLine) << c.what;
+    EXPECT_EQ(run.out, DoneLines("2026", c.keep)) << c.what;
     EXPECT_EQ(run.err, "") << c.what;
     EXPECT_EQ(ReadFile(folders.Export("_2026.TXT")), YearFileRunInPlace()) << c.what;
     EXPECT_EQ(ListFolder(folders.exports).size(), c.keep ? 14u : 1u) << c.what;
@@ -147,7 +160,9 @@ TEST(DroppedExport, AnythingElseKeepsTheBoxOfTheYearText) {
        e + "/_SO20\x01"
            "26.TXT",
        kBadYear + e + "/_SO20�26.TXT\n"},
-      {"a bare name that is no export", "_SO.TXT", kMissing},
+      {"a bare name that is no export", "_SO.TXT",
+       MissingExportsBox("Keiner der 13 Exporte für _SO.TXT ist da.", e,
+                         "Im Ordner liegen Exporte für: 2026\n")},
   };
   const auto before = ListFolder(folders.exports);
   for (const auto& c : cases) {

@@ -31,15 +31,13 @@ void PutExports(const ScratchFolder& folder, const std::string& year,
   for (const auto& [code, bytes] : files) folder.Write(code + year + ".TXT", bytes);
 }
 
-// What the terminal shows for a box: UTF-8.
-const char kDoneLine[] = "Info: Konvertierung abgeschlossen\n";
-
 TEST(Conversion, WritesTheWorkedExampleByteForByteAndDeletesTheExports) {
   ScratchFolder folder;
   PutExports(folder, "2000", WorkedExports());
   const RunResult run = RunProgram(folder.Path(), {"2000"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.out, kDoneLine);
+  // (Then the hints: a day of each kind is no year.)
+  EXPECT_EQ(run.out.rfind(DoneLines("2000", false), 0), 0u) << run.out;
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(folder.List(), std::vector<std::string>{"_2000.TXT"});
   EXPECT_EQ(folder.Read("_2000.TXT"), WorkedYearFile());
@@ -73,7 +71,7 @@ TEST(Conversion, KeepsTheExportsWithExactlyTwoArguments) {
     const auto before = folder.Snapshot();
     const RunResult run = RunProgram(folder.Path(), c.arguments);
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, kDoneLine);
+    EXPECT_EQ(run.out.rfind(DoneLines("1999", c.kept), 0), 0u) << run.out;
     std::vector<std::string> expected{"_1999.TXT"};
     if (c.kept) {
       auto after = folder.Snapshot();
@@ -139,20 +137,28 @@ struct StopCase {
 TEST(Conversion, StopsWithAMessageAndTouchesNothing) {
   std::string sunRows = Columns(22, {{15, "Naut. Anf."}}) + "\r\n";
   for (int k = 0; k < 369; ++k) sunRows += "01.01.2000\r\n";
+  // "<folder>" stands for the folder of the run.
+  const std::string missing =
+      "Nicht alle Dateien gefunden. Evtl. Warteschleife verlängern, siehe abruf.txt\n";
   const StopCase cases[] = {
-      {"no argument", {}, {}, "Aufruf: JAHRTAB {Jahr}"},
+      {"no argument",
+       {},
+       {},
+       "Aufruf: JAHRTAB {Jahr}\njahrtab Jahr [keep], oder der Pfad eines Exports. Mehr mit "
+       "jahrtab --help."},
       {"a missing satellite export",
        {"2000"},
        {{"_JM", ""}},
-       "Nicht alle Dateien gefunden. Evtl. Warteschleife verlängern, siehe abruf.txt"},
+       missing + "Es fehlen: _JM2000.TXT\nOrdner: <folder>"},
       {"a missing location export",
        {"2000", "keep"},
        {{"_OR", ""}},
-       "Nicht alle Dateien gefunden. Evtl. Warteschleife verlängern, siehe abruf.txt"},
+       missing + "Es fehlen: _OR2000.TXT\nOrdner: <folder>"},
       {"the year of other exports",
        {"2001"},
        {},
-       "Nicht alle Dateien gefunden. Evtl. Warteschleife verlängern, siehe abruf.txt"},
+       missing + "Keiner der 13 Exporte für 2001 ist da.\nOrdner: <folder>\n"
+                 "Im Ordner liegen Exporte für: 2000"},
       {"no twilight columns",
        {"2000"},
        {{"_SO", CrlfLines({Columns(22, {{15, "Naut. Anf"}})})}},
@@ -183,7 +189,11 @@ TEST(Conversion, StopsWithAMessageAndTouchesNothing) {
     const auto before = folder.Snapshot();
     const RunResult run = RunProgram(folder.Path(), c.arguments);
     EXPECT_EQ(run.exitCode, 2) << c.what;
-    EXPECT_EQ(run.err, "FEHLER: " + c.message + "\n") << c.what;
+    std::string message = c.message;
+    if (message.find("<folder>") != std::string::npos) {
+      message.replace(message.find("<folder>"), 8, folder.Path());
+    }
+    EXPECT_EQ(run.err, "FEHLER: " + message + "\n") << c.what;
     EXPECT_EQ(run.out, "") << c.what;
     EXPECT_EQ(folder.Snapshot(), before) << c.what << ": nothing read is changed";
   }
@@ -197,9 +207,7 @@ TEST(Conversion, AFolderIsNoExport) {
   ASSERT_EQ(::mkdir((folder / "_MO2000.TXT").c_str(), 0755), 0);
   const RunResult run = RunProgram(folder.Path(), {"2000"});
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_EQ(
-      run.err,
-      "FEHLER: Nicht alle Dateien gefunden. Evtl. Warteschleife verlängern, siehe abruf.txt\n");
+  EXPECT_EQ(run.err, MissingExportsBox("Es fehlen: _MO2000.TXT", folder.Path()));
   EXPECT_EQ(folder.List().size(), 13u);
 }
 
@@ -471,7 +479,7 @@ std::string* BundledYear::yearFile_;
 
 TEST_F(BundledYear, ConvertsWithOnlyTheEndMessage) {
   EXPECT_EQ(run_->exitCode, 0);
-  EXPECT_EQ(run_->out, kDoneLine);
+  EXPECT_EQ(run_->out, DoneLines("2026", false)) << "no hint: every export holds its year";
   EXPECT_EQ(run_->err, "");
   EXPECT_EQ(folder_->List(), std::vector<std::string>{"_2026.TXT"});
   EXPECT_EQ(yearFile_->substr(0, 4), "V2\r\n");
@@ -600,7 +608,7 @@ TEST(ReferenceYear, ConvertsWithOnlyTheEndMessage) {
     const RunResult run = RunProgram(folder.Path(), keep ? std::vector<std::string>{"2026", "keep"}
                                                          : std::vector<std::string>{"2026"});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out, kDoneLine);
+    EXPECT_EQ(run.out, DoneLines("2026", keep));
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(folder.List().size(), keep ? 14u : 1u);
     yearFiles[keep] = folder.Read("_2026.TXT");

@@ -19,8 +19,6 @@ using testing::Encoded;
 using testing::SavedAs;
 using testing::SavedFrom1252;
 
-const char kDoneLine[] = "Info: Konvertierung abgeschlossen\n";
-
 TEST(SavedAs, TheBundledYearInUtf8OrUtf16GivesTheYearFileOfItsWindows1252Exports) {
   const std::string satellites(kSatExport.code), sun(kSunExport.code),
       location(kLocationExport.code);
@@ -56,7 +54,7 @@ TEST(SavedAs, TheBundledYearInUtf8OrUtf16GivesTheYearFileOfItsWindows1252Exports
     }
     const RunResult run = RunProgram(folder.Path(), {"2026"});
     EXPECT_EQ(run.exitCode, 0) << c.what << ": " << run.err;
-    EXPECT_EQ(run.out, kDoneLine) << c.what;
+    EXPECT_EQ(run.out, DoneLines("2026", false)) << c.what;
     EXPECT_EQ(run.err, "") << c.what;
     EXPECT_EQ(folder.List(), std::vector<std::string>{"_2026.TXT"}) << c.what;
     EXPECT_TRUE(folder.Read("_2026.TXT") == BundledYearFile()) << c.what << ": another year file";
@@ -93,7 +91,7 @@ TEST(SavedAs, ACharacterOutsideWindows1252OrABrokenSequenceBecomesAQuestionMark)
     for (const auto& [code, bytes] : exports) folder.Write(code + "2000.TXT", bytes);
     const RunResult run = RunProgram(folder.Path(), {"2000", "keep"});
     EXPECT_EQ(run.exitCode, 0) << c.what << ": " << run.err;
-    EXPECT_EQ(run.out, kDoneLine) << c.what;
+    EXPECT_EQ(run.out.rfind(DoneLines("2000", true), 0), 0u) << c.what;
     EXPECT_EQ(folder.Read("_2000.TXT"),
               testing::YearFileBytes(c.location, testing::kWorkedSunRows, testing::kWorkedMoonRows,
                                      testing::kWorkedMercuryRows, testing::kWorkedSpotRows,

@@ -102,25 +102,28 @@ class ImmutableGuard {
   bool set_ = false;
 };
 
-// The place line of a failure of the temporary year file, whose name holds the process id and a
-// random part.
-const char kTemporaryPlace[] = R"(Datei _2026\.TXT\.[0-9]+-[0-9a-f]+\.tmp)";
+const char kDiskFullHint[] =
+    "Hinweis: Kein Platz (Datenträger voll, Kontingent oder Dateigröße erreicht).";
 
 // The runtime error box of a failed file operation: its first line, `message` as its second and
-// the place line `place` (a pattern) as its third; exit code 1 and no end message.
+// the place line `place` (a pattern) as its third, then `hint` where there is one; exit code 1
+// and no end message.
 void ExpectFileFailureBox(const RunResult& run, const std::string& message,
-                          const std::string& place, const std::string& what) {
+                          const std::string& place, const std::string& what,
+                          const std::string& hint = "") {
   std::istringstream lines(run.err);
-  std::string first, second, third, rest;
+  std::string first, second, third, fourth, rest;
   std::getline(lines, first);
   std::getline(lines, second);
   std::getline(lines, third);
+  if (!hint.empty()) std::getline(lines, fourth);
   std::getline(lines, rest);
   const std::string head = "Anwendungsfehler: Exception DateiFehler im Modul jahrtab bei ";
   EXPECT_EQ(first.substr(0, head.size()), head) << what << "\n" << run.err;
   EXPECT_TRUE(!first.empty() && first.back() == '.') << what << ": " << first;
   EXPECT_EQ(second, message) << what;
   EXPECT_TRUE(std::regex_match(third, std::regex(place))) << what << ": " << third;
+  EXPECT_EQ(fourth, hint) << what;
   EXPECT_EQ(rest, "") << what << ": only the one box";
   EXPECT_EQ(run.exitCode, 1) << what;
   EXPECT_EQ(run.out, "") << what << ": no end message";
@@ -140,7 +143,8 @@ TEST(Faults, AFullDiskLeavesTheExportsAndNoYearFile) {
     const auto before = folder.Snapshot();
 
     const RunResult run = RunProgram(folder.Path(), {"2026"});
-    ExpectFileFailureBox(run, "I/O-Fehler 112.", kTemporaryPlace, what);
+    // The temporary file is gone when the user reads the box: the year file is named.
+    ExpectFileFailureBox(run, "I/O-Fehler 112.", R"(Datei _2026\.TXT)", what, kDiskFullHint);
     EXPECT_TRUE(folder.Snapshot() == before)
         << what << ": every export and the old year file as they were, no temporary file";
   }
@@ -149,17 +153,16 @@ TEST(Faults, AFullDiskLeavesTheExportsAndNoYearFile) {
 TEST(Faults, AFolderWhereNoFileCanBeCreatedStopsTheRunAndDeletesNothing) {
   enum class Way { ReadOnlyMount, ImmutableFolder };
   // The old year file fails its check, or the folder's attributes the check of the year file,
-  // else the temporary file its creation.
+  // else the temporary file its creation: the year file is named either way.
   const struct {
     Way way;
     bool oldYearFile;
     const char* what;
-    const char* place;
   } cases[] = {
-      {Way::ReadOnlyMount, false, "read-only bind mount", kTemporaryPlace},
-      {Way::ReadOnlyMount, true, "read-only bind mount, an old year file", R"(Datei _2026\.TXT)"},
-      {Way::ImmutableFolder, false, "immutable folder", R"(Datei _2026\.TXT)"},
-      {Way::ImmutableFolder, true, "immutable folder, an old year file", R"(Datei _2026\.TXT)"},
+      {Way::ReadOnlyMount, false, "read-only bind mount"},
+      {Way::ReadOnlyMount, true, "read-only bind mount, an old year file"},
+      {Way::ImmutableFolder, false, "immutable folder"},
+      {Way::ImmutableFolder, true, "immutable folder, an old year file"},
   };
   for (const auto& c : cases) {
     ScratchFolder folder;
@@ -176,7 +179,7 @@ TEST(Faults, AFolderWhereNoFileCanBeCreatedStopsTheRunAndDeletesNothing) {
       if (!immutable->IsSet()) GTEST_SKIP() << "chattr +i is not available here";
     }
     const RunResult run = RunProgram(folder.Path(), {"2026"});
-    ExpectFileFailureBox(run, "Dateizugriff verweigert.", c.place, c.what);
+    ExpectFileFailureBox(run, "Dateizugriff verweigert.", R"(Datei _2026\.TXT)", c.what);
     EXPECT_TRUE(folder.Snapshot() == before) << c.what << ": nothing deleted or written";
   }
 }
@@ -258,7 +261,7 @@ TEST(Faults, AnOverlayWithANearlyFullUpperLayerDeletesAllExportsOrNone) {
     if (left.empty()) {
       EXPECT_EQ(run.exitCode, 0) << what << ": " << run.err;
     } else {
-      ExpectFileFailureBox(run, "I/O-Fehler 112.", R"(Datei _OR2026\.TXT)", what);
+      ExpectFileFailureBox(run, "I/O-Fehler 112.", R"(Datei _OR2026\.TXT)", what, kDiskFullHint);
     }
     EXPECT_EQ(ReadFile(work / ("merged/" + std::string(kYearFile))), BundledYearFile()) << what;
   }

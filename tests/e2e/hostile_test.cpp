@@ -86,9 +86,7 @@ TEST(HostileFolder, AFifoUnderAnExportsNameIsNoExport) {
   options.timeoutSeconds = 20;
   const RunResult run = RunProgramWith(folder.Path(), {"2026"}, options);
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_EQ(
-      run.err,
-      "FEHLER: Nicht alle Dateien gefunden. Evtl. Warteschleife verlängern, siehe abruf.txt\n");
+  EXPECT_EQ(run.err, MissingExportsBox("Es fehlen: _MO2026.TXT", folder.Path()));
 }
 
 // What an older version or another program may have left under temporary names: a link to a file
@@ -161,6 +159,9 @@ TEST(HostileLimits, AFileSizeLimitFailsLikeAFullDisk) {
     const RunResult run = RunProgramWith(folder.Path(), {"2026"}, options);
     EXPECT_EQ(run.exitCode, 1) << "no SIGXFSZ: " << run.exitCode;
     EXPECT_EQ(RuntimeBoxMessage(run, "DateiFehler"), "I/O-Fehler 112.");
+    EXPECT_EQ(LineOf(run.err, 2), "Datei _2026.TXT");
+    EXPECT_EQ(LineOf(run.err, 3),
+              "Hinweis: Kein Platz (Datenträger voll, Kontingent oder Dateigröße erreicht).");
     EXPECT_TRUE(folder.Snapshot() == before) << "no temporary file, nothing deleted";
   }
 }
@@ -280,16 +281,17 @@ TEST(HostileInput, AnEndlessLineStopsTheRunWithinBoundedMemory) {
   const struct {
     const char* what;
     const char* name;
+    int line;  // the one that is too long
     std::function<void(const std::string& path)> make;
   } cases[] = {
-      {"a number cell of 200 MB", "_MA2026.TXT",
+      {"a number cell of 200 MB", "_MA2026.TXT", 369,
        [](const std::string& path) {
          std::ofstream out(path, std::ios::binary | std::ios::app);
          const std::string chunk(1 << 20, '7');
          for (int k = 0; k < 200; ++k) out.write(chunk.data(), chunk.size());
          out << "\r\n";
        }},
-      {"an export of 2 GiB of zero bytes", "_OR2026.TXT",
+      {"an export of 2 GiB of zero bytes", "_OR2026.TXT", 1,
        [](const std::string& path) {
          ASSERT_EQ(::truncate(path.c_str(), 0), 0);
          ASSERT_EQ(::truncate(path.c_str(), 2LL << 30), 0);  // sparse: quick to make
@@ -302,7 +304,9 @@ TEST(HostileInput, AnEndlessLineStopsTheRunWithinBoundedMemory) {
     c.make(folder / c.name);
     const RunResult run = RunProgram(folder.Path(), {"2026"});
     EXPECT_EQ(run.exitCode, 2) << c.what;
-    EXPECT_EQ(run.err, "FEHLER: Zeile zu lang in " + std::string(c.name) + "\n") << c.what;
+    EXPECT_EQ(run.err, "FEHLER: Zeile zu lang in " + std::string(c.name) + "\nDatei " + c.name +
+                           ", Zeile " + std::to_string(c.line) + "\n")
+        << c.what;
     EXPECT_LE(run.maxRssKiB, kMemoryLimitKiB) << c.what;
     EXPECT_EQ(folder.List(), WithYearFile(SortedExportNames("2026"))) << c.what;
     EXPECT_EQ(folder.Read(kYearFile), kOldYearFile) << c.what;

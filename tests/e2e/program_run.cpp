@@ -195,4 +195,25 @@ int Shell(const std::string& command) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+std::string DoneLines(const std::string& yearText, bool kept) {
+  return "Info: Konvertierung abgeschlossen\n_" + yearText + ".TXT geschrieben, die 13 Exporte " +
+         (kept ? "behalten." : "gelöscht.") + "\n";
+}
+
+std::string MissingExportsBox(const std::string& missing, const std::string& folder,
+                              const std::string& more) {
+  return "FEHLER: Nicht alle Dateien gefunden. Evtl. Warteschleife verlängern, siehe abruf.txt\n" +
+         missing + "\nOrdner: " + folder + "\n" + more;
+}
+
+std::string LineOf(const std::string& text, std::size_t line) {
+  std::size_t from = 0;
+  for (std::size_t k = 0; k < line && from != std::string::npos; ++k) {
+    from = text.find('\n', from);
+    if (from != std::string::npos) ++from;
+  }
+  if (from == std::string::npos) return {};
+  return text.substr(from, text.find('\n', from) - from);
+}
+
 }  // namespace jahrtab::e2e

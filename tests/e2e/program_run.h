@@ -101,4 +101,17 @@ std::string RuntimeBoxMessage(const RunResult& run, const std::string& failureCl
 // Runs a shell command; returns its exit status.
 int Shell(const std::string& command);
 
+// The end box on the terminal after a run of `yearText` whose exports hold the whole year: the
+// end message and the line of the year file written and the exports deleted or kept.
+std::string DoneLines(const std::string& yearText, bool kept);
+
+// The missing-exports box on the terminal: its first line, `missing` ("Es fehlen: ..." or
+// "Keiner der 13 ..."), the folder looked in and the further lines `more` (each ended by a line
+// feed).
+std::string MissingExportsBox(const std::string& missing, const std::string& folder,
+                              const std::string& more = "");
+
+// Line `line` of `text`, counted from 0 (without its line feed); empty past the last.
+std::string LineOf(const std::string& text, std::size_t line);
+
 }  // namespace jahrtab::e2e

@@ -25,8 +25,6 @@ namespace {
 
 const char kYearFile[] = "_2026.TXT";
 const char kOldYearFile[] = "V2\r\nthe year file of an earlier run\r\n";
-const char kMissing[] =
-    "FEHLER: Nicht alle Dateien gefunden. Evtl. Warteschleife verlängern, siehe abruf.txt\n";
 
 // Why strace cannot be used here, or "" when it can.
 std::string StraceMissing() {
@@ -274,12 +272,12 @@ TEST(Trace, TwoRunsAtOnceNeverLeaveAnIncompleteYearFile) {
     const char* what;
     const char* heldIn;
     int firstExit;
-    const char* firstErr;
+    bool missing;  // it says that the exports are missing
   } cases[] = {
       // Its exports are gone before its rename: it stops and removes its own file.
-      {"held up before the rename", "fsync", 2, kMissing},
+      {"held up before the rename", "fsync", 2, true},
       // It renames its complete file over the other's; the exports are gone already.
-      {"held up in the rename", "rename", 0, ""},
+      {"held up in the rename", "rename", 0, false},
   };
   for (const auto& c : cases) {
     ScratchFolder folder;
@@ -295,7 +293,10 @@ TEST(Trace, TwoRunsAtOnceNeverLeaveAnIncompleteYearFile) {
     EXPECT_EQ(second.exitCode, 0) << c.what << ": " << second.err;
     const RunResult firstRun = first.Wait();
     EXPECT_EQ(firstRun.exitCode, c.firstExit) << c.what << ": " << firstRun.err;
-    EXPECT_EQ(firstRun.err, c.firstErr) << c.what;
+    EXPECT_EQ(
+        firstRun.err,
+        c.missing ? MissingExportsBox("Keiner der 13 Exporte für 2026 ist da.", folder.Path()) : "")
+        << c.what;
     EXPECT_EQ(folder.List(), std::vector<std::string>{kYearFile}) << c.what << ": no .tmp left";
     EXPECT_EQ(folder.Read(kYearFile), BundledYearFile()) << c.what << ": complete";
   }
@@ -479,7 +480,7 @@ TEST(Trace, AnInterruptedCallIsMadeAgain) {
     const RunResult run =
         RunProgramWith(c.dropped ? "/" : folder.Path(), arguments, Traced(filters, logs / "trace"));
     EXPECT_EQ(run.exitCode, 0) << c.call << ": " << run.err;
-    EXPECT_EQ(run.out, "Info: Konvertierung abgeschlossen\n") << c.call;
+    EXPECT_EQ(run.out, DoneLines("2026", false)) << c.call;
     EXPECT_EQ(WithoutResolvedPaths(run.err), "") << c.call;
     EXPECT_EQ(folder.List(), std::vector<std::string>{kYearFile}) << c.call;
     EXPECT_EQ(folder.Read(kYearFile), BundledYearFile()) << c.call;
@@ -537,7 +538,7 @@ TEST(Trace, ARunStartedWithSigtermBlockedCompletes) {
   ASSERT_EQ(::kill(program, SIGTERM), 0) << std::strerror(errno);
   const RunResult result = run.Wait();
   EXPECT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_EQ(result.out, "Info: Konvertierung abgeschlossen\n");
+  EXPECT_EQ(result.out, DoneLines("2026", false));
   EXPECT_EQ(folder.List(), std::vector<std::string>{kYearFile}) << "every export deleted";
 }
 

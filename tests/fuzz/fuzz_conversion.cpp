@@ -11,17 +11,18 @@
 //
 // After the run the outcome must agree with the exit code:
 //   0  the year file starts with "V2" and holds every section, no temporary file, the exports
-//      deleted (one argument) or untouched (two arguments), the end message as the last box; the
-//      year file was synced before its rename, every export compared with the file read after
-//      that sync and before the rename, the rename synced before the first deletion, every export
-//      compared again after that and before the check, and every deletion checked before the
-//      first one;
+//      deleted (one argument) or untouched (two arguments), the end message as the last box
+//      (saying so on its second line, hints after it); the year file was synced before its
+//      rename, every export compared with the file read after that sync and before the rename,
+//      the rename synced before the first deletion, every export compared again after that and
+//      before the check, and every deletion checked before the first one;
 //   1  the runtime error box, 2 a "FEHLER" box, as the last box; in both every export and an old
 //      year file byte-identical, no new file. A runtime error box of a cell that is no number or
-//      of a failed file operation names on its third line one of the thirteen exports, the year
-//      file or its temporary file.
-// Any number of invalid-satellite boxes, each naming its line of _JM, may come first; nothing
-// else. Signals are released at the end of every run.
+//      of a failed file operation names on its third line one of the thirteen exports or the
+//      year file, with at most a hint after it.
+// At most three invalid-satellite boxes, each naming its line of _JM, and one box counting the
+// lines skipped after them may come first; nothing else. Signals are released at the end of
+// every run.
 //
 // The export runs again as other programs would save the same Windows-1252 text: UTF-8 with and
 // without a byte-order mark, UTF-16 with one (little-endian for an export of odd size,
@@ -127,17 +128,42 @@ bool StartsWith(const std::string& text, const std::string& start) {
   return text.compare(0, start.size(), start) == 0;
 }
 
-// The invalid satellite number box, with the line of the satellite export on its second line.
-bool IsSatelliteBox(const jahrtab::testing::ShownBox& box) {
-  const std::string head =
-      std::string(jahrtab::texts::kBadSatellite) + "\nDatei " + Name("_JM") + ", Zeile ";
-  return StartsWith(box.text, head) && box.text.size() > head.size() &&
-         box.text.find_first_not_of("0123456789", head.size()) == std::string::npos &&
+// True when `text` from `from` on is a number and then `end`.
+bool NumberThen(const std::string& text, std::size_t from, const std::string& end) {
+  std::size_t digitsEnd = text.find_first_not_of("0123456789", from);
+  if (digitsEnd == std::string::npos) digitsEnd = text.size();
+  return digitsEnd > from && text.compare(digitsEnd, std::string::npos, end) == 0;
+}
+
+// The invalid satellite number box, with the line of the satellite export on its second line
+// (`skipped`: the box after the export with the number of lines skipped instead).
+bool IsSatelliteBox(const jahrtab::testing::ShownBox& box, bool skipped = false) {
+  const std::string head = std::string(jahrtab::texts::kBadSatellite) + "\nDatei " + Name("_JM") +
+                           (skipped ? ": " : ", Zeile ");
+  return StartsWith(box.text, head) &&
+         NumberThen(box.text, head.size(),
+                    skipped ? " weitere Zeilen \xFC"
+                              "bergangen."
+                            : "") &&
          box.title == jahrtab::texts::kTitleError && box.kind == BoxKind::Error;
 }
 
-// True when `place` is the place line of a failure of an export or of the year file (or its
-// temporary file): "Datei <name>", for an export optionally with ", Zeile <n>" and
+// The lines of the end box after "Konvertierung abgeschlossen": what was written and done, then
+// only hints.
+bool IsEndBoxRest(const std::string& rest, bool keep) {
+  const std::string written = std::string("\n_") + kYear + ".TXT geschrieben, die 13 Exporte " +
+                              (keep ? "behalten." : "gel\xF6scht.");
+  if (!StartsWith(rest, written)) return false;
+  for (std::size_t at = written.size(); at < rest.size();) {
+    if (rest.compare(at, 10, "\nHinweis: ") != 0) return false;
+    const std::size_t next = rest.find('\n', at + 1);
+    at = next == std::string::npos ? rest.size() : next;
+  }
+  return true;
+}
+
+// True when `place` is the place line of a failure of an export or of the year file (also for
+// its temporary file): "Datei <name>", for an export optionally with ", Zeile <n>" and
 // ", Spalte <k>", "(<heading>)" behind it.
 bool NamesAFileOfTheRun(const std::string& place) {
   const std::string file = "Datei ";
@@ -145,7 +171,6 @@ bool NamesAFileOfTheRun(const std::string& place) {
   const std::string rest = place.substr(file.size());
   const std::string yearFile = std::string("_") + kYear + ".TXT";
   if (rest == yearFile) return true;
-  if (StartsWith(rest, yearFile + ".") && EndsWith(rest, ".tmp")) return true;
   for (const std::string_view code : kExportCodes) {
     const std::string name = Name(code);
     if (rest == name || StartsWith(rest, name + ", Zeile ")) return true;
@@ -218,7 +243,8 @@ Outcome CheckedRun(std::string_view code, int options, const std::string& export
 
   CHECK(!platform.boxes.empty());
   for (std::size_t k = 0; k + 1 < platform.boxes.size(); ++k) {
-    CHECK(IsSatelliteBox(platform.boxes[k]));
+    CHECK(k < 3 ? IsSatelliteBox(platform.boxes[k])
+                : k == 3 && IsSatelliteBox(platform.boxes[k], true));
   }
   const jahrtab::testing::ShownBox& last = platform.boxes.back();
   for (const auto& file : platform.files) CHECK(!EndsWith(file.first, ".tmp"));
@@ -226,7 +252,8 @@ Outcome CheckedRun(std::string_view code, int options, const std::string& export
 
   if (exit == 0) {
     CHECK(last.title == jahrtab::texts::kTitleInfo && last.kind == BoxKind::Information &&
-          last.text == jahrtab::texts::kDone);
+          StartsWith(last.text, jahrtab::texts::kDone) &&
+          IsEndBoxRest(last.text.substr(sizeof jahrtab::texts::kDone - 1), keep));
     CHECK(platform.files.count("_2026.TXT") == 1);
     const std::string& yearFile = platform.files["_2026.TXT"];
     CHECK(yearFile.compare(0, 4, "V2\r\n") == 0);
@@ -267,8 +294,15 @@ Outcome CheckedRun(std::string_view code, int options, const std::string& export
       if (StartsWith(last.text, std::string("Exception ") + jahrtab::texts::kFileFailureClass) ||
           StartsWith(last.text,
                      std::string("Exception ") + jahrtab::texts::kConversionFailureClass)) {
-        CHECK(placeFrom != std::string::npos &&
-              NamesAFileOfTheRun(last.text.substr(placeFrom + 1)));
+        CHECK(placeFrom != std::string::npos);
+        const std::size_t hintFrom = last.text.find('\n', placeFrom + 1);
+        CHECK(NamesAFileOfTheRun(last.text.substr(placeFrom + 1, hintFrom - placeFrom - 1)));
+        if (hintFrom != std::string::npos) {
+          const std::string hint = last.text.substr(hintFrom + 1);
+          CHECK(hint == jahrtab::texts::kHintDiskFull ||
+                hint == jahrtab::texts::kHintPointNotComma ||
+                hint == jahrtab::texts::kHintCommaNotPoint);
+        }
       }
     } else {
       CHECK(last.title == jahrtab::texts::kTitleError && last.kind == BoxKind::Error &&

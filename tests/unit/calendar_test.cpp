@@ -39,6 +39,20 @@ TEST(JulianDate, KeepsTheOrderOfTheTimePart) {
   EXPECT_TRUE(NearLd(difference, 0.3L, 1e-12L));
 }
 
+// The year a year text names, read as a date's year is (two digits in their window), and its
+// days; no year for a text that is no whole number.
+TEST(DaysOfYear, CountsTheDaysOfTheYearTheTextNames) {
+  const struct {
+    const char* yearText;
+    int days;
+  } cases[] = {
+      {"2026", 365}, {"2024", 366}, {"2000", 366}, {"1900", 365}, {"2100", 365},
+      {"1600", 366}, {"00", 366},   {"50", 365},   {"51", 365},   {"96", 366},
+      {"2026 ", 0},  {"abc", 0},    {"", 0},       {"-4", 0},     {"2026a", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DaysOfYear(c.yearText), c.days) << c.yearText;
+}
+
 TEST(ShiftDate, StepsAcrossMonthYearAndCenturyEnds) {
   const struct {
     const char* date;

@@ -108,6 +108,8 @@ TEST(ExportFile, StopsAtALineLongerThan64KiB) {
     } catch (const Stop& stop) {
       EXPECT_TRUE(c.stops) << c.what;
       EXPECT_EQ(stop.text, "Zeile zu lang in _MO2000.TXT") << c.what;
+      EXPECT_EQ(PlaceText(stop.place), "Datei _MO2000.TXT, Zeile " + std::to_string(read + 1))
+          << c.what << ": the line that is too long";
     }
     EXPECT_EQ(read, c.linesRead) << c.what;
   }

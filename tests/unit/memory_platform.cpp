@@ -66,6 +66,12 @@ FileIdentity MemoryPlatform::IdentityOf(const std::string& name) const {
   return identity;
 }
 
+std::vector<std::string> MemoryPlatform::FolderEntries() {
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : files) names.push_back(name);
+  return names;
+}
+
 std::unique_ptr<InputFile> MemoryPlatform::OpenForReading(const std::string& name) {
   const auto file = files.find(name);
   if (file == files.end()) RaiseFileFailure(2);

@@ -17,6 +17,7 @@ namespace jahrtab::testing {
 struct ShownBox {
   std::string text, title;
   BoxKind kind;
+  SystemPart part;
 };
 
 // Hands out its bytes at most `piece` at a time (small pieces, so that line ends, marks and
@@ -42,6 +43,13 @@ class MemoryPlatform : public Platform {
  public:
   std::vector<std::string> arguments;
   char separator = '.';
+  // The working folder's path, and whether names match in any letter case (as on Windows; the
+  // files held here are found by their exact names all the same).
+  std::string folder = "/Astro/2000";
+  bool anyCase = false;
+  // A text holding this piece has no form in Windows-1252 (as a Windows system text may not);
+  // empty: every text has one.
+  std::string notInCodePage;
   std::map<std::string, std::string> files;
   std::vector<ShownBox> boxes;
   // Faults: a write that would take the output past `writeLimit` bytes fails with `writeError`;
@@ -87,8 +95,15 @@ class MemoryPlatform : public Platform {
   void ChangeFolder(const std::string&) override {}
   std::string ModuleName() override { return "jahrtab"; }
   char DecimalSeparator() override { return separator; }
-  void ShowMessage(const std::string& text, const std::string& title, BoxKind kind) override {
-    boxes.push_back({text, title, kind});
+  bool FitsCodePage(const std::string& text) override {
+    return notInCodePage.empty() || text.find(notInCodePage) == std::string::npos;
+  }
+  bool NamesIgnoreCase() override { return anyCase; }
+  std::string WorkingFolder() override { return folder; }
+  std::vector<std::string> FolderEntries() override;
+  void ShowMessage(const std::string& text, const std::string& title, BoxKind kind,
+                   const SystemPart& part) override {
+    boxes.push_back({text, title, kind, part});
   }
   bool FileExists(const std::string& name) override { return files.count(name) > 0; }
   std::unique_ptr<InputFile> OpenForReading(const std::string& name) override;

@@ -16,9 +16,37 @@
 namespace jahrtab::testing {
 namespace {
 
-// The worked example's exports for the year text `year`.
-void PutExports(MemoryPlatform& platform, const std::string& year) {
-  for (const auto& [code, bytes] : WorkedExports()) platform.files[code + year + ".TXT"] = bytes;
+// The worked example's exports (export code -> bytes) for the year text `year`.
+void PutExports(MemoryPlatform& platform, const std::string& year,
+                const std::map<std::string, std::string>& exports = WorkedExports()) {
+  for (const auto& [code, bytes] : exports) platform.files[code + year + ".TXT"] = bytes;
+}
+
+// The heading line of an export and `rows` times its first data line (a planet's with a 24th
+// column, which Jupiter and Saturn read).
+std::string Repeated(const std::string& bytes, const std::string& dataLine, int rows) {
+  std::string text = bytes.substr(0, bytes.find("\r\n") + 2);
+  for (int k = 0; k < rows; ++k) text += dataLine + "\r\n";
+  return text;
+}
+
+// The worked example with `rows` rows in every day export: the whole year 2000 for 366.
+std::map<std::string, std::string> WorkedExportsWithRows(int rows) {
+  std::map<std::string, std::string> exports = WorkedExports();
+  const auto firstDataLine = [](const std::string& bytes) {
+    const std::size_t from = bytes.find("\r\n") + 2;
+    return bytes.substr(from, bytes.find("\r\n", from) - from);
+  };
+  for (const std::string_view code : {kSunExport.code, kMoonExport.code}) {
+    std::string& bytes = exports[std::string(code)];
+    bytes = Repeated(bytes, firstDataLine(bytes), rows);
+  }
+  const std::string planetLine = firstDataLine(exports["_ME"]) + "\t5.9\"";
+  for (const PlanetExport& planet : kPlanetExports) {
+    std::string& bytes = exports[std::string(planet.code)];
+    bytes = Repeated(bytes, planetLine, rows);
+  }
+  return exports;
 }
 
 TEST(RunConversion, ConvertsTheWorkedExampleInMemory) {
@@ -28,9 +56,85 @@ TEST(RunConversion, ConvertsTheWorkedExampleInMemory) {
   EXPECT_EQ(RunConversion(platform), 0);
   EXPECT_EQ(platform.files, (std::map<std::string, std::string>{{"_2000.TXT", WorkedYearFile()}}));
   ASSERT_EQ(platform.boxes.size(), 1u);
-  EXPECT_EQ(platform.boxes[0].text, "Konvertierung abgeschlossen");
+  // A day of each kind is no year: the first four exports that lack days are named, in the
+  // order they are read, and the rest counted.
+  EXPECT_EQ(platform.boxes[0].text, Cp1252("Konvertierung abgeschlossen\n"
+                                           "_2000.TXT geschrieben, die 13 Exporte gelöscht.\n"
+                                           "Hinweis: _SO2000.TXT hat 1 Tage, das Jahr 366.\n"
+                                           "Hinweis: _MO2000.TXT hat 1 Tage, das Jahr 366.\n"
+                                           "Hinweis: _ME2000.TXT hat 2 Tage, das Jahr 366.\n"
+                                           "Hinweis: _VE2000.TXT hat 0 Tage, das Jahr 366.\n"
+                                           "Hinweis: 6 weitere Exporte unvollständig."));
   EXPECT_EQ(platform.boxes[0].title, "Info");
   EXPECT_EQ(platform.boxes[0].kind, BoxKind::Information);
+}
+
+// The end box says what was written, whether the exports went, and which exports seem not to
+// hold their year.
+TEST(RunConversion, TheEndBoxNamesTheYearFileAndTheExportsThatLackDays) {
+  const struct {
+    const char* what;
+    std::string year;
+    int rows;                                    // in every day export
+    std::map<std::string, std::string> changes;  // export code -> bytes
+    bool keep;
+    std::vector<std::string> lines;  // after "Konvertierung abgeschlossen"
+  } cases[] = {
+      {"a whole leap year",
+       "2000",
+       366,
+       {},
+       false,
+       {"_2000.TXT geschrieben, die 13 Exporte gelöscht."}},
+      {"kept", "2000", 366, {}, true, {"_2000.TXT geschrieben, die 13 Exporte behalten."}},
+      {"a common year", "1999", 365, {}, true, {"_1999.TXT geschrieben, die 13 Exporte behalten."}},
+      {"Mars cut to 300 days",
+       "1999",
+       365,
+       {{"_MA", WorkedExportsWithRows(300).at("_MA")}},
+       false,
+       {"_1999.TXT geschrieben, die 13 Exporte gelöscht.",
+        "Hinweis: _MA1999.TXT hat 300 Tage, das Jahr 365."}},
+      {"a year text that names no year",
+       "abc",
+       3,
+       {},
+       false,
+       {"_abc.TXT geschrieben, die 13 Exporte gelöscht."}},
+      {"no Red Spot transit at night, no satellite event",
+       "2000",
+       366,
+       {{"_JG", CrlfLines({"Datum\tZeit", "01.01.2000\t12:00\t92"})},
+        {"_JM", CrlfLines({"Datum\tZeit\tMond, Ereignis", "", "05.01.2000\t22:10\tII,"})}},
+       true,
+       {"_2000.TXT geschrieben, die 13 Exporte behalten.", "Hinweis: _JG2000.TXT ohne Durchgänge.",
+        "Hinweis: _JM2000.TXT ohne Ereignisse."}},
+      {"366 days in a common year",
+       "2001",
+       366,
+       {},
+       true,
+       {"_2001.TXT geschrieben, die 13 Exporte behalten.",
+        "Hinweis: _SO2001.TXT hat 366 Tage, das Jahr 365.",
+        "Hinweis: _MO2001.TXT hat 366 Tage, das Jahr 365.",
+        "Hinweis: _ME2001.TXT hat 366 Tage, das Jahr 365.",
+        "Hinweis: _VE2001.TXT hat 366 Tage, das Jahr 365.",
+        "Hinweis: 6 weitere Exporte unvollständig."}},
+  };
+  for (const auto& c : cases) {
+    MemoryPlatform platform;
+    platform.arguments = {c.year};
+    if (c.keep) platform.arguments.push_back("keep");
+    std::map<std::string, std::string> exports = WorkedExportsWithRows(c.rows);
+    for (const auto& [code, bytes] : c.changes) exports[code] = bytes;
+    PutExports(platform, c.year, exports);
+    EXPECT_EQ(RunConversion(platform), 0) << c.what;
+    ASSERT_EQ(platform.boxes.size(), 1u) << c.what;
+    std::string expected = "Konvertierung abgeschlossen";
+    for (const std::string& line : c.lines) expected += "\n" + Cp1252(line);
+    EXPECT_EQ(platform.boxes[0].text, expected) << c.what;
+    EXPECT_EQ(platform.files.size(), c.keep ? 14u : 1u) << c.what;
+  }
 }
 
 // The readers get the decimal separator of the user's settings from the run.
@@ -41,9 +145,56 @@ TEST(RunConversion, ReadsNumbersWithTheSeparatorOfTheSettings) {
   PutExports(platform, "2000");
   EXPECT_EQ(RunConversion(platform), 1);
   ASSERT_EQ(platform.boxes.size(), 1u);
-  EXPECT_EQ(platform.boxes[0].text.substr(platform.boxes[0].text.find('\n')),
-            Cp1252("\n'62.318' ist kein gültiger Fließkommawert.\n"
-                   "Datei _MO2000.TXT, Zeile 2, Spalte 13 (-)"));
+  EXPECT_EQ(
+      platform.boxes[0].text.substr(platform.boxes[0].text.find('\n')),
+      Cp1252("\n'62.318' ist kein gültiger Fließkommawert.\n"
+             "Datei _MO2000.TXT, Zeile 2, Spalte 13 (-)\n"
+             "Hinweis: Die Zahl hat einen Punkt, die Regionseinstellungen verlangen ein Komma."));
+}
+
+// A cell that the other decimal separator would make a number gets a line that says so; any
+// other cell does not.
+TEST(RunConversion, NamesTheDecimalSeparatorWhereItIsTheCause) {
+  const std::string pointHint =
+      "\nHinweis: Die Zahl hat einen Punkt, die Regionseinstellungen verlangen ein Komma.";
+  const std::string commaHint =
+      "\nHinweis: Die Zahl hat ein Komma, die Regionseinstellungen verlangen einen Punkt.";
+  const struct {
+    char separator;
+    std::string cell;  // the moon's phase (field 15)
+    std::string message, hint;
+  } cases[] = {
+      {',', "0.27", "'0.27' ist kein gültiger Fließkommawert.", pointHint},
+      {'.', "0,27", "'0,27' ist kein gültiger Fließkommawert.", commaHint},
+      {'.', "-1,5e3", "'-1,5e3' ist kein gültiger Fließkommawert.", commaHint},
+      {'.', "abc", "'abc' ist kein gültiger Fließkommawert.", ""},
+      {'.', "0,2,7", "'0,2,7' ist kein gültiger Fließkommawert.", ""},
+      {',', "1.000,5", "'1.000,5' ist kein gültiger Fließkommawert.", ""},
+      {',', "1e99999", "'1e99999' ist kein gültiger Fließkommawert.", ""},
+      {'.', "", "'' ist kein gültiger Fließkommawert.", ""},
+  };
+  for (const auto& c : cases) {
+    MemoryPlatform platform;
+    platform.arguments = {"2000", "keep"};
+    platform.separator = c.separator;
+    std::map<std::string, std::string> exports = WorkedExports();
+    // The moon's phase, with every other number of the row in the user's form.
+    const std::string dot = c.separator == ',' ? "," : ".";
+    exports["_MO"] = CrlfLines({Columns(23, {}), Columns(25, {{1, "01.01.2000"},
+                                                              {5, "8h 40m 0s"},
+                                                              {6, "18\xB0 0' 0''"},
+                                                              {13, "62" + dot + "318\xB0"},
+                                                              {15, c.cell},
+                                                              {16, "-10" + dot + "25 mag"},
+                                                              {22, "0\xB0 30' 56\""},
+                                                              {23, "24"}})});
+    PutExports(platform, "2000", exports);
+    EXPECT_EQ(RunConversion(platform), 1) << c.cell;
+    ASSERT_EQ(platform.boxes.size(), 1u) << c.cell;
+    EXPECT_EQ(platform.boxes[0].text.substr(platform.boxes[0].text.find('\n')),
+              Cp1252("\n" + c.message + "\nDatei _MO2000.TXT, Zeile 2, Spalte 15 (-)" + c.hint))
+        << c.cell;
+  }
 }
 
 // The conversion reports the end of each phase, in order and after its work: the year file is
@@ -237,8 +388,10 @@ TEST(RunConversion, StopsWhenTheExportsVanishBeforeTheRename) {
   EXPECT_EQ(RunConversion(platform), 2);
   ASSERT_EQ(platform.boxes.size(), 1u);
   EXPECT_EQ(platform.boxes[0].title, "FEHLER");
-  EXPECT_EQ(platform.boxes[0].text, Cp1252("Nicht alle Dateien gefunden. Evtl. Warteschleife "
-                                           "verlängern, siehe abruf.txt"));
+  EXPECT_EQ(platform.boxes[0].text,
+            Cp1252("Nicht alle Dateien gefunden. Evtl. Warteschleife verlängern, siehe abruf.txt\n"
+                   "Es fehlen: _OR2000.TXT, _SO2000.TXT, _MO2000.TXT, _JM2000.TXT\n"
+                   "Ordner: /Astro/2000"));
   EXPECT_EQ(platform.files.count("_2000.TXT.1.tmp"), 0u) << "its own file removed";
   EXPECT_EQ(platform.files["_2000.TXT"], "the other run's year file");
   EXPECT_TRUE(platform.StepsStartingWith("rename").empty());
@@ -291,7 +444,8 @@ TEST(RunConversion, CountsAnExportGoneBeforeItsDeletionAsDeleted) {
   EXPECT_EQ(RunConversion(platform), 0);
   EXPECT_EQ(platform.files.size(), 1u);
   ASSERT_EQ(platform.boxes.size(), 1u);
-  EXPECT_EQ(platform.boxes[0].text, "Konvertierung abgeschlossen");
+  EXPECT_EQ(platform.boxes[0].text.substr(0, platform.boxes[0].text.find('\n', 28)),
+            Cp1252("Konvertierung abgeschlossen\n_2000.TXT geschrieben, die 13 Exporte gelöscht."));
 }
 
 TEST(RunConversion, AFullDiskLeavesNoYearFileAndDeletesNothing) {
@@ -304,8 +458,11 @@ TEST(RunConversion, AFullDiskLeavesNoYearFileAndDeletesNothing) {
       << "only the unfinished file";
   EXPECT_EQ(platform.files.size(), 13u);
   ASSERT_EQ(platform.boxes.size(), 1u);
+  // The temporary file is gone when the user reads the box: the year file is named, and what
+  // the code means.
   EXPECT_EQ(platform.boxes[0].text.substr(platform.boxes[0].text.find('\n')),
-            "\nI/O-Fehler 112.\nDatei _2000.TXT.1.tmp");
+            Cp1252("\nI/O-Fehler 112.\nDatei _2000.TXT\n"
+                   "Hinweis: Kein Platz (Datenträger voll, Kontingent oder Dateigröße erreicht)."));
 }
 
 TEST(RunConversion, ALineTooLongStopsTheRunAndTouchesNothing) {
@@ -318,8 +475,235 @@ TEST(RunConversion, ALineTooLongStopsTheRunAndTouchesNothing) {
   EXPECT_EQ(RunConversion(platform), 2);
   ASSERT_EQ(platform.boxes.size(), 1u);
   EXPECT_EQ(platform.boxes[0].title, "FEHLER");
-  EXPECT_EQ(platform.boxes[0].text, "Zeile zu lang in _JG2000.TXT");
+  EXPECT_EQ(platform.boxes[0].text, "Zeile zu lang in _JG2000.TXT\nDatei _JG2000.TXT, Zeile 7");
   EXPECT_EQ(platform.files, before);
+}
+
+// The missing-exports box names what is missing, where it looked (the folder as the system
+// gives its path) and the years of the exports that are there.
+TEST(RunConversion, TheMissingExportsBoxNamesTheExportsTheFolderAndOtherYears) {
+  const std::string missing =
+      "Nicht alle Dateien gefunden. Evtl. Warteschleife verlängern, siehe abruf.txt\n";
+  const struct {
+    const char* what;
+    std::vector<std::string> removed;     // exports of 2000 taken away
+    std::vector<std::string> otherFiles;  // put beside them
+    bool anyCase;
+    std::string lines;  // after the first line
+  } cases[] = {
+      {"two missing",
+       {"_NE2000.TXT", "_JU2000.TXT"},
+       {},
+       false,
+       "Es fehlen: _JU2000.TXT, _NE2000.TXT\nOrdner: /Astro/2000"},
+      {"in the order of the check: the moon after the planets",
+       {"_MO2000.TXT", "_OR2000.TXT", "_PL2000.TXT"},
+       {},
+       false,
+       "Es fehlen: _OR2000.TXT, _PL2000.TXT, _MO2000.TXT\nOrdner: /Astro/2000"},
+      {"all missing, exports of other years there",
+       {"*"},
+       {"_SO2027.TXT", "_JM2025.TXT", "_SO2025.TXT", "notiz.TXT", "_XX1999.TXT", "_SO.TXT",
+        "_SO1998.txt", "_so1997.TXT"},
+       false,
+       "Keiner der 13 Exporte für 2000 ist da.\nOrdner: /Astro/2000\n"
+       "Im Ordner liegen Exporte für: 2025, 2027"},
+      {"names in any letter case where the system has them so",
+       {"*"},
+       {"_SO1998.txt", "_so1997.TXT", "_So2000.txt"},
+       true,
+       "Keiner der 13 Exporte für 2000 ist da.\nOrdner: /Astro/2000\n"
+       "Im Ordner liegen Exporte für: 1997, 1998"},
+      {"at most five years",
+       {"_JM2000.TXT"},
+       {"_SO2001.TXT", "_SO2006.TXT", "_SO2002.TXT", "_SO2005.TXT", "_SO2003.TXT", "_SO2004.TXT",
+        "_SO20\x01"
+        "07.TXT"},
+       false,
+       "Es fehlen: _JM2000.TXT\nOrdner: /Astro/2000\n"
+       "Im Ordner liegen Exporte für: 2001, 2002, 2003, 2004, 2005, …"},
+  };
+  for (const auto& c : cases) {
+    MemoryPlatform platform;
+    platform.arguments = {"2000"};
+    platform.anyCase = c.anyCase;
+    PutExports(platform, "2000");
+    for (const std::string& name : c.removed) {
+      if (name == "*") {
+        platform.files.clear();
+      } else {
+        platform.files.erase(name);
+      }
+    }
+    for (const std::string& name : c.otherFiles) platform.files[name] = "x";
+    const auto before = platform.files;
+    EXPECT_EQ(RunConversion(platform), 2) << c.what;
+    ASSERT_EQ(platform.boxes.size(), 1u) << c.what;
+    EXPECT_EQ(platform.boxes[0].title, "FEHLER");
+    EXPECT_EQ(platform.boxes[0].text, Cp1252(missing + c.lines)) << c.what;
+    // The folder's path is the system's text, shown as the system gave it.
+    const ShownBox& box = platform.boxes[0];
+    EXPECT_EQ(box.part.kind, SystemPart::Kind::Path) << c.what;
+    EXPECT_EQ(box.text.substr(box.part.from, box.part.size), "/Astro/2000") << c.what;
+    EXPECT_EQ(platform.files, before) << c.what;
+  }
+}
+
+// Of the lines with an invalid satellite number the first three have a box each, the others one
+// box together; an export in which not one line has a valid number stops the run.
+TEST(RunConversion, ShowsAtMostThreeInvalidSatelliteLinesAndCountsTheRest) {
+  const auto lines = [](int invalid, bool valid) {
+    std::string text = "Datum\tZeit\tMond, Ereignis\r\n";
+    if (valid) text += "05.01.2000\t22:10\tII, BA\r\n";
+    for (int k = 0; k < invalid; ++k)
+      text += "05.01.2000\t23:00\t" + std::to_string(k % 4 + 1) + ", BA\r\n";
+    if (valid) text += "06.01.2000\t01:40\tII, BE\r\n";
+    return text;
+  };
+  const std::string bad = Cp1252("Ungültige Jupiter-Mond-Nummer!\n");
+  const struct {
+    const char* what;
+    int invalid;
+    bool valid;
+    int exitCode;
+    std::vector<std::string> boxes;  // the satellite boxes, then the last box's first line
+  } cases[] = {
+      {"three among valid lines",
+       3,
+       true,
+       0,
+       {"Datei _JM2000.TXT, Zeile 3", "Datei _JM2000.TXT, Zeile 4", "Datei _JM2000.TXT, Zeile 5",
+        "Konvertierung abgeschlossen"}},
+      {"five among valid lines",
+       5,
+       true,
+       0,
+       {"Datei _JM2000.TXT, Zeile 3", "Datei _JM2000.TXT, Zeile 4", "Datei _JM2000.TXT, Zeile 5",
+        "Datei _JM2000.TXT: 2 weitere Zeilen übergangen.", "Konvertierung abgeschlossen"}},
+      {"three and nothing else",
+       3,
+       false,
+       0,
+       {"Datei _JM2000.TXT, Zeile 2", "Datei _JM2000.TXT, Zeile 3", "Datei _JM2000.TXT, Zeile 4",
+        "Konvertierung abgeschlossen"}},
+      {"four and nothing else: the export was made with other settings",
+       4,
+       false,
+       2,
+       {"Datei _JM2000.TXT, Zeile 2", "Datei _JM2000.TXT, Zeile 3", "Datei _JM2000.TXT, Zeile 4",
+        "Keine Zeile von _JM2000.TXT hat eine gültige Nummer (I, II, III, IV)."}},
+  };
+  for (const auto& c : cases) {
+    MemoryPlatform platform;
+    platform.arguments = {"2000"};
+    PutExports(platform, "2000");
+    platform.files["_JM2000.TXT"] = lines(c.invalid, c.valid);
+    const auto before = platform.files;
+    EXPECT_EQ(RunConversion(platform), c.exitCode) << c.what;
+    ASSERT_EQ(platform.boxes.size(), c.boxes.size()) << c.what;
+    for (std::size_t k = 0; k + 1 < c.boxes.size(); ++k) {
+      EXPECT_EQ(platform.boxes[k].text, bad + Cp1252(c.boxes[k])) << c.what << ", box " << k;
+      EXPECT_EQ(platform.boxes[k].title, "FEHLER");
+    }
+    const ShownBox& last = platform.boxes.back();
+    if (c.exitCode == 0) {
+      EXPECT_EQ(last.text.substr(0, last.text.find('\n')), c.boxes.back()) << c.what;
+      EXPECT_EQ(last.title, "Info");
+      EXPECT_EQ(platform.files.size(), 1u) << c.what;
+    } else {
+      EXPECT_EQ(last.text, bad + Cp1252(c.boxes.back())) << c.what;
+      EXPECT_EQ(last.title, "FEHLER");
+      EXPECT_EQ(platform.files, before) << c.what << ": nothing written, nothing deleted";
+    }
+  }
+}
+
+// The command line as a drag-and-drop user gives it: an export in any letter case where the
+// system's names are so, "keep" in front of it from a shortcut; and a year text the code page of
+// the file names lacks a character of.
+TEST(RunConversion, TakesADroppedExportAsTheSystemNamesIt) {
+  const std::string badYear = Cp1252("Ungültige Jahresangabe: ");
+  const struct {
+    const char* what;
+    std::vector<std::string> arguments;
+    bool anyCase;
+    int exitCode;
+    std::size_t filesLeft;
+    std::string firstLine;
+  } cases[] = {
+      {"a dropped export", {"/Astro/2000/_SO2000.TXT"}, false, 0, 1, "Konvertierung abgeschlossen"},
+      {"keep in front of it",
+       {"keep", "/Astro/2000/_SO2000.TXT"},
+       false,
+       0,
+       14,
+       "Konvertierung abgeschlossen"},
+      {"KEEP in front of it",
+       {"KEEP", "/Astro/2000/_JM2000.TXT"},
+       false,
+       0,
+       14,
+       "Konvertierung abgeschlossen"},
+      {"keep in front of a year",
+       {"keep", "2000"},
+       false,
+       2,
+       13,
+       "Nicht alle Dateien gefunden. Evtl. Warteschleife verlängern, siehe abruf.txt"},
+      {"lower case where names match in any case",
+       {"/Astro/2000/_so2000.txt"},
+       true,
+       0,
+       1,
+       "Konvertierung abgeschlossen"},
+      {"lower case where names are exact",
+       {"/Astro/2000/_so2000.txt"},
+       false,
+       2,
+       13,
+       "Ungültige Jahresangabe: /Astro/2000/_so2000.txt"},
+      {"a year text outside the code page",
+       {"2000\xC5\x81"},
+       false,
+       2,
+       13,
+       "Ungültige Jahresangabe: 2000\xC5\x81"},
+  };
+  for (const auto& c : cases) {
+    MemoryPlatform platform;
+    platform.arguments = c.arguments;
+    platform.anyCase = c.anyCase;
+    platform.notInCodePage = "\xC5\x81";  // "Ł"
+    PutExports(platform, "2000");
+    // The dropped file as the system finds it (the files held here are found by exact names).
+    platform.files[c.arguments.back()] = "x";
+    platform.files.erase("_2000.TXT");
+    EXPECT_EQ(RunConversion(platform), c.exitCode) << c.what;
+    ASSERT_FALSE(platform.boxes.empty()) << c.what;
+    const ShownBox& box = platform.boxes.back();
+    EXPECT_EQ(box.text.substr(0, box.text.find('\n')), Cp1252(c.firstLine)) << c.what;
+    EXPECT_EQ(platform.files.size() - 1, c.filesLeft) << c.what << " (the dropped file aside)";
+    if (box.text.rfind(badYear, 0) == 0) {
+      // The argument is shown as it was typed.
+      EXPECT_EQ(box.part.kind, SystemPart::Kind::Argument) << c.what;
+      EXPECT_EQ(box.text.substr(box.part.from, box.part.size), c.arguments.back()) << c.what;
+    }
+  }
+}
+
+TEST(RunConversion, TheUsageBoxSaysHowElseToStart) {
+  MemoryPlatform platform;
+  EXPECT_EQ(RunConversion(platform), 2);
+  ASSERT_EQ(platform.boxes.size(), 1u);
+#ifdef _WIN32
+  EXPECT_EQ(platform.boxes[0].text,
+            "Aufruf: JAHRTAB {Jahr}\nJAHRTAB Jahr [keep], oder einen Export auf JAHRTAB ziehen. "
+            "Mehr mit JAHRTAB --help.");
+#else
+  EXPECT_EQ(platform.boxes[0].text,
+            "Aufruf: JAHRTAB {Jahr}\njahrtab Jahr [keep], oder der Pfad eines Exports. Mehr mit "
+            "jahrtab --help.");
+#endif
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ TEST(SatReader, MakesBeginAndEndRecordsPerSatellite) {
       "07.01.2000\t10:00\tI,   \r\n"  // no event code: no record
       "07.01.2000\t10:00\tI\r\n";     // the code is the numeral itself: an end of kind I
   YearTables tables;
-  ReadSatEvents(TestContext(platform), tables);
+  EXPECT_EQ(ReadSatEvents(TestContext(platform), tables), 9) << "lines with a valid number";
   EXPECT_EQ(ShowTable(tables.SatTable(1)),
             (std::vector<std::string>{
                 "--.--.---- --:-- B 06.01.2000 08:00", "--.--.---- --:-- B 06.01.2000 09:00",
@@ -75,7 +75,7 @@ TEST(SatReader, DropsLinesWithAnInvalidNumberAfterItsMessage) {
       "05.01.2000\t07:00\tII, BA\r\n";
   YearTables tables;
   std::vector<std::string> notices;
-  ReadSatEvents(TestContext(platform, notices), tables);
+  EXPECT_EQ(ReadSatEvents(TestContext(platform, notices), tables), 1);
   // Each names its line: the heading is line 1.
   std::vector<std::string> expected;
   for (int line = 2; line <= 7; ++line) {

@@ -15,6 +15,11 @@ demands of the Windows run:
       --append-program build-win/tests/append_after.exe \
       --sample-dir examples/2026 --work-dir build/wine-e2e --wineprefix build/wineprefix [CASE...]
 
+The cases of the starter .bat put it beside JAHRTAB.EXE and start it as Explorer starts a .bat
+that files are dropped onto (cmd /c), typing the user's answers once its prompts show. A path in
+a box is compared as the Linux program shows its twin's path. A case that this machine cannot run
+(a tmpfs needs root) is reported as skipped.
+
 Three cases check more than the comparison: "export_held_open" holds an export open from another
 Windows program (hold_open.exe) during the run, "flush_before_rename" runs the Windows program
 under strace, where Wine turns FlushFileBuffers into fsync, and reads the order of the sync, the
@@ -41,14 +46,22 @@ PLANETS = export_codes.PLANETS
 TITLES = ["FEHLER", "Info", "Anwendungsfehler"]
 BOX_TIMEOUT = 60.0  # seconds for one run of the Windows program
 
-USAGE = "Aufruf: JAHRTAB {Jahr}"
+USAGE_MORE = "JAHRTAB Jahr [keep], oder einen Export auf JAHRTAB ziehen. Mehr mit JAHRTAB --help."
+USAGE = "Aufruf: JAHRTAB {Jahr}\n" + USAGE_MORE
 MISSING = "Nicht alle Dateien gefunden. Evtl. Warteschleife verlängern, siehe abruf.txt"
 CHANGED = "Export {} hat sich beim Umwandeln geändert. Evtl. Warteschleife verlängern, siehe abruf.txt"
 NO_TWILIGHT = "Sonnenephemeriden ohne Dämmerung. Einschalten und nochmal von vorn!"
 BAD_SATELLITE = "Ungültige Jupiter-Mond-Nummer!"
 DONE = "Konvertierung abgeschlossen"
+DONE_DELETED = DONE + f"\n_{YEAR}.TXT geschrieben, die 13 Exporte gelöscht."
+DONE_KEPT = DONE + f"\n_{YEAR}.TXT geschrieben, die 13 Exporte behalten."
 BAD_YEAR = "Ungültige Jahresangabe: "
-HELP = r"JAHRTAB wandelt die Ephemeriden-Exporte (.|\n)*Aufruf: JAHRTAB Jahr \[keep\]\n"
+FOLDER = "Ordner: "
+HELP = r"JAHRTAB wandelt die Ephemeriden-Exporte eines Jahres in eine Jahresdatei um\.\n\nAufruf: JAHRTAB Jahr \[keep\]\n"
+# The lines the Linux program has in place of the Windows program's.
+LINUX_LINES = {USAGE_MORE: "jahrtab Jahr [keep], oder der Pfad eines Exports. Mehr mit jahrtab --help."}
+BAT = "Jahrbuch umwandeln.bat"
+PROGRAM_FOLDER = "Programme JAHRTAB"  # where the .bat stays beside JAHRTAB.EXE
 RUNTIME_FIRST_LINE = re.compile(
     r"^Exception (DateiFehler|KonvertierungsFehler) im Modul (\S+) bei ([0-9A-F]{16})\.$")
 
@@ -113,8 +126,87 @@ def utf16le_marked(text):
     return b"\xff\xfe" + text.encode("utf-16-le")
 
 
-def remove_export(code):
-    return lambda folder: os.remove(os.path.join(folder, name(code)))
+def remove_export(*codes):
+    def prepare(folder):
+        for code in codes:
+            os.remove(os.path.join(folder, name(code)))
+    return prepare
+
+
+def renamed_to_year(year):
+    """The exports under the names of another year."""
+    def prepare(folder):
+        for code in CODES:
+            os.rename(os.path.join(folder, name(code)), os.path.join(folder, f"{code}{year}.TXT"))
+    return prepare
+
+
+def is_data_line(index, fields):
+    return index > 0 and any(cell.strip() for cell in fields)
+
+
+def cut_to_rows(code, rows):
+    """The export with its first `rows` data lines and nothing after them."""
+    def prepare(folder):
+        taken = [0]
+        def change(index, fields):
+            if is_data_line(index, fields):
+                taken[0] += 1
+                if taken[0] > rows:
+                    fields[:] = [b""]
+        edit_lines(folder, code, change)
+    return prepare
+
+
+ARABIC = {b"I": b"1", b"II": b"2", b"III": b"3", b"IV": b"4"}
+
+
+def arabic_numerals(every=1, most=None):
+    """Every `every`-th data line of the satellite export (at most `most` of them) with its moon
+    as an Arabic numeral, as an export made with other settings has it ("2, BA")."""
+    def prepare(folder):
+        seen = [0, 0]
+        def change(index, fields):
+            if not is_data_line(index, fields) or len(fields) < 3:
+                return
+            seen[0] += 1
+            if seen[0] % every or (most is not None and seen[1] >= most):
+                return
+            numeral, comma, rest = fields[2].partition(b",")
+            fields[2] = ARABIC.get(numeral, numeral) + comma + rest
+            seen[1] += 1
+        edit_lines(folder, "_JM", change)
+    return prepare
+
+
+def small_disk(folder):
+    """The folder on a tmpfs of its own that holds the exports but not the year file beside them
+    (filled up to 64 KiB), as a full disk; needs root."""
+    kept = {}
+    for entry in os.listdir(folder):
+        with open(os.path.join(folder, entry), "rb") as f:
+            kept[entry] = f.read()
+    subprocess.run(["mount", "-t", "tmpfs", "-o", "size=2m", "tmpfs", folder], check=True,
+                   capture_output=True)
+    for entry, data in kept.items():
+        with open(os.path.join(folder, entry), "wb") as f:
+            f.write(data)
+    filler = os.path.join(folder, "filler")
+    subprocess.run(["dd", "if=/dev/zero", f"of={filler}", "bs=64k"], capture_output=True,
+                   check=False)
+    subprocess.run(["truncate", "-s", "-64K", filler], check=True)
+
+
+def remove_filler(folder):
+    if os.path.exists(os.path.join(folder, "filler")):
+        os.remove(os.path.join(folder, "filler"))
+
+
+def can_mount():
+    """Why a tmpfs cannot be mounted here, or None."""
+    if os.geteuid() != 0:
+        return "mounting a tmpfs needs root"
+    return None
 
 
 def undeletable(code):
@@ -135,9 +227,11 @@ def is_immutable(path):
 
 
 def release(folder):
-    """Undoes undeletable() so that a scratch folder can be removed."""
+    """Undoes undeletable() and small_disk() so that a scratch folder can be removed."""
     if not os.path.isdir(folder):
         return
+    if os.path.ismount(folder):
+        subprocess.run(["umount", folder], check=False)
     for entry in os.listdir(folder):
         path = os.path.join(folder, entry)
         if os.path.isfile(path):
@@ -150,13 +244,22 @@ def release(folder):
 # The cases.
 
 DROP_FOLDER = "Jahr ö"  # a folder name with a blank and an umlaut
+LODZ = "Łódź 2026"  # letters outside Windows-1252
+# A path of more than 260 characters.
+DEEP = "/".join(f"Ordner mit einem langen Namen {k}" for k in range(10))
+SUBFOLDERS = [DROP_FOLDER, LODZ, DEEP, "Astro Jahr"]
 
 
-def into_drop_folder(folder):
-    """Moves the exports into the subfolder DROP_FOLDER; the program starts in `folder`."""
-    os.makedirs(os.path.join(folder, DROP_FOLDER))
-    for code in CODES:
-        os.rename(os.path.join(folder, name(code)), os.path.join(folder, DROP_FOLDER, name(code)))
+def into_folder(subfolder):
+    """Moves the exports into `subfolder`; the program starts in the twin folder."""
+    def prepare(folder):
+        os.makedirs(os.path.join(folder, subfolder))
+        for code in CODES:
+            os.rename(os.path.join(folder, name(code)), os.path.join(folder, subfolder, name(code)))
+    return prepare
+
+
+into_drop_folder = into_folder(DROP_FOLDER)
 
 
 def put_file(relative, data):
@@ -171,10 +274,10 @@ def windows_path(path):
     return "Z:" + path.replace("/", "\\")
 
 
-def in_drop_folder(file_name, *rest):
-    """Arguments: the full path of `file_name` in the drop folder (as Explorer passes a dropped
-    file), then `rest`."""
-    return lambda folder: [os.path.join(folder, DROP_FOLDER, file_name)] + list(rest)
+def in_drop_folder(file_name, *rest, subfolder=DROP_FOLDER, before=()):
+    """Arguments: `before`, the full path of `file_name` in the drop folder (as Explorer passes a
+    dropped file), then `rest`."""
+    return lambda folder: list(before) + [os.path.join(folder, subfolder, file_name)] + list(rest)
 
 
 def hold_open(code, exclusive=False):
@@ -215,17 +318,30 @@ def hold_open(code, exclusive=False):
 class Case:
     def __init__(self, name, arguments, exit_code, boxes, prepare=(), windows_lang="en_US.UTF-8",
                  linux_prepare=None, linux_lang="C", needs=None, year_file=f"_{YEAR}.TXT",
-                 during=None, compare_messages=True, compare_exports=None):
+                 during=None, compare_messages=True, compare_exports=None, linux_arguments=None,
+                 linux=True, bat=False, answers=(), after=(), unless=None):
         # linux_prepare: when given, the Linux twin gets other exports than the Windows run,
         # and only the files other than the exports are compared (unless compare_exports).
         # arguments: a list, or a function of the twin folder giving the arguments with Linux
         # paths; the Windows run gets every absolute path among them as Wine shows it.
-        # boxes: a list, or a function of the Windows run's arguments giving it.
+        # linux_arguments: the same for the Linux twin where it is started otherwise.
+        # boxes: a list, or a function of the Windows run's arguments and its twin folder.
         # during(folder, options, log): starts something beside the Windows run and returns the
         # function that stops it. compare_messages: whether the Linux program must print the
         # boxes of the Windows run (not where the two systems fail with different codes).
+        # linux: whether there is a Linux twin at all (not for what only Windows refuses).
+        # bat: the arguments go to the .bat, which stays beside JAHRTAB.EXE in the subfolder
+        # PROGRAM_FOLDER, started as Explorer starts a .bat that files are dropped onto
+        # (cmd /c); answers: what the user types at its prompts. after(folder): run on both
+        # twins before they are compared. unless(): why the case cannot run here, or None.
         self.name = name
         self.arguments = arguments
+        self.linux_arguments = linux_arguments or arguments
+        self.linux = linux
+        self.bat = bat
+        self.answers = answers
+        self.after = list(after)
+        self.unless = unless
         self.year_file = year_file
         self.exit_code = exit_code
         self.boxes = boxes  # [(title, text)]; text None: checked by `needs` instead
@@ -250,17 +366,19 @@ def notice_matching(pattern):
     return check
 
 
-def runtime_box_with(message, place):
+def runtime_box_with(message, place, hint=None):
     """The runtime error box: 'Exception ... im Modul ... bei ...', the message and the place
-    line (both patterns)."""
+    line (both patterns), then the line `hint` where given."""
     def check(boxes, module):
         if not boxes or boxes[0][0] != "Anwendungsfehler":
             return "no runtime error box"
         lines = boxes[0][1].split("\n")
         first = RUNTIME_FIRST_LINE.match(lines[0])
-        if len(lines) != 3 or not first:
+        if len(lines) != (3 if hint is None else 4) or not first:
             return ("runtime box not of the form 'Exception ... im Modul ... bei ...', message, "
-                    f"place: {boxes[0][1]!r}")
+                    f"place{', hint' if hint else ''}: {boxes[0][1]!r}")
+        if hint is not None and lines[3] != hint:
+            return f"hint {lines[3]!r}, not {hint!r}"
         if first.group(2) != module:
             return f"module name {first.group(2)!r}, not the program's file name {module}"
         if not re.fullmatch(message, lines[1]):
@@ -271,15 +389,68 @@ def runtime_box_with(message, place):
     return check
 
 
+def help_in_paragraphs(boxes, module):
+    """The help box: each paragraph one line, which the box wraps itself. (The trace cuts the
+    text in its third paragraph: what it shows of that one is longer than any line broken by
+    hand would be.)"""
+    text = boxes[0][1].replace(CUT, "") if len(boxes) == 1 else ""
+    if not re.match(HELP, text):
+        return f"the box does not match {HELP!r}: {boxes}"
+    paragraphs = text.split("\n\n")
+    broken = [p for p in paragraphs if "\n" in p]
+    if broken or len(paragraphs) < 3 or len(paragraphs[2]) < 100:
+        return f"paragraphs broken by hand: {broken or paragraphs}"
+    return None
+
+
+def missing_box(lines, subfolder=None, more=""):
+    """The missing-exports box of a run in the twin folder (or its `subfolder`): the first line,
+    `lines`, the folder as Windows shows it, `more`."""
+    def boxes(arguments, folder):
+        where = os.path.join(folder, subfolder) if subfolder else folder
+        return [("FEHLER", f"{MISSING}\n{lines}\n{FOLDER}{windows_path(where)}{more}")]
+    return boxes
+
+
+HINT_POINT = "Hinweis: Die Zahl hat einen Punkt, die Regionseinstellungen verlangen ein Komma."
+HINT_COMMA = "Hinweis: Die Zahl hat ein Komma, die Regionseinstellungen verlangen einen Punkt."
+HINT_DISK_FULL = "Hinweis: Kein Platz (Datenträger voll, Kontingent oder Dateigröße erreicht)."
+
+
+def satellite_boxes(lines, last):
+    return [("FEHLER", f"{BAD_SATELLITE}\nDatei _JM{YEAR}.TXT, Zeile {n}") for n in lines] + [last]
+
+
 CASES = [
     Case("usage", [], 2, [("FEHLER", USAGE)]),
-    Case("missing_export", [YEAR], 2, [("FEHLER", MISSING)], [remove_export("_JM")]),
+    Case("missing_export", [YEAR], 2, missing_box(f"Es fehlen: _JM{YEAR}.TXT"),
+         [remove_export("_JM")]),
+    Case("two_missing", [YEAR], 2, missing_box(f"Es fehlen: _JU{YEAR}.TXT, _NE{YEAR}.TXT"),
+         [remove_export("_NE", "_JU")]),
+    Case("all_missing_other_year", [YEAR], 2,
+         missing_box(f"Keiner der 13 Exporte für {YEAR} ist da.",
+                     more="\nIm Ordner liegen Exporte für: 2025"),
+         [renamed_to_year("2025")]),
     Case("no_twilight", [YEAR], 2, [("FEHLER", NO_TWILIGHT)],
          [set_cell("_SO", 1, 15, b"Nautisch Anf.")]),
     Case("conversion_failure", [YEAR], 1, [("Anwendungsfehler", None)],
          [set_cell("_MO", 2, 16, b"abc")],
          needs=runtime_box_with(r"'abc' ist kein gültiger Fließkommawert\.",
                                 r"Datei _MO2026\.TXT, Zeile 2, Spalte 16 \(Helligkeit\)")),
+    # Exports with points under German regional settings: the box says that the separator is
+    # the cause.
+    Case("points_under_comma_settings", [YEAR], 1, [("Anwendungsfehler", None)],
+         windows_lang="de_DE.UTF-8", linux_lang="de_DE.UTF-8",
+         needs=runtime_box_with(r"' 24\.7' ist kein gültiger Fließkommawert\.",
+                                r"Datei _MO2026\.TXT, Zeile 2, Spalte 5 \(Rekt\.\)", HINT_POINT)),
+    # The year file does not fit on the disk: its name (not the temporary file's, which is gone)
+    # and what code 112 means.
+    Case("full_disk", [YEAR], 1, [("Anwendungsfehler", None)], [small_disk],
+         after=[remove_filler], unless=can_mount,
+         needs=runtime_box_with(r"I/O-Fehler 112\.", r"Datei _2026\.TXT", HINT_DISK_FULL)),
+    Case("line_too_long", [YEAR], 2,
+         [("FEHLER", f"Zeile zu lang in _VE{YEAR}.TXT\nDatei _VE{YEAR}.TXT, Zeile 12")],
+         [set_cell("_VE", 12, 3, b"7" * 70000)]),
     # Read-only on Windows: the deletion check fails only when the disposition is set, after
     # _OR and _SO were set already; those are cleared again and all thirteen stay.
     Case("failed_deletion", [YEAR], 1, [("Anwendungsfehler", None)], [undeletable("_ME")],
@@ -297,42 +468,100 @@ CASES = [
          compare_messages=False,
          needs=runtime_box_with(r"I/O-Fehler 32\.", r"Datei _VE2026\.TXT")),
     Case("invalid_satellite", [YEAR], 0,
-         [("FEHLER", BAD_SATELLITE + "\nDatei _JM2026.TXT, Zeile 2"), ("Info", DONE)],
+         [("FEHLER", BAD_SATELLITE + "\nDatei _JM2026.TXT, Zeile 2"), ("Info", DONE_DELETED)],
          [set_cell("_JM", 2, 3, b"V, SA")]),
-    Case("full_year_keep", [YEAR, "keep"], 0, [("Info", DONE)]),
-    Case("full_year", [YEAR], 0, [("Info", DONE)]),
-    Case("three_arguments", [YEAR, "a", "b"], 0, [("Info", DONE)]),
+    # Five lines of the satellite export with Arabic numerals among valid ones: three boxes and
+    # one that counts the rest; all of them so: the run stops after the three.
+    Case("five_arabic_satellites", [YEAR, "keep"], 0,
+         satellite_boxes([11, 21, 32], ("FEHLER", f"{BAD_SATELLITE}\nDatei _JM{YEAR}.TXT: 2 "
+                                                  "weitere Zeilen übergangen.")) +
+         [("Info", DONE_KEPT)], [arabic_numerals(every=10, most=5)]),
+    Case("arabic_satellites", [YEAR], 2,
+         satellite_boxes([2, 3, 4], ("FEHLER", f"{BAD_SATELLITE}\nKeine Zeile von _JM{YEAR}.TXT "
+                                              "hat eine gültige Nummer (I, II, III, IV).")),
+         [arabic_numerals()]),
+    Case("full_year_keep", [YEAR, "keep"], 0, [("Info", DONE_KEPT)]),
+    Case("full_year", [YEAR], 0, [("Info", DONE_DELETED)]),
+    Case("three_arguments", [YEAR, "a", "b"], 0, [("Info", DONE_DELETED)]),
+    # Exports that hold less than their year: the end box names them.
+    Case("mars_300_days", [YEAR, "keep"], 0,
+         [("Info", DONE_KEPT + f"\nHinweis: _MA{YEAR}.TXT hat 300 Tage, das Jahr 365.")],
+         [cut_to_rows("_MA", 300)]),
+    Case("no_satellite_event", [YEAR], 0,
+         [("Info", DONE_DELETED + f"\nHinweis: _JM{YEAR}.TXT ohne Ereignisse.")],
+         [cut_to_rows("_JM", 0)]),
     # Decimal commas under German regional settings give the year file of the point exports.
-    Case("german_decimal_comma", [YEAR, "keep"], 0, [("Info", DONE)], [decimal_commas],
+    Case("german_decimal_comma", [YEAR, "keep"], 0, [("Info", DONE_KEPT)], [decimal_commas],
          windows_lang="de_DE.UTF-8", linux_prepare=[], linux_lang="C"),
     # Under English settings the same exports are refused at their first comma.
     Case("english_decimal_comma", [YEAR], 1, [("Anwendungsfehler", None)], [decimal_commas],
          windows_lang="en_US.UTF-8",
          needs=runtime_box_with(r"'[^']*,[^']*' ist kein gültiger Fließkommawert\.",
-                                r"Datei _MO2026\.TXT, Zeile 2, Spalte 5 \(Rekt\.\)")),
+                                r"Datei _MO2026\.TXT, Zeile 2, Spalte 5 \(Rekt\.\)", HINT_COMMA)),
     # Exports saved in UTF-8 or UTF-16 give the year file of the Windows-1252 exports (the Linux
     # twin's).
-    Case("utf8_year", [YEAR], 0, [("Info", DONE)], [saved_as(utf8_marked)], linux_prepare=[]),
-    Case("utf16le_year", [YEAR], 0, [("Info", DONE)], [saved_as(utf16le_marked)],
+    Case("utf8_year", [YEAR], 0, [("Info", DONE_DELETED)], [saved_as(utf8_marked)],
          linux_prepare=[]),
-    Case("utf8_and_utf16_unmarked", [YEAR], 0, [("Info", DONE)],
+    Case("utf16le_year", [YEAR], 0, [("Info", DONE_DELETED)], [saved_as(utf16le_marked)],
+         linux_prepare=[]),
+    Case("utf8_and_utf16_unmarked", [YEAR], 0, [("Info", DONE_DELETED)],
          [saved_as(lambda t: t.encode("utf-8"), ["_SO", "_MO"]),
           saved_as(lambda t: t.encode("utf-16-le"), ["_JM", "_OR"])], linux_prepare=[]),
-    # Asked as the only argument: an information box (on Linux the bare text).
+    # Asked as the only argument: an information box (on Linux the bare text; the help there
+    # is the terminal's own, tested with the Linux program).
     Case("version", ["--version"], 0, [("Info", None)],
          needs=notice_matching(r"jahrtab \d+\.\d+\.\d+")),
-    Case("help", ["--help"], 0, [("Info", None)], needs=notice_matching(HELP)),
-    Case("help_h", ["-h"], 0, [("Info", None)], needs=notice_matching(HELP)),
-    Case("help_slash", ["/?"], 0, [("Info", None)], needs=notice_matching(HELP)),
+    Case("help", ["--help"], 0, [("Info", None)], needs=help_in_paragraphs,
+         compare_messages=False),
+    Case("help_h", ["-h"], 0, [("Info", None)], needs=help_in_paragraphs, compare_messages=False),
+    Case("help_slash", ["/?"], 0, [("Info", None)], needs=help_in_paragraphs,
+         compare_messages=False),
     # An export dropped onto the program: its full path as the only argument, the program
     # started in another folder (Explorer starts it in the user's folder).
-    Case("dropped_export", in_drop_folder(name("_SO")), 0, [("Info", DONE)], [into_drop_folder],
-         year_file=f"{DROP_FOLDER}/_{YEAR}.TXT"),
-    Case("dropped_export_keep", in_drop_folder(name("_JM"), "keep"), 0, [("Info", DONE)],
+    Case("dropped_export", in_drop_folder(name("_SO")), 0, [("Info", DONE_DELETED)],
+         [into_drop_folder], year_file=f"{DROP_FOLDER}/_{YEAR}.TXT"),
+    Case("dropped_export_keep", in_drop_folder(name("_JM"), "keep"), 0, [("Info", DONE_KEPT)],
          [into_drop_folder], year_file=f"{DROP_FOLDER}/_{YEAR}.TXT"),
     Case("dropped_other_file", in_drop_folder("notiz.TXT"), 2,
-         lambda arguments: [("FEHLER", BAD_YEAR + arguments[0])],
+         lambda arguments, folder: [("FEHLER", BAD_YEAR + arguments[0])],
          [into_drop_folder, put_file(f"{DROP_FOLDER}/notiz.TXT", b"x")]),
+    # Dropped onto a shortcut "JAHRTAB.EXE keep": "keep" comes first.
+    Case("keep_then_dropped", in_drop_folder(name("_MO"), before=["keep"]), 0,
+         [("Info", DONE_KEPT)], [into_drop_folder], year_file=f"{DROP_FOLDER}/_{YEAR}.TXT"),
+    # A path in lower case, as some tools write the names: Windows finds the file so. (The Linux
+    # twin gets the name as it is.)
+    Case("dropped_lower_case", lambda folder: [os.path.join(folder, DROP_FOLDER, "_so2026.txt")],
+         0, [("Info", DONE_DELETED)], [into_drop_folder], year_file=f"{DROP_FOLDER}/_{YEAR}.TXT",
+         linux_arguments=in_drop_folder(name("_SO"))),
+    # A folder whose name has letters Windows-1252 lacks: the export dropped from there converts
+    # to the year file of a run in that folder (the Linux twin's), and the folder is shown with
+    # every letter.
+    Case("dropped_lodz", in_drop_folder(name("_SO"), subfolder=LODZ), 0, [("Info", DONE_DELETED)],
+         [into_folder(LODZ)], year_file=f"{LODZ}/_{YEAR}.TXT",
+         linux_arguments=lambda folder: (os.path.join(folder, LODZ), [YEAR])),
+    Case("lodz_missing", in_drop_folder(name("_SO"), subfolder=LODZ), 2,
+         missing_box(f"Es fehlen: _JM{YEAR}.TXT", subfolder=LODZ),
+         [into_folder(LODZ), remove_export(f"{LODZ}/_JM")]),
+    Case("dropped_deep", in_drop_folder(name("_JG"), "keep", subfolder=DEEP), 0,
+         [("Info", DONE_KEPT)], [into_folder(DEEP)], year_file=f"{DEEP}/_{YEAR}.TXT"),
+    # A year text with a letter the code page of the file names lacks (Windows alone refuses it).
+    Case("year_outside_code_page", [YEAR + "Ł"], 2, [("FEHLER", BAD_YEAR + YEAR + "Ł")],
+         linux=False),
+    # "Jahrbuch umwandeln.bat" beside JAHRTAB.EXE: an export dropped onto it, the exports'
+    # folder dropped onto it (it asks for the year and whether to keep them), a year given.
+    Case("bat_dropped_export", in_drop_folder(name("_SO"), subfolder="Astro Jahr"), 0,
+         [("Info", DONE_DELETED)], [into_folder("Astro Jahr")], bat=True,
+         year_file=f"Astro Jahr/_{YEAR}.TXT"),
+    Case("bat_dropped_folder", lambda folder: [os.path.join(folder, "Astro Jahr")], 0,
+         [("Info", DONE_KEPT)], [into_folder("Astro Jahr")], bat=True,
+         answers=[("Jahr (z. B. 2026): ", YEAR), ("Exporte behalten (j/n)? ", "j")],
+         linux_arguments=lambda folder: (os.path.join(folder, "Astro Jahr"), [YEAR, "keep"]),
+         year_file=f"Astro Jahr/_{YEAR}.TXT"),
+    Case("bat_folder_not_kept", lambda folder: [os.path.join(folder, "Astro Jahr")], 0,
+         [("Info", DONE_DELETED)], [into_folder("Astro Jahr")], bat=True,
+         answers=[("Jahr (z. B. 2026): ", YEAR), ("Exporte behalten (j/n)? ", "n")],
+         linux_arguments=lambda folder: (os.path.join(folder, "Astro Jahr"), [YEAR]),
+         year_file=f"Astro Jahr/_{YEAR}.TXT"),
 ]
 
 
@@ -416,16 +645,22 @@ def ensure_prefix(prefix):
     open(marker, "w").close()
 
 
-def run_windows(program, folder, arguments, prefix, lang, log, wrapper=(), debug="-all,+msgbox"):
+def run_windows(program, folder, arguments, prefix, lang, log, wrapper=(), debug="-all,+msgbox",
+                answers=()):
     """Runs the program under Wine (behind `wrapper`, such as strace); closes every message box
-    with Return as soon as it shows. Returns (exit code, [(title, text)] of the boxes in the
-    order shown)."""
+    with Return as soon as it shows. `answers`: (prompt, reply) pairs of a console program (a
+    .bat): each reply is typed once its prompt shows on the console, as a user would. Returns
+    (exit code, [(title, text)] of the boxes in the order shown)."""
     env = wine_environment(prefix, lang)
     env["WINEDEBUG"] = debug
     trace_path = os.path.join(os.path.dirname(folder), "wine-stderr.txt")
-    with open(trace_path, "wb") as trace:
+    console_path = os.path.join(os.path.dirname(folder), "wine-stdout.txt")
+    with open(trace_path, "wb") as trace, open(console_path, "wb") as console:
         process = subprocess.Popen(list(wrapper) + ["wine", program] + arguments, cwd=folder,
-                                   env=env, stdout=subprocess.DEVNULL, stderr=trace)
+                                   env=env, stdin=subprocess.PIPE, stdout=console, stderr=trace)
+    pending = list(answers)
+    if not pending:
+        process.stdin.close()
     boxes = []
     deadline = time.monotonic() + BOX_TIMEOUT
     try:
@@ -434,6 +669,18 @@ def run_windows(program, folder, arguments, prefix, lang, log, wrapper=(), debug
                 process.kill()
                 process.wait()
                 raise RuntimeError(f"no end after {BOX_TIMEOUT:.0f} s; boxes so far {boxes}")
+            if pending:
+                with open(console_path, encoding="utf-8", errors="replace") as f:
+                    shown = f.read()
+                asked = len(answers) - len(pending)
+                if shown.count(pending[0][0]) > sum(p == pending[0][0] for p, _ in answers[:asked]):
+                    log(f"    console asks {pending[0][0]!r}: typing {pending[0][1]!r}")
+                    process.stdin.write(pending[0][1].encode() + b"\r\n")
+                    process.stdin.flush()
+                    pending.pop(0)
+                    if not pending:
+                        process.stdin.close()
+                    continue
             with open(trace_path, encoding="utf-8", errors="replace") as f:
                 texts = [unescape_wine(m) + (CUT if cut else "")
                          for m, cut in TRACE.findall(f.read())]
@@ -482,96 +729,170 @@ def linux_output_of(boxes, notice=False):
     return out, normalize_runtime_line(err)
 
 
+class Skipped(Exception):
+    """A case that cannot run on this machine (the reason)."""
+
+
+def twin_arguments(arguments, folder):
+    """The arguments of a twin run and the folder it starts in."""
+    given = arguments(folder) if callable(arguments) else list(arguments)
+    if isinstance(given, tuple):
+        return given
+    return folder, given
+
+
+def as_windows(arguments):
+    return [windows_path(a) if a.startswith("/") else a for a in arguments]
+
+
+def bat_command(options, root, arguments):
+    """JAHRTAB.EXE and the .bat side by side in PROGRAM_FOLDER, and a one-line .bat that calls it
+    with `arguments` quoted, as Explorer starts a .bat that files are dropped onto; returns the
+    program and arguments for wine."""
+    programs = os.path.join(root, PROGRAM_FOLDER)
+    os.makedirs(programs)
+    shutil.copy(options.windows_program, os.path.join(programs, "JAHRTAB.EXE"))
+    shutil.copy(options.bat, os.path.join(programs, BAT))
+    words = [windows_path(os.path.join(programs, BAT))] + arguments
+    dropped = os.path.join(root, "dropped.bat")
+    with open(dropped, "wb") as f:
+        f.write(b"@call " + " ".join(f'"{w}"' for w in words).encode("ascii") + b"\r\n")
+    return "cmd", ["/c", windows_path(dropped)]
+
+
+def as_linux_sees_it(boxes, windows_folder, linux_folder, windows_arguments, linux_arguments):
+    """The boxes as the Linux program prints them: its own arguments, paths and lines."""
+    prefix = re.escape(windows_path(windows_folder)) + r"((?:\\[^\n]*)?)"
+    def text(x):
+        for linux_argument, windows_argument in zip(linux_arguments, windows_arguments):
+            x = x.replace(windows_argument, linux_argument)
+        x = re.sub(prefix, lambda m: linux_folder + m.group(1).replace("\\", "/"), x)
+        for windows_line, linux_line in LINUX_LINES.items():
+            x = x.replace(windows_line, linux_line)
+        return x
+    return [(t, text(x)) for t, x in boxes]
+
+
+def compare_twins(case, linux_folder, windows_folder, export_names):
+    """The files both twins left: the same names and bytes."""
+    failures = []
+    linux_files = folder_contents(linux_folder)
+    windows_files = folder_contents(windows_folder)
+    if case.exports_differ:
+        # The twins' exports differ on purpose; what they leave of them is not compared.
+        linux_files = {k: v for k, v in linux_files.items() if k not in export_names}
+        windows_files = {k: v for k, v in windows_files.items() if k not in export_names}
+    if sorted(linux_files) != sorted(windows_files):
+        failures.append(f"files left differ: Linux {sorted(linux_files)}, "
+                        f"Windows {sorted(windows_files)}")
+    for entry in sorted(set(linux_files) & set(windows_files)):
+        a, b = linux_files[entry], windows_files[entry]
+        if a != b:
+            at = next((i for i in range(min(len(a), len(b))) if a[i] != b[i]),
+                      min(len(a), len(b)))
+            failures.append(f"{entry} differs from byte {at} on (Linux {len(a)} bytes, "
+                            f"Windows {len(b)} bytes)")
+    return failures
+
+
+def check_boxes(case, boxes, expected_boxes, options):
+    failures = []
+    expected_titles = [title for title, _ in expected_boxes]
+    if [title for title, _ in boxes] != expected_titles:
+        failures.append(f"boxes {boxes}, expected {expected_boxes}")
+    else:
+        for (title, text), (_, expected) in zip(boxes, expected_boxes):
+            if expected is not None and text != expected:
+                failures.append(f"box {title!r} says {text!r}, expected {expected!r}")
+    if case.needs:
+        problem = case.needs(boxes, os.path.basename(options.windows_program))
+        if problem:
+            failures.append(problem)
+    return failures
+
+
+def check_linux_output(case, boxes, linux, notice):
+    linux_code, linux_out, linux_err = linux
+    if not case.compare_messages:
+        return []
+    if notice and len(boxes) == 1:
+        if not (same_text(boxes[0][1], linux_out[:-1]) and linux_out.endswith("\n")
+                and linux_err == ""):
+            return [f"Linux printed {linux_out!r} / {linux_err!r}; the Windows box said "
+                    f"{boxes[0][1]!r}"]
+        return []
+    want_out, want_err = linux_output_of(boxes, notice)
+    if (linux_out, normalize_runtime_line(linux_err)) != (want_out, want_err):
+        return [f"Linux printed {linux_out!r} / {linux_err!r}; the Windows boxes were {boxes}"]
+    return []
+
+
 def run_case(case, options, log):
     """Returns the list of failures of the case (empty when it passes)."""
+    reason = case.unless() if case.unless else None
+    if reason:
+        raise Skipped(reason)
     root = os.path.join(options.work_dir, case.name)
     linux_folder = os.path.join(root, "linux")
     windows_folder = os.path.join(root, "windows")
     for folder in (linux_folder, windows_folder):
         release(folder)
     shutil.rmtree(root, ignore_errors=True)
-    for folder, steps in ((linux_folder, case.linux_prepare), (windows_folder, case.prepare)):
-        os.makedirs(folder)
-        for code in CODES:
-            target = os.path.join(folder, name(code))
-            shutil.copyfile(os.path.join(options.sample_dir, name(code)), target)
-            os.chmod(target, 0o644)
-        for step in steps:
-            step(folder)
-
-    export_names = {name(code) for code in CODES}
-    export_names |= {f"{DROP_FOLDER}/{n}" for n in export_names}
-    linux_arguments = windows_arguments = case.arguments
-    if callable(case.arguments):
-        linux_arguments = case.arguments(linux_folder)
-        windows_arguments = [windows_path(a) if a.startswith("/") else a
-                             for a in case.arguments(windows_folder)]
-    expected_boxes = case.boxes(windows_arguments) if callable(case.boxes) else case.boxes
-    notice = case.arguments in (["--version"], ["--help"], ["-h"], ["/?"])
     failures = []
     try:
+        for folder, steps in ((linux_folder, case.linux_prepare), (windows_folder, case.prepare)):
+            os.makedirs(folder)
+            for code in CODES:
+                target = os.path.join(folder, name(code))
+                shutil.copyfile(os.path.join(options.sample_dir, name(code)), target)
+                os.chmod(target, 0o644)
+            for step in steps:
+                step(folder)
+        before = folder_contents(windows_folder)
+
+        export_names = {name(code) for code in CODES}
+        export_names |= {f"{sub}/{n}" for sub in SUBFOLDERS for n in export_names}
+        windows_start, windows_arguments = twin_arguments(case.arguments, windows_folder)
+        if callable(case.arguments):  # paths in the twin folder
+            windows_arguments = as_windows(windows_arguments)
+        linux_start, linux_arguments = twin_arguments(case.linux_arguments, linux_folder)
+        program = options.windows_program
+        if case.bat:
+            program, windows_arguments = bat_command(options, root, windows_arguments)
+        expected_boxes = (case.boxes(windows_arguments, windows_folder) if callable(case.boxes)
+                          else case.boxes)
+        notice = case.arguments in (["--version"], ["--help"], ["-h"], ["/?"])
         if case.name == "failed_deletion" and not is_immutable(
                 os.path.join(linux_folder, name("_ME"))):
             failures.append("chattr +i is not possible here: the Linux program can delete the "
                             "read-only file, so there is no Linux twin for this case")
-        linux_code, linux_out, linux_err = run_linux(options.linux_program, linux_folder,
-                                                     linux_arguments, case.linux_lang)
+        if case.linux:
+            linux = run_linux(options.linux_program, linux_start, linux_arguments, case.linux_lang)
         stop = case.during(windows_folder, options, log) if case.during else None
         try:
-            windows_code, boxes = run_windows(options.windows_program, windows_folder,
-                                              windows_arguments, options.wineprefix,
-                                              case.windows_lang, log)
+            windows_code, boxes = run_windows(program, windows_start, windows_arguments,
+                                              options.wineprefix, case.windows_lang, log,
+                                              answers=case.answers)
         finally:
             if stop:
                 stop()
+        for step in case.after:
+            for folder in (linux_folder, windows_folder):
+                step(folder)
 
         if windows_code != case.exit_code:
             failures.append(f"Windows exit code {windows_code}, expected {case.exit_code}")
-        if linux_code != windows_code:
-            failures.append(f"exit codes differ: Linux {linux_code}, Windows {windows_code}")
-
-        expected_titles = [title for title, _ in expected_boxes]
-        if [title for title, _ in boxes] != expected_titles:
-            failures.append(f"boxes {boxes}, expected {expected_boxes}")
-        else:
-            for (title, text), (_, expected) in zip(boxes, expected_boxes):
-                if expected is not None and text != expected:
-                    failures.append(f"box {title!r} says {text!r}, expected {expected!r}")
-        if case.needs:
-            problem = case.needs(boxes, os.path.basename(options.windows_program))
-            if problem:
-                failures.append(problem)
-        # The Linux program repeats its own arguments where the Windows one repeats its.
-        linux_boxes = boxes
-        for linux_argument, windows_argument in zip(linux_arguments, windows_arguments):
-            linux_boxes = [(t, x.replace(windows_argument, linux_argument)) for t, x in linux_boxes]
-        want_out, want_err = linux_output_of(linux_boxes, notice)
-        if notice and len(boxes) == 1:
-            if not (same_text(boxes[0][1], linux_out[:-1]) and linux_out.endswith("\n")
-                    and linux_err == ""):
-                failures.append(f"Linux printed {linux_out!r} / {linux_err!r}; the Windows box "
-                                f"said {boxes[0][1]!r}")
-        elif case.compare_messages and (linux_out, normalize_runtime_line(linux_err)) != (
-                want_out, want_err):
-            failures.append(f"Linux printed {linux_out!r} / {linux_err!r}; the Windows boxes "
-                            f"were {boxes}")
-
-        linux_files = folder_contents(linux_folder)
+        failures += check_boxes(case, boxes, expected_boxes, options)
+        if case.linux:
+            if linux[0] != windows_code:
+                failures.append(f"exit codes differ: Linux {linux[0]}, Windows {windows_code}")
+            failures += check_linux_output(
+                case, as_linux_sees_it(boxes, windows_folder, linux_folder, windows_arguments,
+                                       linux_arguments), linux, notice)
+            failures += compare_twins(case, linux_folder, windows_folder, export_names)
+        elif folder_contents(windows_folder) != before:
+            failures.append("the Windows run changed the folder")
         windows_files = folder_contents(windows_folder)
-        if case.exports_differ:
-            # The twins' exports differ on purpose; what they leave of them is not compared.
-            linux_files = {k: v for k, v in linux_files.items() if k not in export_names}
-            windows_files = {k: v for k, v in windows_files.items() if k not in export_names}
-        if sorted(linux_files) != sorted(windows_files):
-            failures.append(f"files left differ: Linux {sorted(linux_files)}, "
-                            f"Windows {sorted(windows_files)}")
-        for entry in sorted(set(linux_files) & set(windows_files)):
-            a, b = linux_files[entry], windows_files[entry]
-            if a != b:
-                at = next((i for i in range(min(len(a), len(b))) if a[i] != b[i]),
-                          min(len(a), len(b)))
-                failures.append(f"{entry} differs from byte {at} on (Linux {len(a)} bytes, "
-                                f"Windows {len(b)} bytes)")
         if case.exit_code == 0 and not notice and case.year_file not in windows_files:
             failures.append(f"no year file {case.year_file}")
         log(f"    exit {windows_code}; files left: {' '.join(sorted(windows_files))}")
@@ -712,6 +1033,8 @@ def main():
     parser.add_argument("--windows-program")
     parser.add_argument("--hold-program")
     parser.add_argument("--append-program")
+    parser.add_argument("--bat", help=f"the starter {BAT!r} (default: beside the Windows "
+                        "program, in generated/)")
     parser.add_argument("--sample-dir")
     parser.add_argument("--work-dir")
     parser.add_argument("--wineprefix")
@@ -738,6 +1061,8 @@ def main():
         options.hold_program = os.path.abspath(options.hold_program)
     if options.append_program:
         options.append_program = os.path.abspath(options.append_program)
+    options.bat = os.path.abspath(options.bat or os.path.join(
+        os.path.dirname(options.windows_program), "generated", BAT))
     options.sample_dir = os.path.abspath(options.sample_dir)
     options.work_dir = os.path.abspath(options.work_dir)
     if "DISPLAY" not in os.environ:
@@ -757,16 +1082,20 @@ def main():
         case_name = case.__name__ if callable(case) else case.name
         print(f"[ RUN      ] {case_name}", flush=True)
         started = time.monotonic()
+        verdict = None
         try:
             if callable(case):
                 failures = case(options, lambda text: print(text, flush=True))
             else:
                 failures = run_case(case, options, lambda text: print(text, flush=True))
+        except Skipped as reason:
+            print(f"    skipped: {reason}", flush=True)
+            failures, verdict = [], "SKIPPED"
         except Exception as error:  # a broken run is a failed case, with its reason
             failures = [f"{type(error).__name__}: {error}"]
         for failure in failures:
             print(f"    FAILURE: {failure}", flush=True)
-        verdict = "FAILED" if failures else "OK"
+        verdict = verdict or ("FAILED" if failures else "OK")
         print(f"[ {verdict:<8} ] {case_name} ({time.monotonic() - started:.1f} s)", flush=True)
         failed += bool(failures)
     # The Wine processes of this prefix end with this display.
