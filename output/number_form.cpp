@@ -92,50 +92,61 @@ inline __attribute__((always_inline)) char* DigitsInFront(char* end, Unsigned& u
   return end;
 }
 
-// The sign, the integer digits (at least one), and with decimals > 0 the point and `decimals`
-// digits; written from the back. `rounded.scale` is at most `decimals`.
-char* Emit(char* out, bool negative, Units rounded, int decimals) {
-  if (negative) *out++ = '-';
-  std::uint64_t units = rounded.units;
-  const int fractionDigits = rounded.scale > 0 ? rounded.scale : 0;
-  const int zerosInFront = rounded.scale < 0 ? -rounded.scale : 0;  // between digits and point
-  int digits = DigitCount(units);
-  if (digits < fractionDigits + 1) digits = fractionDigits + 1;  // "0.05", not ".05"
-  char* const end =
-      out + (digits - fractionDigits) + zerosInFront + (decimals > 0 ? 1 + decimals : 0);
-  char* p = end;
-  for (int k = fractionDigits; k < decimals; ++k) *--p = '0';
-  if (units <= UINT32_MAX) {  // the usual case: 32-bit divisions
-    std::uint32_t small = static_cast<std::uint32_t>(units);
-    p = DigitsInFront(p, small, fractionDigits);
-    if (decimals > 0) *--p = '.';
-    for (int k = 0; k < zerosInFront; ++k) *--p = '0';
-    DigitsInFront(p, small, digits - fractionDigits);
-    return end;
+// A number rounded for writing: its sign and its magnitude, units * 10^-scale with the scale at
+// most the decimals to write.
+struct Rounded {
+  bool negative;
+  Units units;
+};
+
+// Where the characters of a rounded number stand: the digits in front of the point (at least
+// one: "0.05", not ".05"), those behind it, the zeros between the digits and the point (for a
+// negative scale) and the zeros behind the digits (for a scale below the decimals).
+struct Layout {
+  int wholeDigits, fractionDigits, zerosInFront, zerosBehind;
+  std::size_t length;  // with the sign, and with decimals > 0 the point and `decimals` digits
+};
+
+// The zeros a rounded number is padded with become digits of its units where they fit.
+Layout LayoutOf(Rounded& rounded, int decimals) {
+  Units& units = rounded.units;
+  if (units.scale >= 0 && units.scale < decimals &&
+      units.units < kPowersOfTen[19 - (decimals - units.scale)]) {
+    units.units *= kPowersOfTen[decimals - units.scale];
+    units.scale = decimals;
   }
-  p = DigitsInFront(p, units, fractionDigits);
-  if (decimals > 0) *--p = '.';
-  for (int k = 0; k < zerosInFront; ++k) *--p = '0';
-  DigitsInFront(p, units, digits - fractionDigits);
-  return end;
+  Layout layout;
+  layout.fractionDigits = units.scale > 0 ? units.scale : 0;
+  layout.zerosInFront = units.scale < 0 ? -units.scale : 0;
+  layout.zerosBehind = decimals - layout.fractionDigits;
+  const int digits = DigitCount(units.units);
+  layout.wholeDigits = digits > layout.fractionDigits ? digits - layout.fractionDigits : 1;
+  layout.length = static_cast<std::size_t>(rounded.negative + layout.wholeDigits +
+                                           layout.zerosInFront + (decimals > 0 ? 1 + decimals : 0));
+  return layout;
 }
 
-// ---- the double path: most values, decided without the decimal expansion ----
+template <typename Unsigned>
+inline __attribute__((always_inline)) void EmitDigits(char* p, Unsigned units, const Layout& layout,
+                                                      int decimals) {
+  for (int k = 0; k < layout.zerosBehind; ++k) *--p = '0';
+  p = DigitsInFront(p, units, layout.fractionDigits);
+  if (decimals > 0) *--p = '.';
+  for (int k = 0; k < layout.zerosInFront; ++k) *--p = '0';
+  DigitsInFront(p, units, layout.wholeDigits);
+}
 
-// Below 10^9 units of the last decimal, the value and its product with 10^decimals as doubles are
-// off by less than 3*10^-7 units, and the rounding to 18 digits moves the value by less than
-// 10^-9 units. Unless the value lies within 10^-6 units of a half, the expansion rounds to the
-// same units (whichever way the 18-digit rounding breaks a tie). Returns false for the others.
-bool RoundInDouble(long double magnitude, int decimals, Units& rounded) {
-  static const double kScales[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
-  if (decimals > 7) return false;
-  const double scaled = static_cast<double>(magnitude) * kScales[decimals];
-  if (!(scaled < 1e9)) return false;
-  const std::int64_t whole = static_cast<std::int64_t>(scaled);
-  const double fraction = scaled - static_cast<double>(whole);
-  if (std::fabs(fraction - 0.5) <= 1e-6) return false;
-  rounded = {static_cast<std::uint64_t>(whole) + (fraction > 0.5), decimals};
-  return true;
+// The sign, the integer digits, and with decimals > 0 the point and `decimals` digits, written
+// from the back; returns the end.
+inline char* Emit(char* out, const Rounded& rounded, const Layout& layout, int decimals) {
+  if (rounded.negative) *out = '-';
+  char* const end = out + layout.length;
+  if (rounded.units.units <= UINT32_MAX) {  // the usual case: 32-bit divisions
+    EmitDigits(end, static_cast<std::uint32_t>(rounded.units.units), layout, decimals);
+  } else {
+    EmitDigits(end, rounded.units.units, layout, decimals);
+  }
+  return end;
 }
 
 // ---- the exact path: the 18-digit rounding in integers ----
@@ -218,103 +229,76 @@ Units RoundToDecimals(Units eighteen, int decimals) {
   return {units + (eighteen.units % unit >= unit / 2), decimals};
 }
 
-bool RoundExactly(long double magnitude, int decimals, Units& rounded) {
-  if (!(magnitude >= kExactFrom && magnitude < kExactBelow)) return false;
-  rounded = RoundToDecimals(RoundToEighteenDigits(magnitude), decimals);
-  return true;
-}
-
-// ---- the general path: the expansion from printf, for the magnitudes the others leave ----
-
-void AppendGeneral(std::string& out, bool negative, long double magnitude, int decimals) {
-  // 18 significant digits: d.ddddddddddddddddde±x
-  char scientific[64];
+// The 18-digit rounding of the magnitudes the exact path leaves, from printf's expansion: there
+// no magnitude lies on a half of its 18th digit, so printf's ties to even never decide.
+Units EighteenDigitsFromPrintf(long double magnitude) {
+  char scientific[64];  // d.ddddddddddddddddde±x
   std::snprintf(scientific, sizeof scientific, "%.17Le", magnitude);
-  std::string digits;
+  std::uint64_t digits = 0;
   const char* c = scientific;
   for (; *c != 'e'; ++c) {
-    if (*c >= '0' && *c <= '9') digits += *c;  // whatever point the C library's locale puts
+    if (*c >= '0' && *c <= '9') digits = digits * 10 + static_cast<unsigned>(*c - '0');
   }
-  int point = std::atoi(c + 1) + 1;  // number of digits in front of the point
-
-  // Leading zeros up to the point, trailing zeros up to the first dropped digit.
-  if (point < 1) {
-    digits.insert(0, static_cast<std::size_t>(1 - point), '0');
-    point = 1;
-  }
-  const std::size_t kept = static_cast<std::size_t>(point + decimals);
-  if (digits.size() < kept + 1) digits.append(kept + 1 - digits.size(), '0');
-  const bool roundUp = digits[kept] >= '5';
-  digits.resize(kept);
-  if (roundUp) {
-    std::size_t i = kept;
-    while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
-    if (i == 0) {
-      digits.insert(digits.begin(), '1');
-      ++point;
-    } else {
-      ++digits[i - 1];
-    }
-  }
-
-  if (negative) out += '-';
-  const std::size_t intEnd = static_cast<std::size_t>(point);
-  std::size_t first = digits.find_first_not_of('0');
-  if (first == std::string::npos || first >= intEnd) first = intEnd - 1;
-  out.append(digits, first, intEnd - first);
-  if (decimals > 0) {
-    out += '.';
-    out.append(digits, intEnd, std::string::npos);
-  }
-}
-
-const char* NonFiniteText(long double value) {
-  if (std::isnan(value)) return "NAN";
-  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
-  return nullptr;
+  return {digits, 17 - std::atoi(c + 1)};
 }
 
 int ClampDecimals(int decimals) {
   return decimals < 0 ? 0 : (decimals > kMaxDecimals ? kMaxDecimals : decimals);
 }
 
+// "NAN", "INF" or "-INF" for a real that is not finite; nullptr for any other number.
+const char* NonFiniteText(const Number& number) {
+  if (IsDecimal(number)) return nullptr;
+  const long double real = RealOf(number);
+  if (std::isnan(real)) return "NAN";
+  if (std::isinf(real)) return real < 0 ? "-INF" : "INF";
+  return nullptr;
+}
+
+// The rule of the number form, once: a real's magnitude rounded to 18 significant digits, then to
+// `decimals` places; a decimal rounded to `decimals` places at once, which gives the text the real
+// nearest to it would give (ReadNumber says why). The sign is that of a value below zero. Only for
+// finite numbers.
+inline Rounded Round(const Number& number, int decimals) {
+  if (IsDecimal(number)) {
+    const Decimal decimal = DecimalOf(number);
+    return {decimal.negative && decimal.digits != 0,
+            RoundToDecimals({decimal.digits, decimal.scale}, decimals)};
+  }
+  const long double real = RealOf(number);
+  const long double magnitude = std::fabs(real);
+  const Units eighteen = magnitude >= kExactFrom && magnitude < kExactBelow
+                             ? RoundToEighteenDigits(magnitude)
+                             : EighteenDigitsFromPrintf(magnitude);
+  return {real < 0, RoundToDecimals(eighteen, decimals)};
+}
+
 }  // namespace
 
-char* WriteNumber(char* out, const long double& value, int decimals) {
+char* WriteNumber(char* out, const Number& number, int decimals) {
   decimals = ClampDecimals(decimals);
-  const bool negative = value < 0;
-  const long double magnitude = std::fabs(value);
-  Units rounded;
-  // The fast paths (a NaN or an infinity fails both tests).
-  if (RoundInDouble(magnitude, decimals, rounded) || RoundExactly(magnitude, decimals, rounded)) {
-    return Emit(out, negative, rounded, decimals);
-  }
-  if (const char* text = NonFiniteText(value)) {
+  if (const char* text = NonFiniteText(number)) {
     const std::size_t length = std::strlen(text);
     std::memcpy(out, text, length);
     return out + length;
   }
-  std::string text;
-  AppendGeneral(text, negative, magnitude, decimals);
-  if (text.size() > kNumberRoom) return nullptr;
-  std::memcpy(out, text.data(), text.size());
-  return out + text.size();
+  Rounded rounded = Round(number, decimals);
+  const Layout layout = LayoutOf(rounded, decimals);
+  if (layout.length > kNumberRoom) return nullptr;
+  return Emit(out, rounded, layout, decimals);
 }
 
-void AppendNumber(std::string& out, long double value, int decimals) {
+std::string FormatNumber(const Number& number, int decimals) {
   char text[kNumberRoom];
-  const char* end = WriteNumber(text, value, decimals);
-  if (end != nullptr) {
-    out.append(text, static_cast<std::size_t>(end - text));
-  } else {
-    AppendGeneral(out, value < 0, std::fabs(value), ClampDecimals(decimals));
+  if (const char* end = WriteNumber(text, number, decimals)) {
+    return std::string(text, static_cast<std::size_t>(end - text));
   }
-}
-
-std::string FormatNumber(long double value, int decimals) {
-  std::string text;
-  AppendNumber(text, value, decimals);
-  return text;
+  decimals = ClampDecimals(decimals);
+  Rounded rounded = Round(number, decimals);
+  const Layout layout = LayoutOf(rounded, decimals);
+  std::string longer(layout.length, '0');
+  Emit(longer.data(), rounded, layout, decimals);
+  return longer;
 }
 
 }  // namespace jahrtab

@@ -10,12 +10,14 @@
 #include <string>
 
 #include "vocabulary/fixed_text.h"
+#include "vocabulary/number.h"
 #include "vocabulary/table.h"
 
 namespace jahrtab {
 
 // Reals are 80-bit extended (64-bit significand): the window decisions of the satellite passes
-// depend on their last bits.
+// depend on their last bits. The printed numbers of the moon and the planets are Numbers: the
+// decimals of their cells, or reals where they are worked out (vocabulary/number.h).
 static_assert(LDBL_MANT_DIG == 64, "reals need the 80-bit extended format");
 
 inline constexpr int MaxDays = 368;
@@ -32,14 +34,17 @@ struct SunRow {
 struct MoonRow {
   DateText Datum;
   TimeText Aufg, Unterg;
-  long double Phase, Alter, mvis, Durchm, Elong, RaDeg, DecDeg;
+  Number Phase, Alter, mvis, Durchm, Elong;
+  long double RaDeg, DecDeg;
   std::int32_t Zeile;
 };
 
 struct PlanetRow {
   DateText Datum;
   TimeText Aufg, Kulm, Unterg;
-  long double mvis, Durchm, Elong, Phase, Entf, RaDeg, DecDeg, MondAbst;
+  Number mvis, Durchm, Elong, Phase, Entf;
+  long double RaDeg, DecDeg;
+  Number MondAbst;
   std::int32_t Zeile;
 };
 
