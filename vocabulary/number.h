@@ -38,10 +38,30 @@ inline long double RealOf(const Decimal& decimal) {
   return decimal.negative ? -magnitude : magnitude;
 }
 
-// A number in 11 bytes (the tables hold thousands): a decimal's digits as a 64-bit integer, or a
-// real's 10 bytes; and the form, a decimal's scale with its sign or kRealForm.
-struct Number {
+// An 80-bit real in its 10 bytes, without the 6 bytes of padding that a long double has: the
+// x87 unit loads and stores exactly those 10 (fldt, fstpt), at any address, so a row holds its
+// reals without padding around them and reads them back without a copy.
+struct PackedReal {
   unsigned char bytes[10];
+
+  PackedReal& operator=(const long double& value) {
+    __asm__("fstpt %0" : "=m"(bytes) : "t"(value) : "st");
+    return *this;
+  }
+  operator long double() const {  // NOLINT: a packed real is read as the real it holds
+    long double value;
+    __asm__("fldt %1" : "=t"(value) : "m"(bytes));
+    return value;
+  }
+};
+
+// A number in 11 bytes (the tables hold thousands): a decimal's digits as a 64-bit integer, or a
+// real; and the form, a decimal's scale with its sign or kRealForm.
+struct Number {
+  union {
+    unsigned char digits[8];
+    PackedReal real;
+  };
   std::uint8_t form;
 };
 
@@ -49,14 +69,14 @@ inline constexpr std::uint8_t kScaleBits = 0x1F, kRealForm = 0x40, kNegativeForm
 
 inline Number NumberOf(const Decimal& decimal) {
   Number number;
-  std::memcpy(number.bytes, &decimal.digits, sizeof decimal.digits);
+  std::memcpy(number.digits, &decimal.digits, sizeof decimal.digits);
   number.form = static_cast<std::uint8_t>(decimal.scale | (decimal.negative ? kNegativeForm : 0));
   return number;
 }
 
-inline Number NumberOf(long double real) {
+inline Number NumberOf(const long double& real) {
   Number number;
-  std::memcpy(number.bytes, &real, sizeof number.bytes);
+  number.real = real;
   number.form = kRealForm;
   return number;
 }
@@ -68,7 +88,7 @@ inline bool IsDecimal(const Number& number) {
 // Only for a decimal (IsDecimal).
 inline Decimal DecimalOf(const Number& number) {
   Decimal decimal;
-  std::memcpy(&decimal.digits, number.bytes, sizeof decimal.digits);
+  std::memcpy(&decimal.digits, number.digits, sizeof decimal.digits);
   decimal.scale = number.form & kScaleBits;
   decimal.negative = (number.form & kNegativeForm) != 0;
   return decimal;
@@ -76,10 +96,7 @@ inline Decimal DecimalOf(const Number& number) {
 
 // The number as a real: a real as held, a decimal converted (RealOf).
 inline long double RealOf(const Number& number) {
-  if (IsDecimal(number)) return RealOf(DecimalOf(number));
-  long double real;
-  std::memcpy(&real, number.bytes, sizeof number.bytes);
-  return real;
+  return IsDecimal(number) ? RealOf(DecimalOf(number)) : number.real;
 }
 
 // The number with the other sign: the decimal's sign, or the sign bit of the real (which is what
@@ -88,7 +105,7 @@ inline Number Negated(Number number) {
   if (IsDecimal(number)) {
     number.form ^= kNegativeForm;
   } else {
-    number.bytes[9] ^= 0x80;
+    number.real.bytes[9] ^= 0x80;
   }
   return number;
 }

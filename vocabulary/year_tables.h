@@ -35,7 +35,7 @@ struct MoonRow {
   DateText Datum;
   TimeText Aufg, Unterg;
   Number Phase, Alter, mvis, Durchm, Elong;
-  long double RaDeg, DecDeg;
+  PackedReal RaDeg, DecDeg;
   std::int32_t Zeile;
 };
 
@@ -43,7 +43,7 @@ struct PlanetRow {
   DateText Datum;
   TimeText Aufg, Kulm, Unterg;
   Number mvis, Durchm, Elong, Phase, Entf;
-  long double RaDeg, DecDeg;
+  PackedReal RaDeg, DecDeg;
   Number MondAbst;
   std::int32_t Zeile;
 };
@@ -60,15 +60,15 @@ struct SatEvent {
   KindText Vorgang;
   DateText DatumE;
   TimeText ZeitE;
+  // The instants (Julian dates) of the begin and the end, as the pairing worked them out from the
+  // texts above where it could do so without a failure; only valid when instantsKnown is set.
+  // The year file's ordering takes them from here instead of working them out again.
+  bool instantsKnown;
+  PackedReal InstantA, InstantE;
   // The lines of the satellite export that the begin and the end came from (a record read from
   // one line has that line in both; a join hands the end's line on with the end), named when a
   // date or time piece of the begin or the end is no number. Not printed.
   std::int32_t ZeileA, ZeileE;
-  // The instants (Julian dates) of the begin and the end, as the pairing worked them out from the
-  // texts above where it could do so without a failure; only valid when instantsKnown is set.
-  // The year file's ordering takes them from here instead of working them out again.
-  bool instantsKnown = false;
-  long double InstantA, InstantE;
 
   // A record has a begin (an end) unless its begin (end) time starts with "-".
   bool HasBegin() const { return ZeitA.First() != '-'; }
