@@ -77,6 +77,7 @@ void FillWorkedExample(YearTables& tables) {
   event.Vorgang = "BB";
   event.DatumE = "06.01.2000";
   event.ZeitE = "01:40";
+  event.instantsKnown = false;
 }
 
 TEST(WriteYearFile, WritesTheWorkedExampleByteForByte) {
