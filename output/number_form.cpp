@@ -246,6 +246,43 @@ int ClampDecimals(int decimals) {
   return decimals < 0 ? 0 : (decimals > kMaxDecimals ? kMaxDecimals : decimals);
 }
 
+// The eight decimal digits of n < 10^8 as ASCII characters, the first in the lowest byte: the
+// halves of four digits, their halves of two and the single digits split off side by side in
+// lanes of one integer, each quotient by a multiplication (x * 10486 >> 20 is x / 100 for
+// x < 10000, x * 103 >> 10 is x / 10 for x < 100).
+std::uint64_t EightDigits(std::uint32_t n) {
+  std::uint64_t v = (n / 10000) | (static_cast<std::uint64_t>(n % 10000) << 32);
+  std::uint64_t q = ((v * 10486) >> 20) & 0x0000007F0000007FULL;
+  v = q | ((v - q * 100) << 16);
+  q = ((v * 103) >> 10) & 0x000F000F000F000FULL;
+  v = q | ((v - q * 10) << 8);
+  return v + 0x3030303030303030ULL;
+}
+
+// The text of a rounded number of at most eight digits and seven decimals, the form of nearly
+// every number of the year file: all digits from EightDigits, the integer ones written as one
+// word, the decimals as another behind the point (each word's bytes beyond the text land in the
+// room behind it). nullptr for any other number.
+char* EmitShort(char* out, const Rounded& rounded, int decimals) {
+  const Units& units = rounded.units;
+  if (units.scale < 0 || decimals > 7) return nullptr;
+  const std::uint64_t padding = kPowersOfTen[decimals - units.scale];
+  if (units.units >= kPowersOfTen[8] / padding) return nullptr;
+  const auto n = static_cast<std::uint32_t>(units.units * padding);
+  *out = '-';
+  char* const p = out + rounded.negative;
+  const std::uint64_t digits = EightDigits(n);
+  const int count = DigitCount(n) > decimals ? DigitCount(n) : decimals + 1;
+  const std::uint64_t shown = digits >> (8 * (8 - count));
+  std::memcpy(p, &shown, sizeof shown);
+  if (decimals == 0) return p + count;
+  char* const point = p + (count - decimals);
+  *point = '.';
+  const std::uint64_t fraction = digits >> (8 * (8 - decimals));
+  std::memcpy(point + 1, &fraction, sizeof fraction);
+  return point + 1 + decimals;
+}
+
 // "NAN", "INF" or "-INF" for a real that is not finite; nullptr for any other number.
 const char* NonFiniteText(const Number& number) {
   if (IsDecimal(number)) return nullptr;
@@ -283,6 +320,7 @@ char* WriteNumber(char* out, const Number& number, int decimals) {
     return out + length;
   }
   Rounded rounded = Round(number, decimals);
+  if (char* const end = EmitShort(out, rounded, decimals)) return end;
   const Layout layout = LayoutOf(rounded, decimals);
   if (layout.length > kNumberRoom) return nullptr;
   return Emit(out, rounded, layout, decimals);

@@ -19,9 +19,9 @@ std::string FormatNumber(const Number& number, int decimals);
 
 // Room that WriteNumber needs at `out`: a sign, 37 integer digits, the point and 9 decimals.
 inline constexpr std::size_t kNumberRoom = 48;
-// The same text written to `out` (with room for kNumberRoom characters); returns its end. Returns
-// nullptr and writes nothing when the text would be longer (only reals from 10^37 on);
-// FormatNumber writes those.
+// The same text written to `out` (with room for kNumberRoom characters, which it may write beyond
+// the text's end); returns its end. Returns nullptr and writes nothing when the text would be
+// longer (only reals from 10^37 on); FormatNumber writes those.
 char* WriteNumber(char* out, const Number& number, int decimals);
 
 }  // namespace jahrtab
