@@ -106,7 +106,7 @@ static_assert(MoonDistanceDecimals == 2, "the bound is worked out for hundredths
 
 }  // namespace
 
-FastSines FastSinesOf(const long double& ra, const long double& dec) {
+FastSines FastSinesOf(const PackedReal& ra, const PackedReal& dec) {
   const double d = static_cast<double>(dec) * kRadiansPerDegreeInDouble;
   return {std::sin(d), std::cos(d), std::fabs(ra) <= 360 && std::fabs(dec) <= 90};
 }
@@ -116,8 +116,8 @@ long double AngularSeparation(long double ra1, long double dec1, long double ra2
   return Separation(PointAt(ra1, dec1), PointAt(ra2, dec2));
 }
 
-Number PrintedDistance(const long double& ra1, const long double& dec1, const FastSines& fast1,
-                       const long double& ra2, const long double& dec2, const FastSines& fast2) {
+Number PrintedDistance(const PackedReal& ra1, const PackedReal& dec1, const FastSines& fast1,
+                       const PackedReal& ra2, const PackedReal& dec2, const FastSines& fast2) {
   if (fast1.covered && fast2.covered) {
     const double dra = static_cast<double>(ra2 - ra1) * kRadiansPerDegreeInDouble;
     const double c = fast1.sinDec * fast2.sinDec + fast1.cosDec * fast2.cosDec * std::cos(dra);

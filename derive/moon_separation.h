@@ -34,15 +34,15 @@ struct FastSines {
   double sinDec, cosDec;
   bool covered;
 };
-FastSines FastSinesOf(const long double& ra, const long double& dec);
+FastSines FastSinesOf(const PackedReal& ra, const PackedReal& dec);
 
 // The angle between two positions (right ascension and declination in degrees, each with its
 // FastSines) as the year file prints it, with MoonDistanceDecimals: the decimal of those digits
 // where a stated error bound shows, in double precision, that they are those of
 // AngularSeparation; AngularSeparation itself elsewhere (near every rounding edge, near 0 and
 // 180 degrees, outside the usual ranges).
-Number PrintedDistance(const long double& ra1, const long double& dec1, const FastSines& fast1,
-                       const long double& ra2, const long double& dec2, const FastSines& fast2);
+Number PrintedDistance(const PackedReal& ra1, const PackedReal& dec1, const FastSines& fast1,
+                       const PackedReal& ra2, const PackedReal& dec2, const FastSines& fast2);
 
 // Sets MondAbst of every planet row: the distance to the moon row of its date as
 // PrintedDistance gives it (planet first), 0 without a moon row.

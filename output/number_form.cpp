@@ -266,9 +266,9 @@ std::uint64_t EightDigits(std::uint32_t n) {
 char* EmitShort(char* out, const Rounded& rounded, int decimals) {
   const Units& units = rounded.units;
   if (units.scale < 0 || decimals > 7) return nullptr;
-  const std::uint64_t padding = kPowersOfTen[decimals - units.scale];
-  if (units.units >= kPowersOfTen[8] / padding) return nullptr;
-  const auto n = static_cast<std::uint32_t>(units.units * padding);
+  const int padding = decimals - units.scale;  // zeros behind the digits
+  if (units.units >= kPowersOfTen[8 - padding]) return nullptr;
+  const auto n = static_cast<std::uint32_t>(units.units * kPowersOfTen[padding]);
   *out = '-';
   char* const p = out + rounded.negative;
   const std::uint64_t digits = EightDigits(n);

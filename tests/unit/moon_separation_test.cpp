@@ -46,8 +46,10 @@ TEST(PrintedDistance, PrintsTheTwoDecimalsOfThe80BitAngle) {
   };
   long long checked = 0, inDouble = 0;
   const auto check = [&](long double ra1, long double dec1, long double ra2, long double dec2) {
+    PackedReal p[4];  // the coordinates as the rows hold them
+    p[0] = ra1, p[1] = dec1, p[2] = ra2, p[3] = dec2;
     const Number printed =
-        PrintedDistance(ra1, dec1, FastSinesOf(ra1, dec1), ra2, dec2, FastSinesOf(ra2, dec2));
+        PrintedDistance(p[0], p[1], FastSinesOf(p[0], p[1]), p[2], p[3], FastSinesOf(p[2], p[3]));
     const long double exact = AngularSeparation(ra1, dec1, ra2, dec2);
     ASSERT_EQ(FormatNumber(printed, MoonDistanceDecimals),
               FormatNumber(NumberOf(exact), MoonDistanceDecimals))
