@@ -34,74 +34,91 @@ void DeleteMarker(std::string& text, std::string_view marker) {
   if (at != std::string::npos) text.erase(at, kMarkerSpan);
 }
 
-// The three parts of an angle or a time, each ended by its marker. A part whose marker is
-// missing is 0 and is not converted; the text behind the last marker found is ignored. `largest`
-// is the text handed to the conversion for the part of the largest magnitude.
-struct SexagesimalParts {
-  long double whole = 0, minutes = 0, seconds = 0;
-  std::string_view largest;
-  long double largestMagnitude = -1;
-};
-
-// Notes the text converted for a part, when its value is the largest so far.
-void NoteLargest(SexagesimalParts& parts, std::string_view text, const long double& value) {
-  if (std::fabs(value) > parts.largestMagnitude) {
-    parts.largestMagnitude = std::fabs(value);
-    parts.largest = text;
-  }
-}
-
-// The part in front of the first marker of `rest` (`mark`, followed by `second` unless that is 0),
-// converted, with the text up to and including the marker dropped; 0 (nothing converted, nothing
-// dropped) when `rest` has no such marker.
-long double TakeMarkedByFinding(std::string_view& rest, char mark, char second, char separator,
-                                SexagesimalParts& parts) {
+// The part of an angle or a time in front of the first marker of `rest` (`mark`, followed by
+// `second` unless that is 0), converted, with the text up to and including the marker dropped from
+// `rest`; `text` is the text converted. 0, nothing converted and nothing dropped, when `rest` has
+// no such marker.
+long double TakeMarked(std::string_view& rest, char mark, char second, char separator,
+                       std::string_view& text) {
   const char marker[2] = {mark, second};
   const std::size_t size = second == 0 ? 1 : 2;
   const std::size_t at = size == 1 ? FindIn(rest, mark) : FindIn(rest, std::string_view(marker, 2));
   if (at == std::string_view::npos) return 0;
-  const long double value = ConvertReal(rest.substr(0, at), separator);
-  NoteLargest(parts, rest.substr(0, at), value);
+  text = rest.substr(0, at);
   rest.remove_prefix(at + size);
-  return value;
+  return ConvertReal(text, separator);
 }
 
-// The same, with the usual part read in one pass: a plain decimal right in front of its marker.
-// When no character of the marker can stand in a plain decimal, the marker behind the plain
-// decimal is the first one, and the text in front of it converts to the decimal's real.
-inline __attribute__((always_inline)) long double TakeMarked(std::string_view& rest, char mark,
-                                                             char second, char separator,
-                                                             SexagesimalParts& parts) {
-  const bool markInPlainForm = mark == separator || mark == ' ' || mark == '-' || IsDigit(mark);
+// The usual part: a plain decimal right in front of its marker, read in one pass and dropped
+// from `rest` with the marker; false for any other part. When no character of the marker can
+// stand in a plain decimal, the marker behind the plain decimal is the first one, so the text in
+// front of it is the one TakeMarked converts, to the decimal's real.
+inline bool TakePlainPart(std::string_view& rest, char mark, char second, char separator,
+                          Decimal& decimal, std::string_view& text) {
+  if (mark == separator || mark == ' ' || mark == '-' || IsDigit(mark)) return false;
   const char* const end = rest.data() + rest.size();
-  Decimal decimal;
-  const char* const at =
-      markInPlainForm ? nullptr : ScanPlainDecimal(rest.data(), end, separator, decimal);
-  if (at != nullptr && at != end && *at == mark &&
-      (second == 0 || (end - at >= 2 && at[1] == second))) {
-    const long double value = RealOf(decimal);
-    const std::string_view text = rest.substr(0, static_cast<std::size_t>(at - rest.data()));
-    NoteLargest(parts, text, value);
-    rest.remove_prefix(text.size() + (second == 0 ? 1 : 2));
-    return value;
+  const char* const at = ScanPlainDecimal(rest.data(), end, separator, decimal);
+  if (at == nullptr || at == end || *at != mark ||
+      (second != 0 && (end - at < 2 || at[1] != second))) {
+    return false;
   }
-  return TakeMarkedByFinding(rest, mark, second, separator, parts);
+  text = rest.substr(0, static_cast<std::size_t>(at - rest.data()));
+  rest.remove_prefix(text.size() + (second == 0 ? 1 : 2));
+  return true;
+}
+
+// The real of a part read as a plain decimal: for the usual whole degrees, hours and minutes,
+// with no digit behind a separator, without the division by 10^0 that RealOf makes (its quotient
+// is the dividend).
+inline long double PartReal(const Decimal& decimal, bool whole) {
+  if (!whole) return RealOf(decimal);
+  static constexpr long double kSigns[2] = {1, -1};
+  return static_cast<long double>(static_cast<std::int64_t>(decimal.digits)) *
+         kSigns[decimal.negative];
+}
+
+// The conversion failure for the part of the largest magnitude (the first of equal ones); a part
+// without its marker is 0 and has no text.
+[[noreturn]] void RaiseForLargestPart(long double whole, long double minutes, long double seconds,
+                                      const std::string_view (&texts)[3]) {
+  const long double magnitudes[3] = {std::fabs(whole), std::fabs(minutes), std::fabs(seconds)};
+  int largest = 0;
+  for (int k = 1; k < 3; ++k) {
+    if (magnitudes[k] > magnitudes[largest]) largest = k;
+  }
+  RaiseNotReal(texts[largest]);
 }
 
 // The parts combined, whole + minutes/60 + seconds/3600 in that order, times `factor`. A cell
 // whose first non-blank character is "-" is a negative angle as a whole: the sign in front of the
 // whole part applies to every part, so "-0° 30'" gives -0.5 and "-12° 30'" gives -12.5. A value
 // too large for a real ends the run with the conversion failure for the part that made it so.
-long double Combined(std::string_view cell, const SexagesimalParts& p, const long double& factor) {
+inline __attribute__((always_inline)) long double Combined(std::string_view cell, long double whole,
+                                                           long double minutes, long double seconds,
+                                                           const std::string_view (&texts)[3],
+                                                           const long double& factor) {
   std::size_t first = 0;
   while (first < cell.size() && cell[first] == ' ') ++first;
   const long double value =
       first < cell.size() && cell[first] == '-'
-          ? -((std::fabs(p.whole) + std::fabs(p.minutes) * r60) + std::fabs(p.seconds) * r3600)
-          : (p.whole + p.minutes * r60) + p.seconds * r3600;
+          ? -((std::fabs(whole) + std::fabs(minutes) * r60) + std::fabs(seconds) * r3600)
+          : (whole + minutes * r60) + seconds * r3600;
   const long double scaled = value * factor;
-  if (!std::isfinite(scaled)) RaiseNotReal(p.largest);
+  if (!std::isfinite(scaled)) RaiseForLargestPart(whole, minutes, seconds, texts);
   return scaled;
+}
+
+// Combined for three plain parts, converted once all are read; the choice of the conversions is
+// made before any of them (no branch then separates the x87 steps, whose values would otherwise
+// go through memory, where a real stored and read back at once waits until the store is done).
+long double CombinedParts(std::string_view cell, const Decimal (&parts)[3],
+                          const std::string_view (&texts)[3], const long double& factor) {
+  if (parts[0].scale == 0 && parts[1].scale == 0) {
+    return Combined(cell, PartReal(parts[0], true), PartReal(parts[1], true),
+                    PartReal(parts[2], false), texts, factor);
+  }
+  return Combined(cell, PartReal(parts[0], false), PartReal(parts[1], false),
+                  PartReal(parts[2], false), texts, factor);
 }
 
 }  // namespace
@@ -150,12 +167,21 @@ Number ParseMarkedNumber(std::string_view cell, char separator) {
 }
 
 long double ParseHours(std::string_view cell, char separator, const long double& factor) {
-  SexagesimalParts parts;
-  std::string_view rest = cell;
-  parts.whole = TakeMarked(rest, 'h', 0, separator, parts);
-  parts.minutes = TakeMarked(rest, 'm', 0, separator, parts);
-  parts.seconds = TakeMarked(rest, 's', 0, separator, parts);
-  return Combined(cell, parts, factor);
+  // The usual cell: its three parts plain decimals in front of their markers.
+  {
+    std::string_view rest = cell, texts[3];
+    Decimal parts[3];
+    if (TakePlainPart(rest, 'h', 0, separator, parts[0], texts[0]) &&
+        TakePlainPart(rest, 'm', 0, separator, parts[1], texts[1]) &&
+        TakePlainPart(rest, 's', 0, separator, parts[2], texts[2])) {
+      return CombinedParts(cell, parts, texts, factor);
+    }
+  }
+  std::string_view rest = cell, texts[3];
+  const long double whole = TakeMarked(rest, 'h', 0, separator, texts[0]);
+  const long double minutes = TakeMarked(rest, 'm', 0, separator, texts[1]);
+  const long double seconds = TakeMarked(rest, 's', 0, separator, texts[2]);
+  return Combined(cell, whole, minutes, seconds, texts, factor);
 }
 
 long double ParseHours(std::string_view cell, char separator) {
@@ -163,17 +189,26 @@ long double ParseHours(std::string_view cell, char separator) {
 }
 
 long double ParseDegrees(std::string_view cell, char separator, const long double& factor) {
-  SexagesimalParts parts;
-  std::string_view rest = cell;
-  parts.whole = TakeMarked(rest, kDegreeSign, 0, separator, parts);
-  parts.minutes = TakeMarked(rest, '\'', 0, separator, parts);
-  // The seconds end at a double quote, or at "''" when there is none.
-  if (FindIn(rest, '"') != std::string_view::npos) {
-    parts.seconds = TakeMarked(rest, '"', 0, separator, parts);
-  } else {
-    parts.seconds = TakeMarked(rest, '\'', '\'', separator, parts);
+  // As in ParseHours. The seconds end at a double quote, or at "''" when the rest has none.
+  {
+    std::string_view rest = cell, texts[3];
+    Decimal parts[3];
+    if (TakePlainPart(rest, kDegreeSign, 0, separator, parts[0], texts[0]) &&
+        TakePlainPart(rest, '\'', 0, separator, parts[1], texts[1])) {
+      const bool quote = FindIn(rest, '"') != std::string_view::npos;
+      if (TakePlainPart(rest, quote ? '"' : '\'', quote ? 0 : '\'', separator, parts[2],
+                        texts[2])) {
+        return CombinedParts(cell, parts, texts, factor);
+      }
+    }
   }
-  return Combined(cell, parts, factor);
+  std::string_view rest = cell, texts[3];
+  const long double whole = TakeMarked(rest, kDegreeSign, 0, separator, texts[0]);
+  const long double minutes = TakeMarked(rest, '\'', 0, separator, texts[1]);
+  const bool quote = FindIn(rest, '"') != std::string_view::npos;
+  const long double seconds =
+      TakeMarked(rest, quote ? '"' : '\'', quote ? 0 : '\'', separator, texts[2]);
+  return Combined(cell, whole, minutes, seconds, texts, factor);
 }
 
 long double ParseDegrees(std::string_view cell, char separator) {

@@ -30,12 +30,16 @@ inline constexpr long double kRealPowersOfTen[kDecimalDigits + 1] = {
     1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L};
 
 // The real nearest to the decimal: the digits and the power of ten are exact reals, so their
-// quotient is correctly rounded (a negative zero for a negative decimal of the digits 0).
+// quotient is correctly rounded (a negative zero for a negative decimal of the digits 0). Without
+// a branch (a division by 1 and a product with 1 or -1 change nothing), so that the x87 unit keeps
+// the values of a few decimals converted one after the other.
 inline long double RealOf(const Decimal& decimal) {
+  static constexpr long double kSigns[2] = {1, -1};
   // Below 10^18 the digits are a signed 64-bit integer too, which converts in one step.
-  long double magnitude = static_cast<long double>(static_cast<std::int64_t>(decimal.digits));
-  if (decimal.scale > 0) magnitude /= kRealPowersOfTen[decimal.scale];
-  return decimal.negative ? -magnitude : magnitude;
+  const long double magnitude =
+      static_cast<long double>(static_cast<std::int64_t>(decimal.digits)) /
+      kRealPowersOfTen[decimal.scale];
+  return magnitude * kSigns[decimal.negative];
 }
 
 // An 80-bit real in its 10 bytes, without the 6 bytes of padding that a long double has: the
