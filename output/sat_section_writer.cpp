@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string>
 
+#include "derive/calendar.h"
 #include "derive/sat_pairing.h"
 
 namespace jahrtab {
@@ -16,39 +17,61 @@ constexpr std::string_view kSatHeadings[] = {"DatumA",  "ZeitA",  "Mond",
                                              "Vorgang", "DatumE", "ZeitE"};
 
 // The begin and end instants of each table's first record, taken when the record becomes first
-// (from the record where the pairing kept them, else worked out from its texts) and kept until it
-// is written.
+// and kept until it is written: in whole minutes where the pairing kept them, else the Julian
+// dates worked out from the record's texts.
 struct FirstInstants {
   bool known[kSatelliteCount] = {};
+  bool inMinutes[kSatelliteCount];
+  std::int64_t beginMinutes[kSatelliteCount], endMinutes[kSatelliteCount];
   long double begin[kSatelliteCount], end[kSatelliteCount];
 
-  void Get(YearTables& tables, int k, long double& A, long double& E) {
+  void Take(YearTables& tables, int k) {
     const int i = k - 1;
-    if (!known[i]) {
-      const SatEvent& first = tables.SatTable(k).At(1);
-      begin[i] = first.instantsKnown ? first.InstantA : BeginJulianDate(first);
-      end[i] = first.instantsKnown ? first.InstantE : EndJulianDate(first);
-      known[i] = true;
+    if (known[i]) return;
+    const SatEvent& first = tables.SatTable(k).At(1);
+    inMinutes[i] = first.instantsKnown;
+    if (inMinutes[i]) {
+      beginMinutes[i] = first.InstantA;
+      endMinutes[i] = first.InstantE;
+    } else {
+      begin[i] = BeginJulianDate(first);
+      end[i] = EndJulianDate(first);
     }
-    A = begin[i];
-    E = end[i];
+    known[i] = true;
+  }
+  // The Julian dates, for a record of the other kind beside it.
+  void TakeJulianDates(int i) {
+    if (!inMinutes[i]) return;
+    begin[i] = JulianDateOfMinutes(beginMinutes[i]);
+    end[i] = JulianDateOfMinutes(endMinutes[i]);
+    inMinutes[i] = false;
   }
 };
+
+// Whether the first record of table k comes before that of table c (indices from 0): an earlier
+// begin, or a begin less than TieWindowDays away and an earlier end. In whole minutes where both
+// are (ShorterThan decides as the Julian dates do), else by the Julian dates.
+bool ComesFirst(FirstInstants& instants, int k, int c) {
+  if (instants.inMinutes[k] && instants.inMinutes[c]) {
+    const std::int64_t Ak = instants.beginMinutes[k], Ac = instants.beginMinutes[c];
+    const bool tie =
+        Ak < Ac ? ShorterThan(Ak, Ac, 1, TieWindowDays) : ShorterThan(Ac, Ak, 1, TieWindowDays);
+    return Ak < Ac || (tie && instants.endMinutes[k] < instants.endMinutes[c]);
+  }
+  instants.TakeJulianDates(k);
+  instants.TakeJulianDates(c);
+  const long double Ak = instants.begin[k], Ac = instants.begin[c];
+  return Ak < Ac || (std::fabs(Ac - Ak) < TieWindowDays && instants.end[k] < instants.end[c]);
+}
 
 int NextOf(YearTables& tables, FirstInstants& instants) {
   int c = 1;
   while (tables.SatTable(c).count == 0) ++c;
-  long double Ac, Ec;
-  instants.Get(tables, c, Ac, Ec);
+  instants.Take(tables, c);
   for (int k = c + 1; k <= kSatelliteCount; ++k) {
     if (tables.SatTable(k).count == 0) continue;
-    long double Ak, Ek;
-    instants.Get(tables, k, Ak, Ek);
-    if (Ak < Ac || (std::fabs(Ac - Ak) < TieWindowDays && Ek < Ec)) {
-      c = k;
-      Ac = Ak;
-      Ec = Ek;
-    }
+    instants.Take(tables, k);
+    if (ComesFirst(instants, k - 1, c - 1)) c = k;
   }
   return c;
 }

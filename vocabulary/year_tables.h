@@ -60,11 +60,12 @@ struct SatEvent {
   KindText Vorgang;
   DateText DatumE;
   TimeText ZeitE;
-  // The instants (Julian dates) of the begin and the end, as the pairing worked them out from the
-  // texts above where it could do so without a failure; only valid when instantsKnown is set.
-  // The year file's ordering takes them from here instead of working them out again.
+  // The instants of the begin and the end in whole minutes (1440 times the Julian date), as the
+  // pairing worked them out from the texts above where they are clock times that no conversion
+  // can fail on; only valid when instantsKnown is set. The year file's ordering takes them from
+  // here instead of working them out again.
   bool instantsKnown;
-  PackedReal InstantA, InstantE;
+  std::int64_t InstantA, InstantE;
   // The lines of the satellite export that the begin and the end came from (a record read from
   // one line has that line in both; a join hands the end's line on with the end), named when a
   // date or time piece of the begin or the end is no number. Not printed.
