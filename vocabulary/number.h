@@ -60,27 +60,29 @@ struct PackedReal {
 };
 
 // A number in 11 bytes (the tables hold thousands): a decimal's digits as a 64-bit integer, or a
-// real; and the form, a decimal's scale with its sign or kRealForm.
-struct Number {
-  union {
-    unsigned char digits[8];
-    PackedReal real;
-  };
+// real's 10 bytes (its significand, then its sign and exponent); and the form, a decimal's scale
+// with its sign or kRealForm. Fields of their own (not bytes copied as a block), so that a number
+// made and stored into a row is written field by field where it goes: a copy that reads a block
+// across stores of other sizes would wait until those are done.
+struct __attribute__((packed)) Number {
+  std::uint64_t low;   // a decimal's digits; a real's significand
+  std::uint16_t high;  // 0 for a decimal; a real's sign and exponent
   std::uint8_t form;
 };
+static_assert(sizeof(Number) == 11, "a number takes 11 bytes");
 
 inline constexpr std::uint8_t kScaleBits = 0x1F, kRealForm = 0x40, kNegativeForm = 0x80;
 
 inline Number NumberOf(const Decimal& decimal) {
-  Number number;
-  std::memcpy(number.digits, &decimal.digits, sizeof decimal.digits);
-  number.form = static_cast<std::uint8_t>(decimal.scale | (decimal.negative ? kNegativeForm : 0));
-  return number;
+  return {decimal.digits, 0,
+          static_cast<std::uint8_t>(decimal.scale | (decimal.negative ? kNegativeForm : 0))};
 }
 
 inline Number NumberOf(const long double& real) {
+  PackedReal packed;
+  packed = real;
   Number number;
-  number.real = real;
+  std::memcpy(&number, packed.bytes, sizeof packed.bytes);
   number.form = kRealForm;
   return number;
 }
@@ -91,16 +93,15 @@ inline bool IsDecimal(const Number& number) {
 
 // Only for a decimal (IsDecimal).
 inline Decimal DecimalOf(const Number& number) {
-  Decimal decimal;
-  std::memcpy(&decimal.digits, number.digits, sizeof decimal.digits);
-  decimal.scale = number.form & kScaleBits;
-  decimal.negative = (number.form & kNegativeForm) != 0;
-  return decimal;
+  return {number.low, number.form & kScaleBits, (number.form & kNegativeForm) != 0};
 }
 
 // The number as a real: a real as held, a decimal converted (RealOf).
 inline long double RealOf(const Number& number) {
-  return IsDecimal(number) ? RealOf(DecimalOf(number)) : number.real;
+  if (IsDecimal(number)) return RealOf(DecimalOf(number));
+  PackedReal packed;
+  std::memcpy(packed.bytes, &number, sizeof packed.bytes);
+  return packed;
 }
 
 // The number with the other sign: the decimal's sign, or the sign bit of the real (which is what
@@ -109,7 +110,7 @@ inline Number Negated(Number number) {
   if (IsDecimal(number)) {
     number.form ^= kNegativeForm;
   } else {
-    number.real.bytes[9] ^= 0x80;
+    number.high ^= 0x8000;
   }
   return number;
 }

@@ -28,7 +28,7 @@ inline ::testing::AssertionResult NearLd(long double actual, long double expecte
 // The same number: a decimal of the same digits, scale and sign, or a real of the same bits.
 inline bool SameNumber(const Number& a, const Number& b) {
   if (IsDecimal(a) != IsDecimal(b)) return false;
-  if (!IsDecimal(a)) return std::memcmp(a.real.bytes, b.real.bytes, sizeof a.real.bytes) == 0;
+  if (!IsDecimal(a)) return a.low == b.low && a.high == b.high;
   const Decimal x = DecimalOf(a), y = DecimalOf(b);
   return x.digits == y.digits && x.scale == y.scale && x.negative == y.negative;
 }
