@@ -1,5 +1,6 @@
 #include "output/number_form.h"
 
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -23,26 +24,13 @@ using u128 = unsigned __int128;
 
 constexpr int kMaxDecimals = 9;
 
-constexpr std::uint64_t kPowersOfTen[20] = {1ull,
-                                            10ull,
-                                            100ull,
-                                            1000ull,
-                                            10000ull,
-                                            100000ull,
-                                            1000000ull,
-                                            10000000ull,
-                                            100000000ull,
-                                            1000000000ull,
-                                            10000000000ull,
-                                            100000000000ull,
-                                            1000000000000ull,
-                                            10000000000000ull,
-                                            100000000000000ull,
-                                            1000000000000000ull,
-                                            10000000000000000ull,
-                                            100000000000000000ull,
-                                            1000000000000000000ull,
-                                            10000000000000000000ull};
+// 10^0 to 10^19.
+constexpr auto kPowersOfTen = [] {
+  std::array<std::uint64_t, 20> powers{};
+  powers[0] = 1;
+  for (std::size_t k = 1; k < powers.size(); ++k) powers[k] = powers[k - 1] * 10;
+  return powers;
+}();
 
 constexpr std::uint64_t PowerOfFive(int n) {
   std::uint64_t p = 1;
@@ -57,7 +45,14 @@ struct Units {
   int scale;
 };
 
-// ---- emit: the digits of a rounded magnitude, in place ----
+// A number rounded for writing: its sign and its magnitude, units * 10^-scale with the scale at
+// most the decimals to write.
+struct Rounded {
+  bool negative;
+  Units units;
+};
+
+// ---- the text of a rounded magnitude ----
 
 // The number of decimal digits of `value` (1 for 0). With b the bits of the value, n below is
 // (b * 1233) >> 12, about b * log10(2): the count is n or n + 1, and one comparison with 10^n
@@ -70,83 +65,60 @@ int DigitCount(std::uint64_t value) {
   return n + (odd >= kPowersOfTen[n] ? 1 : 0);
 }
 
-// "00" to "99": the digits are written two at a time.
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-// The `count` lowest decimal digits of `units` written in front of `end` (leading zeros where
-// `units` has fewer); returns where they begin.
-template <typename Unsigned>
-inline __attribute__((always_inline)) char* DigitsInFront(char* end, Unsigned& units, int count) {
-  for (; count >= 2; count -= 2) {
-    end -= 2;
-    std::memcpy(end, kDigitPairs + 2 * (units % 100), 2);
-    units /= 100;
-  }
-  if (count == 1) {
-    *--end = static_cast<char>('0' + units % 10);
-    units /= 10;
-  }
-  return end;
+// The eight decimal digits of n < 10^8 as ASCII characters, the first in the lowest byte: the
+// halves of four digits, their halves of two and the single digits split off side by side in
+// lanes of one integer, each quotient by a multiplication (x * 10486 >> 20 is x / 100 for
+// x < 10000, x * 103 >> 10 is x / 10 for x < 100).
+std::uint64_t EightDigits(std::uint32_t n) {
+  std::uint64_t v = (n / 10000) | (static_cast<std::uint64_t>(n % 10000) << 32);
+  std::uint64_t q = ((v * 10486) >> 20) & 0x0000007F0000007FULL;
+  v = q | ((v - q * 100) << 16);
+  q = ((v * 103) >> 10) & 0x000F000F000F000FULL;
+  v = q | ((v - q * 10) << 8);
+  return v + 0x3030303030303030ULL;
 }
 
-// A number rounded for writing: its sign and its magnitude, units * 10^-scale with the scale at
-// most the decimals to write.
-struct Rounded {
-  bool negative;
-  Units units;
-};
-
-// Where the characters of a rounded number stand: the digits in front of the point (at least
-// one: "0.05", not ".05"), those behind it, the zeros between the digits and the point (for a
-// negative scale) and the zeros behind the digits (for a scale below the decimals).
-struct Layout {
-  int wholeDigits, fractionDigits, zerosInFront, zerosBehind;
-  std::size_t length;  // with the sign, and with decimals > 0 the point and `decimals` digits
-};
-
-// The zeros a rounded number is padded with become digits of its units where they fit.
-Layout LayoutOf(Rounded& rounded, int decimals) {
-  Units& units = rounded.units;
-  if (units.scale >= 0 && units.scale < decimals &&
-      units.units < kPowersOfTen[19 - (decimals - units.scale)]) {
-    units.units *= kPowersOfTen[decimals - units.scale];
-    units.scale = decimals;
-  }
-  Layout layout;
-  layout.fractionDigits = units.scale > 0 ? units.scale : 0;
-  layout.zerosInFront = units.scale < 0 ? -units.scale : 0;
-  layout.zerosBehind = decimals - layout.fractionDigits;
-  const int digits = DigitCount(units.units);
-  layout.wholeDigits = digits > layout.fractionDigits ? digits - layout.fractionDigits : 1;
-  layout.length = static_cast<std::size_t>(rounded.negative + layout.wholeDigits +
-                                           layout.zerosInFront + (decimals > 0 ? 1 + decimals : 0));
-  return layout;
+// The text of a rounded number of at most eight digits and seven decimals, the form of nearly
+// every number of the year file: all digits from EightDigits, the integer ones written as one
+// word, the decimals as another behind the point (each word's bytes beyond the text land in the
+// room behind it). nullptr for any other number.
+char* EmitShort(char* out, const Rounded& rounded, int decimals) {
+  const Units& units = rounded.units;
+  if (units.scale < 0 || decimals > 7) return nullptr;
+  const int padding = decimals - units.scale;  // zeros behind the digits
+  if (units.units >= kPowersOfTen[8 - padding]) return nullptr;
+  const auto n = static_cast<std::uint32_t>(units.units * kPowersOfTen[padding]);
+  *out = '-';
+  char* const p = out + rounded.negative;
+  const std::uint64_t digits = EightDigits(n);
+  const int count = DigitCount(n) > decimals ? DigitCount(n) : decimals + 1;
+  const std::uint64_t shown = digits >> (8 * (8 - count));
+  std::memcpy(p, &shown, sizeof shown);
+  if (decimals == 0) return p + count;
+  char* const point = p + (count - decimals);
+  *point = '.';
+  const std::uint64_t fraction = digits >> (8 * (8 - decimals));
+  std::memcpy(point + 1, &fraction, sizeof fraction);
+  return point + 1 + decimals;
 }
 
-template <typename Unsigned>
-inline __attribute__((always_inline)) void EmitDigits(char* p, Unsigned units, const Layout& layout,
-                                                      int decimals) {
-  for (int k = 0; k < layout.zerosBehind; ++k) *--p = '0';
-  p = DigitsInFront(p, units, layout.fractionDigits);
-  if (decimals > 0) *--p = '.';
-  for (int k = 0; k < layout.zerosInFront; ++k) *--p = '0';
-  DigitsInFront(p, units, layout.wholeDigits);
-}
-
-// The sign, the integer digits, and with decimals > 0 the point and `decimals` digits, written
-// from the back; returns the end.
-inline char* Emit(char* out, const Rounded& rounded, const Layout& layout, int decimals) {
-  if (rounded.negative) *out = '-';
-  char* const end = out + layout.length;
-  if (rounded.units.units <= UINT32_MAX) {  // the usual case: 32-bit divisions
-    EmitDigits(end, static_cast<std::uint32_t>(rounded.units.units), layout, decimals);
-  } else {
-    EmitDigits(end, rounded.units.units, layout, decimals);
+// The text of any rounded number, digit by digit: the integer digits (at least one: "0.05", not
+// ".05", and for a negative scale zeros up to the point), and with decimals > 0 the point and
+// `decimals` digits. EmitShort writes nearly every number faster.
+std::string LongText(const Rounded& rounded, int decimals) {
+  std::string digits = std::to_string(rounded.units.units);
+  const int scale = rounded.units.scale;
+  if (scale < 0) digits.append(static_cast<std::size_t>(-scale), '0');
+  const std::size_t fraction = scale > 0 ? static_cast<std::size_t>(scale) : 0;
+  if (digits.size() <= fraction) digits.insert(0, fraction + 1 - digits.size(), '0');
+  std::string text = rounded.negative ? "-" : "";
+  text.append(digits, 0, digits.size() - fraction);
+  if (decimals > 0) {
+    text += '.';
+    text.append(digits, digits.size() - fraction, fraction);
+    text.append(static_cast<std::size_t>(decimals) - fraction, '0');
   }
-  return end;
+  return text;
 }
 
 // ---- the exact path: the 18-digit rounding in integers ----
@@ -246,43 +218,6 @@ int ClampDecimals(int decimals) {
   return decimals < 0 ? 0 : (decimals > kMaxDecimals ? kMaxDecimals : decimals);
 }
 
-// The eight decimal digits of n < 10^8 as ASCII characters, the first in the lowest byte: the
-// halves of four digits, their halves of two and the single digits split off side by side in
-// lanes of one integer, each quotient by a multiplication (x * 10486 >> 20 is x / 100 for
-// x < 10000, x * 103 >> 10 is x / 10 for x < 100).
-std::uint64_t EightDigits(std::uint32_t n) {
-  std::uint64_t v = (n / 10000) | (static_cast<std::uint64_t>(n % 10000) << 32);
-  std::uint64_t q = ((v * 10486) >> 20) & 0x0000007F0000007FULL;
-  v = q | ((v - q * 100) << 16);
-  q = ((v * 103) >> 10) & 0x000F000F000F000FULL;
-  v = q | ((v - q * 10) << 8);
-  return v + 0x3030303030303030ULL;
-}
-
-// The text of a rounded number of at most eight digits and seven decimals, the form of nearly
-// every number of the year file: all digits from EightDigits, the integer ones written as one
-// word, the decimals as another behind the point (each word's bytes beyond the text land in the
-// room behind it). nullptr for any other number.
-char* EmitShort(char* out, const Rounded& rounded, int decimals) {
-  const Units& units = rounded.units;
-  if (units.scale < 0 || decimals > 7) return nullptr;
-  const int padding = decimals - units.scale;  // zeros behind the digits
-  if (units.units >= kPowersOfTen[8 - padding]) return nullptr;
-  const auto n = static_cast<std::uint32_t>(units.units * kPowersOfTen[padding]);
-  *out = '-';
-  char* const p = out + rounded.negative;
-  const std::uint64_t digits = EightDigits(n);
-  const int count = DigitCount(n) > decimals ? DigitCount(n) : decimals + 1;
-  const std::uint64_t shown = digits >> (8 * (8 - count));
-  std::memcpy(p, &shown, sizeof shown);
-  if (decimals == 0) return p + count;
-  char* const point = p + (count - decimals);
-  *point = '.';
-  const std::uint64_t fraction = digits >> (8 * (8 - decimals));
-  std::memcpy(point + 1, &fraction, sizeof fraction);
-  return point + 1 + decimals;
-}
-
 // "NAN", "INF" or "-INF" for a real that is not finite; nullptr for any other number.
 const char* NonFiniteText(const Number& number) {
   if (IsDecimal(number)) return nullptr;
@@ -319,11 +254,12 @@ char* WriteNumber(char* out, const Number& number, int decimals) {
     std::memcpy(out, text, length);
     return out + length;
   }
-  Rounded rounded = Round(number, decimals);
+  const Rounded rounded = Round(number, decimals);
   if (char* const end = EmitShort(out, rounded, decimals)) return end;
-  const Layout layout = LayoutOf(rounded, decimals);
-  if (layout.length > kNumberRoom) return nullptr;
-  return Emit(out, rounded, layout, decimals);
+  const std::string text = LongText(rounded, decimals);
+  if (text.size() > kNumberRoom) return nullptr;
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
 }
 
 std::string FormatNumber(const Number& number, int decimals) {
@@ -332,11 +268,7 @@ std::string FormatNumber(const Number& number, int decimals) {
     return std::string(text, static_cast<std::size_t>(end - text));
   }
   decimals = ClampDecimals(decimals);
-  Rounded rounded = Round(number, decimals);
-  const Layout layout = LayoutOf(rounded, decimals);
-  std::string longer(layout.length, '0');
-  Emit(longer.data(), rounded, layout, decimals);
-  return longer;
+  return LongText(Round(number, decimals), decimals);
 }
 
 }  // namespace jahrtab
