@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "readers/byte_search.h"
 #include "readers/number_conversion.h"
@@ -121,6 +122,37 @@ long double CombinedParts(std::string_view cell, const Decimal (&parts)[3],
                   PartReal(parts[2], false), texts, factor);
 }
 
+// The marker that ends the seconds in `rest`: `seconds`, or for 0 (the degrees) the double quote,
+// or "''" when the rest has none.
+std::pair<char, char> SecondsMarker(std::string_view rest, char seconds) {
+  if (seconds != 0) return {seconds, 0};
+  if (FindIn(rest, '"') != std::string_view::npos) return {'"', 0};
+  return {'\'', '\''};
+}
+
+// An angle or a time: its whole part, minutes and seconds, each in front of its marker.
+long double ParseParts(std::string_view cell, char separator, const long double& factor, char whole,
+                       char minutes, char seconds) {
+  // The usual cell: its three parts plain decimals in front of their markers.
+  {
+    std::string_view rest = cell, texts[3];
+    Decimal parts[3];
+    if (TakePlainPart(rest, whole, 0, separator, parts[0], texts[0]) &&
+        TakePlainPart(rest, minutes, 0, separator, parts[1], texts[1])) {
+      const auto [mark, second] = SecondsMarker(rest, seconds);
+      if (TakePlainPart(rest, mark, second, separator, parts[2], texts[2])) {
+        return CombinedParts(cell, parts, texts, factor);
+      }
+    }
+  }
+  std::string_view rest = cell, texts[3];
+  const long double wholeValue = TakeMarked(rest, whole, 0, separator, texts[0]);
+  const long double minutesValue = TakeMarked(rest, minutes, 0, separator, texts[1]);
+  const auto [mark, second] = SecondsMarker(rest, seconds);
+  const long double secondsValue = TakeMarked(rest, mark, second, separator, texts[2]);
+  return Combined(cell, wholeValue, minutesValue, secondsValue, texts, factor);
+}
+
 }  // namespace
 
 bool IsBlank(std::string_view text) {
@@ -167,21 +199,7 @@ Number ParseMarkedNumber(std::string_view cell, char separator) {
 }
 
 long double ParseHours(std::string_view cell, char separator, const long double& factor) {
-  // The usual cell: its three parts plain decimals in front of their markers.
-  {
-    std::string_view rest = cell, texts[3];
-    Decimal parts[3];
-    if (TakePlainPart(rest, 'h', 0, separator, parts[0], texts[0]) &&
-        TakePlainPart(rest, 'm', 0, separator, parts[1], texts[1]) &&
-        TakePlainPart(rest, 's', 0, separator, parts[2], texts[2])) {
-      return CombinedParts(cell, parts, texts, factor);
-    }
-  }
-  std::string_view rest = cell, texts[3];
-  const long double whole = TakeMarked(rest, 'h', 0, separator, texts[0]);
-  const long double minutes = TakeMarked(rest, 'm', 0, separator, texts[1]);
-  const long double seconds = TakeMarked(rest, 's', 0, separator, texts[2]);
-  return Combined(cell, whole, minutes, seconds, texts, factor);
+  return ParseParts(cell, separator, factor, 'h', 'm', 's');
 }
 
 long double ParseHours(std::string_view cell, char separator) {
@@ -189,26 +207,7 @@ long double ParseHours(std::string_view cell, char separator) {
 }
 
 long double ParseDegrees(std::string_view cell, char separator, const long double& factor) {
-  // As in ParseHours. The seconds end at a double quote, or at "''" when the rest has none.
-  {
-    std::string_view rest = cell, texts[3];
-    Decimal parts[3];
-    if (TakePlainPart(rest, kDegreeSign, 0, separator, parts[0], texts[0]) &&
-        TakePlainPart(rest, '\'', 0, separator, parts[1], texts[1])) {
-      const bool quote = FindIn(rest, '"') != std::string_view::npos;
-      if (TakePlainPart(rest, quote ? '"' : '\'', quote ? 0 : '\'', separator, parts[2],
-                        texts[2])) {
-        return CombinedParts(cell, parts, texts, factor);
-      }
-    }
-  }
-  std::string_view rest = cell, texts[3];
-  const long double whole = TakeMarked(rest, kDegreeSign, 0, separator, texts[0]);
-  const long double minutes = TakeMarked(rest, '\'', 0, separator, texts[1]);
-  const bool quote = FindIn(rest, '"') != std::string_view::npos;
-  const long double seconds =
-      TakeMarked(rest, quote ? '"' : '\'', quote ? 0 : '\'', separator, texts[2]);
-  return Combined(cell, whole, minutes, seconds, texts, factor);
+  return ParseParts(cell, separator, factor, kDegreeSign, '\'', 0);
 }
 
 long double ParseDegrees(std::string_view cell, char separator) {
