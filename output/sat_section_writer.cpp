@@ -16,71 +16,52 @@ namespace {
 constexpr std::string_view kSatHeadings[] = {"DatumA",  "ZeitA",  "Mond",
                                              "Vorgang", "DatumE", "ZeitE"};
 
-// The begin and end instants of each table's first record, taken when the record becomes first
-// and kept until it is written: in whole minutes where the pairing kept them, else the Julian
-// dates worked out from the record's texts.
-struct FirstInstants {
-  bool known[kSatelliteCount] = {};
-  bool inMinutes[kSatelliteCount];
-  std::int64_t beginMinutes[kSatelliteCount], endMinutes[kSatelliteCount];
-  long double begin[kSatelliteCount], end[kSatelliteCount];
-
-  void Take(YearTables& tables, int k) {
-    const int i = k - 1;
-    if (known[i]) return;
-    const SatEvent& first = tables.SatTable(k).At(1);
-    inMinutes[i] = first.instantsKnown;
-    if (inMinutes[i]) {
-      beginMinutes[i] = first.InstantA;
-      endMinutes[i] = first.InstantE;
-    } else {
-      begin[i] = BeginJulianDate(first);
-      end[i] = EndJulianDate(first);
-    }
-    known[i] = true;
-  }
-  // The Julian dates, for a record of the other kind beside it.
-  void TakeJulianDates(int i) {
-    if (!inMinutes[i]) return;
-    begin[i] = JulianDateOfMinutes(beginMinutes[i]);
-    end[i] = JulianDateOfMinutes(endMinutes[i]);
-    inMinutes[i] = false;
-  }
+// The instants of a record's begin and end for the order of the rows: in whole minutes where the
+// pairing kept them, else the Julian dates of its texts (which fail on a piece that is no number).
+struct Instants {
+  bool inMinutes;
+  std::int64_t beginMinutes, endMinutes;
+  long double begin, end;
 };
 
-// Whether the first record of table k comes before that of table c (indices from 0): an earlier
-// begin, or a begin less than TieWindowDays away and an earlier end. In whole minutes where both
-// are (ShorterThan decides as the Julian dates do), else by the Julian dates.
-bool ComesFirst(FirstInstants& instants, int k, int c) {
-  if (instants.inMinutes[k] && instants.inMinutes[c]) {
-    const std::int64_t Ak = instants.beginMinutes[k], Ac = instants.beginMinutes[c];
-    const bool tie =
-        Ak < Ac ? ShorterThan(Ak, Ac, 1, TieWindowDays) : ShorterThan(Ac, Ak, 1, TieWindowDays);
-    return Ak < Ac || (tie && instants.endMinutes[k] < instants.endMinutes[c]);
-  }
-  instants.TakeJulianDates(k);
-  instants.TakeJulianDates(c);
-  const long double Ak = instants.begin[k], Ac = instants.begin[c];
-  return Ak < Ac || (std::fabs(Ac - Ak) < TieWindowDays && instants.end[k] < instants.end[c]);
+Instants InstantsOf(const SatEvent& e) {
+  if (e.instantsKnown) return {true, e.InstantA, e.InstantE, 0, 0};
+  return {false, 0, 0, BeginJulianDate(e), EndJulianDate(e)};
 }
 
-int NextOf(YearTables& tables, FirstInstants& instants) {
-  int c = 1;
-  while (tables.SatTable(c).count == 0) ++c;
-  instants.Take(tables, c);
-  for (int k = c + 1; k <= kSatelliteCount; ++k) {
-    if (tables.SatTable(k).count == 0) continue;
-    instants.Take(tables, k);
-    if (ComesFirst(instants, k - 1, c - 1)) c = k;
+// Whether the record of `k` comes before that of `c`: an earlier begin, or a begin less than
+// TieWindowDays away and an earlier end. In whole minutes where both are (ShorterThan decides as
+// the Julian dates do), else by the Julian dates.
+bool ComesFirst(const Instants& k, const Instants& c) {
+  if (k.inMinutes && c.inMinutes) {
+    const std::int64_t Ak = k.beginMinutes, Ac = c.beginMinutes;
+    const bool tie =
+        Ak < Ac ? ShorterThan(Ak, Ac, 1, TieWindowDays) : ShorterThan(Ac, Ak, 1, TieWindowDays);
+    return Ak < Ac || (tie && k.endMinutes < c.endMinutes);
   }
-  return c;
+  const auto julian = [](const Instants& i, bool begin) {
+    return !i.inMinutes ? (begin ? i.begin : i.end)
+                        : JulianDateOfMinutes(begin ? i.beginMinutes : i.endMinutes);
+  };
+  const long double Ak = julian(k, true), Ac = julian(c, true);
+  return Ak < Ac || (std::fabs(Ac - Ak) < TieWindowDays && julian(k, false) < julian(c, false));
 }
 
 }  // namespace
 
 int NextSatTable(YearTables& tables) {
-  FirstInstants instants;
-  return NextOf(tables, instants);
+  int c = 1;
+  while (tables.SatTable(c).count == 0) ++c;
+  Instants first = InstantsOf(tables.SatTable(c).At(1));
+  for (int k = c + 1; k <= kSatelliteCount; ++k) {
+    if (tables.SatTable(k).count == 0) continue;
+    const Instants candidate = InstantsOf(tables.SatTable(k).At(1));
+    if (ComesFirst(candidate, first)) {
+      c = k;
+      first = candidate;
+    }
+  }
+  return c;
 }
 
 void WriteSatSection(YearFileOut& out, YearTables& tables) {
@@ -91,9 +72,8 @@ void WriteSatSection(YearFileOut& out, YearTables& tables) {
   out.EndLine();
   int total = 0;
   for (const SatEvents& table : tables.SatTables) total += table.count;
-  FirstInstants instants;
   for (; total > 0; --total) {
-    const int k = NextOf(tables, instants);
+    const int k = NextSatTable(tables);
     SatEvents& table = tables.SatTable(k);
     const SatEvent& event = table.At(1);
     out.Text(event.DatumA);
@@ -110,7 +90,6 @@ void WriteSatSection(YearFileOut& out, YearTables& tables) {
     out.Text(event.ZeitE);
     out.EndLine();
     table.Remove(1);
-    instants.known[k - 1] = false;
   }
 }
 
