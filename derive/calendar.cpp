@@ -67,10 +67,6 @@ void AppendTwoDigits(std::string& out, std::int64_t value) {
 
 }  // namespace
 
-int SignOf(long double x) {
-  return x > 0 ? 1 : (x < 0 ? -1 : 0);
-}
-
 std::string_view Piece(std::string_view text, std::size_t from, std::size_t length) {
   if (from > text.size()) return {};
   return text.substr(from - 1, length);
@@ -81,7 +77,7 @@ std::int64_t JulianDayNumber(std::int32_t day, std::int32_t month, std::int32_t 
   // real dates every value fits 32 bits and the results are the same.
   const std::int64_t a = (std::int64_t{month} + 9) / 12;
   const std::int64_t A = 7 * (year + a) / 4;
-  const std::int64_t s = month > 9 ? 1 : (month < 9 ? -1 : 0);  // SignOf(month - 9)
+  const std::int64_t s = month > 9 ? 1 : (month < 9 ? -1 : 0);  // the sign of month - 9
   const std::int64_t u = std::llabs(std::int64_t{month} - 9) / 7;
   const std::int64_t v = year + s * u;
   const std::int64_t C = 3 * (v / 100 + 1) / 4;

@@ -12,9 +12,6 @@ inline constexpr int GregorianFlag = 1;
 // Whole hours added to the clock hour: the clock time 12:00 is the Julian date of 11:00.
 inline constexpr int ZoneOffsetHours = -1;
 
-// 1 for x > 0, -1 for x < 0, 0 for 0.
-int SignOf(long double x);
-
 // The astronomical Julian date (days begin at noon) of a civil date and clock time. The time part
 // is ((minute + second*r60)*r60 + (hour + ZoneOffsetHours))*r24 with the stored reciprocals r60
 // and r24, evaluated in exactly this order; the window decisions of the satellite passes depend

@@ -41,25 +41,6 @@ long double ArcCosine(long double x) {
 
 namespace {
 
-// A position with the sine and cosine of its declination, which every separation from it needs.
-struct SkyPoint {
-  long double ra, sinDec, cosDec;
-};
-
-SkyPoint PointAt(long double ra, long double dec) {
-  const long double d = dec * kRadiansPerDegree;
-  return {ra, std::sin(d), std::cos(d)};
-}
-
-long double Separation(const SkyPoint& p1, const SkyPoint& p2) {
-  const long double dra = (p2.ra - p1.ra) * kRadiansPerDegree;
-  long double c = p1.sinDec * p2.sinDec + p1.cosDec * p2.cosDec * std::cos(dra);
-  // Rounding can put the cosine of (nearly) identical or opposite positions just outside [-1, 1].
-  if (c > 1) c = 1;
-  if (c < -1) c = -1;
-  return ArcCosine(c) * kDegreesPerRadian;
-}
-
 // Right ascensions so far apart that their difference is no real: the conversion failure, naming
 // the larger one in hours as it was read, and the line of the row it came from.
 [[noreturn]] void RaiseNotFiniteDistance(const PlanetRow& planet, std::string_view planetCode,
@@ -113,7 +94,13 @@ FastSines FastSinesOf(const PackedReal& ra, const PackedReal& dec) {
 
 long double AngularSeparation(long double ra1, long double dec1, long double ra2,
                               long double dec2) {
-  return Separation(PointAt(ra1, dec1), PointAt(ra2, dec2));
+  const long double d1 = dec1 * kRadiansPerDegree, d2 = dec2 * kRadiansPerDegree;
+  const long double dra = (ra2 - ra1) * kRadiansPerDegree;
+  long double c = std::sin(d1) * std::sin(d2) + std::cos(d1) * std::cos(d2) * std::cos(dra);
+  // Rounding can put the cosine of (nearly) identical or opposite positions just outside [-1, 1].
+  if (c > 1) c = 1;
+  if (c < -1) c = -1;
+  return ArcCosine(c) * kDegreesPerRadian;
 }
 
 Number PrintedDistance(const PackedReal& ra1, const PackedReal& dec1, const FastSines& fast1,
