@@ -172,35 +172,44 @@ TEST(ConvertReal, GivesWhatTheGeneralConversionGives) {
 
 // A plain decimal cell of 1 to 18 digits with blanks, a sign and either separator, and the
 // decimals to write it with: in half of the cells fewer than it has, its dropped digits exactly
-// one half (a 5 and zeros), the ties of the rounding.
+// one half (a 5 and zeros), the ties of the rounding. Made in place, without allocations, so that
+// ten million of them take seconds.
 struct PlainCell {
-  std::string text;
+  char text[32];
+  std::size_t length;
   int decimals;
   bool tie;
+
+  std::string_view Text() const { return {text, length}; }
 };
 
-PlainCell RandomPlainCell(std::mt19937_64& random, char separator) {
+void RandomPlainCell(std::mt19937_64& random, char separator, PlainCell& cell) {
   const int digits = 1 + static_cast<int>(random() % kDecimalDigits);
   const int scale = static_cast<int>(random() % static_cast<unsigned>(digits));  // one in front
-  std::string body;
-  for (int k = 0; k < digits; ++k) body += random() % 4 ? RandomDigit(random) : '0';
-  PlainCell cell{std::string(random() % 5 == 0 ? random() % 3 : 0, ' '), 0, false};
-  if (random() % 3 == 0) cell.text += '-';
-  if (scale > 0 && random() % 2) {
-    // A tie: the dropped digits 5 and zeros, written with 0 to scale - 1 decimals.
+  char body[kDecimalDigits];
+  for (int k = 0; k < digits; ++k) body[k] = random() % 4 ? RandomDigit(random) : '0';
+  cell.tie = scale > 0 && random() % 2;
+  if (cell.tie) {
+    // The dropped digits 5 and zeros, written with 0 to scale - 1 decimals.
     cell.decimals = static_cast<int>(random() % static_cast<unsigned>(scale));
-    const std::size_t dropped = static_cast<std::size_t>(digits - scale + cell.decimals);
+    const int dropped = digits - scale + cell.decimals;
     body[dropped] = '5';
-    for (std::size_t k = dropped + 1; k < body.size(); ++k) body[k] = '0';
-    cell.tie = true;
+    for (int k = dropped + 1; k < digits; ++k) body[k] = '0';
   } else {
     cell.decimals = static_cast<int>(random() % 10);
   }
-  cell.text += body.substr(0, static_cast<std::size_t>(digits - scale));
-  if (scale > 0 || random() % 8 == 0) cell.text += separator;
-  cell.text += body.substr(static_cast<std::size_t>(digits - scale));
-  cell.text.append(random() % 5 == 0 ? random() % 3 : 0, ' ');
-  return cell;
+  std::size_t n = 0;
+  for (auto blanks = random() % 5 == 0 ? random() % 3 : 0; blanks > 0; --blanks)
+    cell.text[n++] = ' ';
+  if (random() % 3 == 0) cell.text[n++] = '-';
+  for (int k = 0; k < digits; ++k) {
+    if (k == digits - scale) cell.text[n++] = separator;
+    cell.text[n++] = body[k];
+  }
+  if (scale == 0 && random() % 8 == 0) cell.text[n++] = separator;
+  for (auto blanks = random() % 5 == 0 ? random() % 3 : 0; blanks > 0; --blanks)
+    cell.text[n++] = ' ';
+  cell.length = n;
 }
 
 // Ten million plain decimal cells, some four million of them exact ties: the decimal that
@@ -209,17 +218,18 @@ TEST(ReadNumber, KeepsPlainDecimalsThatPrintAsTheirRealsPrint) {
   std::mt19937_64 random(22);
   long long ties = 0, negativeZeros = 0;
   char kept[kNumberRoom], real[kNumberRoom];
+  PlainCell cell;
   for (long long n = 0; n < 10000000; ++n) {
     const char separator = n % 4 == 3 ? ',' : '.';
-    const PlainCell cell = RandomPlainCell(random, separator);
-    const Number number = ReadNumber(cell.text, separator);
-    ASSERT_TRUE(IsDecimal(number)) << "'" << cell.text << "'";
-    const long double value = ConvertAnyReal(cell.text, separator);
+    RandomPlainCell(random, separator, cell);
+    const Number number = ReadNumber(cell.Text(), separator);
+    ASSERT_TRUE(IsDecimal(number)) << "'" << cell.Text() << "'";
+    const long double value = ConvertAnyReal(cell.Text(), separator);
     const char* keptEnd = WriteNumber(kept, number, cell.decimals);
     const char* realEnd = WriteNumber(real, NumberOf(value), cell.decimals);
     ASSERT_EQ(std::string_view(kept, static_cast<std::size_t>(keptEnd - kept)),
               std::string_view(real, static_cast<std::size_t>(realEnd - real)))
-        << "'" << cell.text << "' with " << cell.decimals << " decimals";
+        << "'" << cell.Text() << "' with " << cell.decimals << " decimals";
     ties += cell.tie;
     negativeZeros += value == 0 && std::signbit(value);
   }
