@@ -67,32 +67,48 @@ void AppendTwoDigits(std::string& out, std::int64_t value) {
 
 }  // namespace
 
-int SignOf(long double x) {
-  return x > 0 ? 1 : (x < 0 ? -1 : 0);
-}
-
 std::string_view Piece(std::string_view text, std::size_t from, std::size_t length) {
   if (from > text.size()) return {};
   return text.substr(from - 1, length);
 }
 
-long double JulianDate(std::int32_t day, std::int32_t month, std::int32_t year, std::int32_t hour,
-                       std::int32_t minute, std::int32_t second) {
+std::int64_t JulianDayNumber(std::int32_t day, std::int32_t month, std::int32_t year) {
   // The integer steps run in 64 bits so that no piece a date text can hold overflows them; for
   // real dates every value fits 32 bits and the results are the same.
   const std::int64_t a = (std::int64_t{month} + 9) / 12;
   const std::int64_t A = 7 * (year + a) / 4;
-  const std::int64_t s = SignOf(static_cast<long double>(month - 9));
+  const std::int64_t s = month > 9 ? 1 : (month < 9 ? -1 : 0);  // the sign of month - 9
   const std::int64_t u = std::llabs(std::int64_t{month} - 9) / 7;
   const std::int64_t v = year + s * u;
   const std::int64_t C = 3 * (v / 100 + 1) / 4;
   const std::int64_t m = 275 * std::int64_t{month} / 9;
-  const std::int64_t N =
-      367 * std::int64_t{year} - A - GregorianFlag * C + m + day + 1721027 + 2 * GregorianFlag;
-  const long double T = ((minute + second * r60) * r60 +
-                         static_cast<long double>(std::int64_t{hour} + ZoneOffsetHours)) *
-                        r24;
+  return 367 * std::int64_t{year} - A - GregorianFlag * C + m + day + 1721027 + 2 * GregorianFlag;
+}
+
+namespace {
+
+long double JulianDateOfDay(std::int64_t N, std::int64_t hour, std::int32_t minute,
+                            std::int32_t second) {
+  const long double T =
+      ((minute + second * r60) * r60 + static_cast<long double>(hour + ZoneOffsetHours)) * r24;
   return (static_cast<long double>(N) - 0.5L) + T;
+}
+
+}  // namespace
+
+long double JulianDate(std::int32_t day, std::int32_t month, std::int32_t year, std::int32_t hour,
+                       std::int32_t minute, std::int32_t second) {
+  return JulianDateOfDay(JulianDayNumber(day, month, year), hour, minute, second);
+}
+
+std::int64_t InstantMinutes(std::int64_t dayNumber, std::int32_t hour, std::int32_t minute) {
+  return 1440 * dayNumber - 720 + 60 * (std::int64_t{hour} + ZoneOffsetHours) + minute;
+}
+
+long double JulianDateOfMinutes(std::int64_t minutes) {
+  const std::int64_t sinceMidnight = minutes + 720 - 60 * ZoneOffsetHours;  // 1440 N + 60 h + m
+  const std::int64_t N = sinceMidnight / 1440, ofDay = sinceMidnight % 1440;
+  return JulianDateOfDay(N, ofDay / 60, static_cast<std::int32_t>(ofDay % 60), 0);
 }
 
 bool PlainWholeNumber(std::string_view text, std::int32_t& value) {

@@ -12,15 +12,22 @@ inline constexpr int GregorianFlag = 1;
 // Whole hours added to the clock hour: the clock time 12:00 is the Julian date of 11:00.
 inline constexpr int ZoneOffsetHours = -1;
 
-// 1 for x > 0, -1 for x < 0, 0 for 0.
-int SignOf(long double x);
-
 // The astronomical Julian date (days begin at noon) of a civil date and clock time. The time part
 // is ((minute + second*r60)*r60 + (hour + ZoneOffsetHours))*r24 with the stored reciprocals r60
 // and r24, evaluated in exactly this order; the window decisions of the satellite passes depend
 // on its last bits.
 long double JulianDate(std::int32_t day, std::int32_t month, std::int32_t year, std::int32_t hour,
                        std::int32_t minute, std::int32_t second);
+
+// The day count N of JulianDate, whose value is (N - 0.5) plus the time part.
+std::int64_t JulianDayNumber(std::int32_t day, std::int32_t month, std::int32_t year);
+
+// An instant in whole minutes: 1440 times the exact Julian date of the clock time hour:minute on
+// the day N (its day count), 1440 N - 720 + 60 (hour + ZoneOffsetHours) + minute. With the hour
+// from 0 to 23 and the minute from 0 to 59 no other clock time has the same count, and
+// JulianDateOfMinutes gives back JulianDate of the date and time, to the last bit.
+std::int64_t InstantMinutes(std::int64_t dayNumber, std::int32_t hour, std::int32_t minute);
+long double JulianDateOfMinutes(std::int64_t minutes);
 
 // The Gregorian date `days` days after (before, when negative) the date dd.mm.yyyy or dd.mm.yy.
 // A two-digit year of 50 or less is 20yy, of 51 to 99 19yy; the result keeps the form of the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -40,25 +41,6 @@ long double ArcCosine(long double x) {
 
 namespace {
 
-// A position with the sine and cosine of its declination, which every separation from it needs.
-struct SkyPoint {
-  long double ra, sinDec, cosDec;
-};
-
-SkyPoint PointAt(long double ra, long double dec) {
-  const long double d = dec * kRadiansPerDegree;
-  return {ra, std::sin(d), std::cos(d)};
-}
-
-long double Separation(const SkyPoint& p1, const SkyPoint& p2) {
-  const long double dra = (p2.ra - p1.ra) * kRadiansPerDegree;
-  long double c = p1.sinDec * p2.sinDec + p1.cosDec * p2.cosDec * std::cos(dra);
-  // Rounding can put the cosine of (nearly) identical or opposite positions just outside [-1, 1].
-  if (c > 1) c = 1;
-  if (c < -1) c = -1;
-  return ArcCosine(c) * kDegreesPerRadian;
-}
-
 // Right ascensions so far apart that their difference is no real: the conversion failure, naming
 // the larger one in hours as it was read, and the line of the row it came from.
 [[noreturn]] void RaiseNotFiniteDistance(const PlanetRow& planet, std::string_view planetCode,
@@ -76,11 +58,11 @@ long double Separation(const SkyPoint& p1, const SkyPoint& p2) {
   }
 }
 
-// ---- The double path ----
+// ---- The two paths of a printed distance ----
 //
-// The year file prints a distance with two decimals. Most distances are worked out in double
-// precision instead of 80 bits, where this bound shows that the two printed decimals are those of
-// the 80-bit result (u = 2^-53, the unit roundoff of a double):
+// Most distances are worked out in double precision instead of 80 bits, where this bound shows
+// that the printed decimals are those of the 80-bit result (u = 2^-53, the unit roundoff of a
+// double):
 // - For right ascensions within +-360 degrees and declinations within +-90, the radian arguments
 //   (conversion to double, the constant pi/180, the product) are off by at most 3u|x|: 4.2e-15 for
 //   the difference of right ascensions (up to 720 degrees), 5.3e-16 for a declination.
@@ -95,62 +77,47 @@ long double Separation(const SkyPoint& p1, const SkyPoint& p2) {
 // - The double path is used only where the distance in hundredths of a degree lies farther than
 //   kEdgeMargin (1e-5, that is 1e-7 degrees, 5000 times the bound, which also covers a library
 //   some ulps worse and the 18-digit rounding of the number form) from a half: there both values
-//   round to the same two decimals. Everywhere else the 80-bit path decides.
+//   round to the same two decimals, which the double's hundredths give. Everywhere else the 80-bit
+//   path decides.
 constexpr double kFastCosineLimit = 0.999;
 constexpr double kEdgeMargin = 1e-5;
 constexpr double kRadiansPerDegreeInDouble = 3.14159265358979323846 / 180;
 constexpr double kDegreesPerRadianInDouble = 180 / 3.14159265358979323846;
+static_assert(MoonDistanceDecimals == 2, "the bound is worked out for hundredths of a degree");
 
-// A position's declination for the double path, with whether the position lies in the range the
-// bound covers.
-struct FastPoint {
-  double sinDec, cosDec;
-  bool covered;
-};
+}  // namespace
 
-FastPoint FastPointAt(long double ra, long double dec) {
+FastSines FastSinesOf(const PackedReal& ra, const PackedReal& dec) {
   const double d = static_cast<double>(dec) * kRadiansPerDegreeInDouble;
   return {std::sin(d), std::cos(d), std::fabs(ra) <= 360 && std::fabs(dec) <= 90};
 }
 
-// The distance from the double path; false where the bound does not settle its two decimals.
-bool FastSeparation(long double ra1, const FastPoint& p1, long double ra2, const FastPoint& p2,
-                    long double& degrees) {
-  if (!(p1.covered && p2.covered)) return false;
-  const double dra = static_cast<double>(ra2 - ra1) * kRadiansPerDegreeInDouble;
-  const double c = p1.sinDec * p2.sinDec + p1.cosDec * p2.cosDec * std::cos(dra);
-  if (!(std::fabs(c) <= kFastCosineLimit)) return false;
-  const double distance = std::acos(c) * kDegreesPerRadianInDouble;
-  const double hundredths = distance * 100;
-  if (std::fabs(hundredths - std::floor(hundredths) - 0.5) <= kEdgeMargin) return false;
-  degrees = distance;
-  return true;
-}
-
-// The distance of a planet from the moon, to be printed with two decimals.
-long double MoonDistance(const PlanetRow& planet, const MoonRow& moon, const FastPoint& moonPoint) {
-  long double degrees;
-  if (FastSeparation(planet.RaDeg, FastPointAt(planet.RaDeg, planet.DecDeg), moon.RaDeg, moonPoint,
-                     degrees)) {
-    return degrees;
-  }
-  return Separation(PointAt(planet.RaDeg, planet.DecDeg), PointAt(moon.RaDeg, moon.DecDeg));
-}
-
-}  // namespace
-
 long double AngularSeparation(long double ra1, long double dec1, long double ra2,
                               long double dec2) {
-  return Separation(PointAt(ra1, dec1), PointAt(ra2, dec2));
+  const long double d1 = dec1 * kRadiansPerDegree, d2 = dec2 * kRadiansPerDegree;
+  const long double dra = (ra2 - ra1) * kRadiansPerDegree;
+  long double c = std::sin(d1) * std::sin(d2) + std::cos(d1) * std::cos(d2) * std::cos(dra);
+  // Rounding can put the cosine of (nearly) identical or opposite positions just outside [-1, 1].
+  if (c > 1) c = 1;
+  if (c < -1) c = -1;
+  return ArcCosine(c) * kDegreesPerRadian;
 }
 
-long double PrintedSeparation(long double ra1, long double dec1, long double ra2,
-                              long double dec2) {
-  long double degrees;
-  if (FastSeparation(ra1, FastPointAt(ra1, dec1), ra2, FastPointAt(ra2, dec2), degrees)) {
-    return degrees;
+Number PrintedDistance(const PackedReal& ra1, const PackedReal& dec1, const FastSines& fast1,
+                       const PackedReal& ra2, const PackedReal& dec2, const FastSines& fast2) {
+  if (fast1.covered && fast2.covered) {
+    const double dra = static_cast<double>(ra2 - ra1) * kRadiansPerDegreeInDouble;
+    const double c = fast1.sinDec * fast2.sinDec + fast1.cosDec * fast2.cosDec * std::cos(dra);
+    if (std::fabs(c) <= kFastCosineLimit) {
+      const double hundredths = std::acos(c) * kDegreesPerRadianInDouble * 100;
+      const double whole = std::floor(hundredths);
+      if (std::fabs(hundredths - whole - 0.5) > kEdgeMargin) {
+        const auto digits = static_cast<std::uint64_t>(whole) + (hundredths - whole > 0.5);
+        return NumberOf(Decimal{digits, MoonDistanceDecimals, false});
+      }
+    }
   }
-  return AngularSeparation(ra1, dec1, ra2, dec2);
+  return NumberOf(AngularSeparation(ra1, dec1, ra2, dec2));
 }
 
 namespace {
@@ -182,11 +149,11 @@ void ComputeMoonDistances(YearTables& tables) {
   // Planet row k mostly has the date of moon row k: when that is the first moon row of its
   // date, it is the one FindMoonRow would find. The index of dates is only made when a planet
   // row needs it or the dates do not rise.
-  std::vector<FastPoint> moonPoints;
-  moonPoints.reserve(static_cast<std::size_t>(moonTable.count));
+  std::vector<FastSines> moonSines;
+  moonSines.reserve(static_cast<std::size_t>(moonTable.count));
   for (int k = 1; k <= moonTable.count; ++k) {
     const MoonRow& m = moonTable.At(k);
-    moonPoints.push_back(FastPointAt(m.RaDeg, m.DecDeg));
+    moonSines.push_back(FastSinesOf(m.RaDeg, m.DecDeg));
   }
   MoonDates dates;
   bool indexed = false;
@@ -209,14 +176,16 @@ void ComputeMoonDistances(YearTables& tables) {
     PlanetRows& table = tables.PlanetTable(planet);
     for (int k = 1; k <= table.count; ++k) {
       PlanetRow& row = table.At(k);
-      row.MondAbst = 0;
+      row.MondAbst = NumberOf(Decimal{0, 0, false});
       const bool sameRow = k <= moonTable.count && firstOfItsDate[static_cast<std::size_t>(k)] &&
                            moonTable.At(k).Datum.View() == row.Datum.View();
       const int moon = sameRow ? k : FindMoonRow(index(), row.Datum.View());
       if (moon > 0) {
         const MoonRow& moonRow = moonTable.At(moon);
-        row.MondAbst = MoonDistance(row, moonRow, moonPoints[static_cast<std::size_t>(moon - 1)]);
-        if (!std::isfinite(row.MondAbst)) {
+        row.MondAbst = PrintedDistance(row.RaDeg, row.DecDeg, FastSinesOf(row.RaDeg, row.DecDeg),
+                                       moonRow.RaDeg, moonRow.DecDeg,
+                                       moonSines[static_cast<std::size_t>(moon - 1)]);
+        if (!IsDecimal(row.MondAbst) && !std::isfinite(RealOf(row.MondAbst))) {
           RaiseNotFiniteDistance(row, kPlanetExports[planet - 1].code, moonRow);
         }
       }

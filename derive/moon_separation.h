@@ -24,13 +24,28 @@ long double ArcCosine(long double x);
 // in degrees, by the spherical law of cosines.
 long double AngularSeparation(long double ra1, long double dec1, long double ra2, long double dec2);
 
-// The same angle, for printing with two decimals: worked out in double precision where an error
-// bound shows that its two decimals are those of AngularSeparation, by AngularSeparation
-// elsewhere (near every rounding edge, near 0 and 180 degrees, outside the usual ranges).
-long double PrintedSeparation(long double ra1, long double dec1, long double ra2, long double dec2);
+// The decimals the year file prints a moon distance with.
+inline constexpr int MoonDistanceDecimals = 2;
+
+// What the double path below needs of a position beside its coordinates, worked out once for
+// every distance from it: the sine and cosine of its declination in double precision, and whether
+// the position lies in the range its error bound covers.
+struct FastSines {
+  double sinDec, cosDec;
+  bool covered;
+};
+FastSines FastSinesOf(const PackedReal& ra, const PackedReal& dec);
+
+// The angle between two positions (right ascension and declination in degrees, each with its
+// FastSines) as the year file prints it, with MoonDistanceDecimals: the decimal of those digits
+// where a stated error bound shows, in double precision, that they are those of
+// AngularSeparation; AngularSeparation itself elsewhere (near every rounding edge, near 0 and
+// 180 degrees, outside the usual ranges).
+Number PrintedDistance(const PackedReal& ra1, const PackedReal& dec1, const FastSines& fast1,
+                       const PackedReal& ra2, const PackedReal& dec2, const FastSines& fast2);
 
 // Sets MondAbst of every planet row: the distance to the moon row of its date as
-// PrintedSeparation gives it (planet first), 0 without a moon row.
+// PrintedDistance gives it (planet first), 0 without a moon row.
 void ComputeMoonDistances(YearTables& tables);
 
 }  // namespace jahrtab

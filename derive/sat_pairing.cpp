@@ -197,34 +197,28 @@ void JoinInConversionOrder(SatEvents& table, JoinPass pass, Instants& instants) 
   }
 }
 
-// ---- Joining with every instant known up front ----
+// ---- Joining with every instant known up front, in whole minutes ----
 
-// Every instant of the table, written into its records (InstantA, InstantE; 0 where a record has
-// no begin or no end), when every record has a begin or an end and every piece of them is plain
-// digits: then no conversion of the passes can fail. False for any other table (its instants
+// Every instant of the table in whole minutes, written into its records (InstantA, InstantE; 0
+// where a record has no begin or no end), when every record has a begin or an end and every one
+// of them is a clock time (ClockMinutes): then no conversion of the passes can fail, and the
+// minutes decide as the Julian dates do (ShorterThan). False for any other table (its instants
 // then incomplete).
 bool WorkOutInstants(SatEvents& table) {
-  std::int32_t p[5];
   for (int k = 1; k <= table.count; ++k) {
     SatEvent& e = table.At(k);
     if (!e.HasBegin() && !e.HasEnd()) return false;
     e.InstantA = 0;
     e.InstantE = 0;
-    if (e.HasBegin()) {
-      if (!PlainPieces(e.DatumA, e.ZeitA, p)) return false;
-      e.InstantA = JulianDate(p[0], p[1], p[2], p[3], p[4], 0);
-    }
-    if (e.HasEnd()) {
-      if (!PlainPieces(e.DatumE, e.ZeitE, p)) return false;
-      e.InstantE = JulianDate(p[0], p[1], p[2], p[3], p[4], 0);
-    }
+    if (e.HasBegin() && !ClockMinutes(e.DatumA, e.ZeitA, e.InstantA)) return false;
+    if (e.HasEnd() && !ClockMinutes(e.DatumE, e.ZeitE, e.InstantE)) return false;
   }
   return true;
 }
 
 // A record with an end, and the instant of that end when the join pass starts.
 struct EndEntry {
-  long double instant;
+  std::int64_t instant;
   int record;
 };
 
@@ -258,19 +252,21 @@ std::vector<EndEntry> EndsByInstant(const SatEvents& table, JoinPass pass) {
   return ends;
 }
 
-// The ends of the index whose instant E has 0 < E - A < PairWindowDays: one run of the index,
-// since the rounded difference E - A never falls when E grows. The run moves on with the begins
-// while they are in time order (a later begin A' >= A has E - A' <= E - A, so the run starts and
-// ends no earlier); a begin before the one in front starts the search anew.
+// The ends of the index whose instant E lies after A and less than PairWindowDays after it: one
+// run of the index, since E - A only grows with E. The run moves on with the begins while they
+// are in time order (a later begin A' >= A has E - A' <= E - A, so the run starts and ends no
+// earlier); a begin before the one in front starts the search anew.
 class WindowRun {
  public:
   explicit WindowRun(const std::vector<EndEntry>& ends)
       : ends_(ends), from_(ends.begin()), to_(ends.begin()) {}
 
-  void MoveTo(long double A) {
-    // E - A > 0 exactly when E > A: a difference of two reals is 0 only when they are equal.
+  void MoveTo(std::int64_t A) {
+    // The Julian date of E is greater than that of A exactly when E's minutes are.
     const auto notAfter = [A](const EndEntry& e) { return e.instant <= A; };
-    const auto inWindow = [A](const EndEntry& e) { return e.instant - A < PairWindowDays; };
+    const auto inWindow = [A](const EndEntry& e) {
+      return ShorterThan(A, e.instant, kPairWindowMinutes, PairWindowDays);
+    };
     if (first_ || A < previous_) {
       from_ = std::partition_point(ends_.begin(), ends_.end(), notAfter);
       to_ = std::partition_point(from_, ends_.end(), inWindow);
@@ -288,7 +284,7 @@ class WindowRun {
   const std::vector<EndEntry>& ends_;
   std::vector<EndEntry>::const_iterator from_, to_;
   bool first_ = true;
-  long double previous_ = 0;
+  std::int64_t previous_ = 0;
 };
 
 // Of the ends in the window of begin record i, the first in table order behind it that still has
@@ -326,8 +322,7 @@ void JoinByInstant(SatEvents& table, JoinPass pass) {
 }
 
 // After the joins: the instants of the records that have a begin and an end are those of their
-// texts (the consumed ones are removed next; the others are completed with placeholders, whose
-// instants the year file works out as before).
+// texts (the consumed ones are removed next; the others get theirs when they are completed).
 void KeepInstants(SatEvents& table) {
   for (int k = 1; k <= table.count; ++k) {
     SatEvent& e = table.At(k);
@@ -363,9 +358,11 @@ std::string ShiftedDate(const DateText& date, std::int32_t days, std::int32_t li
 }
 
 // A placeholder begin takes the end's date, and a placeholder end the begin's, with its line.
-void Complete(SatEvents& table) {
+// Where the table keeps its instants (`instants`), a completed record keeps those of its texts.
+void Complete(SatEvents& table, bool instants) {
   for (int i = 1; i <= table.count; ++i) {
     SatEvent& event = table.At(i);
+    if (event.HasBegin() && event.HasEnd()) continue;
     if (!event.HasBegin()) {
       event.DatumA = event.DatumE;
       event.ZeileA = event.ZeileE;
@@ -382,6 +379,8 @@ void Complete(SatEvents& table) {
         event.DatumE = ShiftedDate(event.DatumE, +1, event.ZeileE);
       }
     }
+    event.instantsKnown = instants && ClockMinutes(event.DatumA, event.ZeitA, event.InstantA) &&
+                          ClockMinutes(event.DatumE, event.ZeitE, event.InstantE);
   }
 }
 
@@ -394,23 +393,38 @@ long double EndJulianDate(const SatEvent& event) {
   return OnSatLine(event.ZeileE, [&] { return InstantOf(event.DatumE, event.ZeitE); });
 }
 
+bool ClockMinutes(const DateText& date, const TimeText& time, std::int64_t& minutes) {
+  std::int32_t p[5];
+  if (!PlainPieces(date, time, p) || p[3] > 23 || p[4] > 59) return false;
+  minutes = InstantMinutes(JulianDayNumber(p[0], p[1], p[2]), p[3], p[4]);
+  return true;
+}
+
+bool ShorterThan(std::int64_t from, std::int64_t to, std::int64_t windowMinutes,
+                 const long double& windowDays) {
+  const std::int64_t minutes = to - from;
+  if (minutes != windowMinutes) return minutes < windowMinutes;
+  return JulianDateOfMinutes(to) - JulianDateOfMinutes(from) < windowDays;
+}
+
 void PairSatEvents(YearTables& tables) {
   constexpr JoinPass kPasses[] = {JoinPass::SameKind, JoinPass::BeginBWithEndV,
                                   JoinPass::BeginVWithEndB};
   for (SatEvents& table : tables.SatTables) {
     for (int k = 1; k <= table.count; ++k) table.At(k).instantsKnown = false;
   }
-  bool allPlain = true;
-  for (SatEvents& table : tables.SatTables) allPlain = allPlain && WorkOutInstants(table);
-  if (allPlain) {
-    // Nothing can fail, and the tables do not meet: each is joined in all three passes in turn,
-    // with its instants worked out up front, which the records then keep.
+  // The one choice of the two ways of joining: the instants of all records in whole minutes when
+  // every record has a begin or an end that is a clock time, so that no conversion can fail (and
+  // the tables do not meet); else the instants worked out as the scans in table order need them,
+  // in the order that decides which failure is raised.
+  bool inMinutes = true;
+  for (SatEvents& table : tables.SatTables) inMinutes = inMinutes && WorkOutInstants(table);
+  if (inMinutes) {
     for (SatEvents& table : tables.SatTables) {
       for (const JoinPass pass : kPasses) JoinByInstant(table, pass);
       KeepInstants(table);
     }
   } else {
-    // The instants as the scans need them, in the order that decides which failure is raised.
     std::vector<Instants> instants;
     for (const SatEvents& table : tables.SatTables) instants.emplace_back(table.count);
     for (const JoinPass pass : kPasses) {
@@ -420,7 +434,7 @@ void PairSatEvents(YearTables& tables) {
     }
   }
   for (SatEvents& table : tables.SatTables) Compact(table);
-  for (SatEvents& table : tables.SatTables) Complete(table);
+  for (SatEvents& table : tables.SatTables) Complete(table, inMinutes);
 }
 
 }  // namespace jahrtab

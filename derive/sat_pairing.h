@@ -2,12 +2,17 @@
 // completing the records that still lack a begin or an end with the placeholder times.
 #pragma once
 
+#include <cstdint>
+
 #include "vocabulary/year_tables.h"
 
 namespace jahrtab {
 
 // Largest distance (exclusive) from a begin to the end it may be joined with: 7 h 12 min.
 inline constexpr long double PairWindowDays = 0.3L;
+inline constexpr std::int64_t kPairWindowMinutes = 432;
+static_assert(PairWindowDays * 1440 > kPairWindowMinutes - 1e-9L &&
+              PairWindowDays * 1440 < kPairWindowMinutes + 1e-9L);
 
 // The instants of a record's begin and end: JulianDate of the date pieces (characters 1-2, 4-5,
 // 7-10) and the time pieces (1-2, 4-5). A piece that is no whole number ends the run with the
@@ -15,6 +20,20 @@ inline constexpr long double PairWindowDays = 0.3L;
 // (ZeileA, ZeileE).
 long double BeginJulianDate(const SatEvent& event);
 long double EndJulianDate(const SatEvent& event);
+
+// The instant of a date and a time in whole minutes (InstantMinutes), for a date whose day, month
+// and year pieces are digits and a clock time hh:mm from 00:00 to 23:59; false for any other.
+bool ClockMinutes(const DateText& date, const TimeText& time, std::int64_t& minutes);
+
+// Whether the Julian date of the instant `to` lies less than `windowDays` after that of `from`,
+// both instants in whole minutes from ClockMinutes, as the difference of their 80-bit Julian dates
+// decides it, for a window of `windowMinutes` whole minutes. Two such instants of other minutes
+// lie at least a minute apart, and their Julian dates (below 2^23 days) are each within 5e-13 days
+// of the exact ones: their difference is on the same side of the window as the difference of the
+// minutes, which decide. Only where the difference is the window exactly (as 7 h 12 min is for
+// 1152 of the 1440 begin minutes of a day) the 80-bit difference itself decides.
+bool ShorterThan(std::int64_t from, std::int64_t to, std::int64_t windowMinutes,
+                 const long double& windowDays);
 
 // In each satellite table: joins every begin with the first later end of the same kind less than
 // PairWindowDays after it, then open "B" begins with "V" ends and open "V" begins with "B" ends;

@@ -1,5 +1,6 @@
 #include "output/number_form.h"
 
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -23,26 +24,13 @@ using u128 = unsigned __int128;
 
 constexpr int kMaxDecimals = 9;
 
-constexpr std::uint64_t kPowersOfTen[20] = {1ull,
-                                            10ull,
-                                            100ull,
-                                            1000ull,
-                                            10000ull,
-                                            100000ull,
-                                            1000000ull,
-                                            10000000ull,
-                                            100000000ull,
-                                            1000000000ull,
-                                            10000000000ull,
-                                            100000000000ull,
-                                            1000000000000ull,
-                                            10000000000000ull,
-                                            100000000000000ull,
-                                            1000000000000000ull,
-                                            10000000000000000ull,
-                                            100000000000000000ull,
-                                            1000000000000000000ull,
-                                            10000000000000000000ull};
+// 10^0 to 10^19.
+constexpr auto kPowersOfTen = [] {
+  std::array<std::uint64_t, 20> powers{};
+  powers[0] = 1;
+  for (std::size_t k = 1; k < powers.size(); ++k) powers[k] = powers[k - 1] * 10;
+  return powers;
+}();
 
 constexpr std::uint64_t PowerOfFive(int n) {
   std::uint64_t p = 1;
@@ -57,7 +45,14 @@ struct Units {
   int scale;
 };
 
-// ---- emit: the digits of a rounded magnitude, in place ----
+// A number rounded for writing: its sign and its magnitude, units * 10^-scale with the scale at
+// most the decimals to write.
+struct Rounded {
+  bool negative;
+  Units units;
+};
+
+// ---- the text of a rounded magnitude ----
 
 // The number of decimal digits of `value` (1 for 0). With b the bits of the value, n below is
 // (b * 1233) >> 12, about b * log10(2): the count is n or n + 1, and one comparison with 10^n
@@ -70,72 +65,60 @@ int DigitCount(std::uint64_t value) {
   return n + (odd >= kPowersOfTen[n] ? 1 : 0);
 }
 
-// "00" to "99": the digits are written two at a time.
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-// The `count` lowest decimal digits of `units` written in front of `end` (leading zeros where
-// `units` has fewer); returns where they begin.
-template <typename Unsigned>
-inline __attribute__((always_inline)) char* DigitsInFront(char* end, Unsigned& units, int count) {
-  for (; count >= 2; count -= 2) {
-    end -= 2;
-    std::memcpy(end, kDigitPairs + 2 * (units % 100), 2);
-    units /= 100;
-  }
-  if (count == 1) {
-    *--end = static_cast<char>('0' + units % 10);
-    units /= 10;
-  }
-  return end;
+// The eight decimal digits of n < 10^8 as ASCII characters, the first in the lowest byte: the
+// halves of four digits, their halves of two and the single digits split off side by side in
+// lanes of one integer, each quotient by a multiplication (x * 10486 >> 20 is x / 100 for
+// x < 10000, x * 103 >> 10 is x / 10 for x < 100).
+std::uint64_t EightDigits(std::uint32_t n) {
+  std::uint64_t v = (n / 10000) | (static_cast<std::uint64_t>(n % 10000) << 32);
+  std::uint64_t q = ((v * 10486) >> 20) & 0x0000007F0000007FULL;
+  v = q | ((v - q * 100) << 16);
+  q = ((v * 103) >> 10) & 0x000F000F000F000FULL;
+  v = q | ((v - q * 10) << 8);
+  return v + 0x3030303030303030ULL;
 }
 
-// The sign, the integer digits (at least one), and with decimals > 0 the point and `decimals`
-// digits; written from the back. `rounded.scale` is at most `decimals`.
-char* Emit(char* out, bool negative, Units rounded, int decimals) {
-  if (negative) *out++ = '-';
-  std::uint64_t units = rounded.units;
-  const int fractionDigits = rounded.scale > 0 ? rounded.scale : 0;
-  const int zerosInFront = rounded.scale < 0 ? -rounded.scale : 0;  // between digits and point
-  int digits = DigitCount(units);
-  if (digits < fractionDigits + 1) digits = fractionDigits + 1;  // "0.05", not ".05"
-  char* const end =
-      out + (digits - fractionDigits) + zerosInFront + (decimals > 0 ? 1 + decimals : 0);
-  char* p = end;
-  for (int k = fractionDigits; k < decimals; ++k) *--p = '0';
-  if (units <= UINT32_MAX) {  // the usual case: 32-bit divisions
-    std::uint32_t small = static_cast<std::uint32_t>(units);
-    p = DigitsInFront(p, small, fractionDigits);
-    if (decimals > 0) *--p = '.';
-    for (int k = 0; k < zerosInFront; ++k) *--p = '0';
-    DigitsInFront(p, small, digits - fractionDigits);
-    return end;
-  }
-  p = DigitsInFront(p, units, fractionDigits);
-  if (decimals > 0) *--p = '.';
-  for (int k = 0; k < zerosInFront; ++k) *--p = '0';
-  DigitsInFront(p, units, digits - fractionDigits);
-  return end;
+// The text of a rounded number of at most eight digits and seven decimals, the form of nearly
+// every number of the year file: all digits from EightDigits, the integer ones written as one
+// word, the decimals as another behind the point (each word's bytes beyond the text land in the
+// room behind it). nullptr for any other number.
+char* EmitShort(char* out, const Rounded& rounded, int decimals) {
+  const Units& units = rounded.units;
+  if (units.scale < 0 || decimals > 7) return nullptr;
+  const int padding = decimals - units.scale;  // zeros behind the digits
+  if (units.units >= kPowersOfTen[8 - padding]) return nullptr;
+  const auto n = static_cast<std::uint32_t>(units.units * kPowersOfTen[padding]);
+  *out = '-';
+  char* const p = out + rounded.negative;
+  const std::uint64_t digits = EightDigits(n);
+  const int count = DigitCount(n) > decimals ? DigitCount(n) : decimals + 1;
+  const std::uint64_t shown = digits >> (8 * (8 - count));
+  std::memcpy(p, &shown, sizeof shown);
+  if (decimals == 0) return p + count;
+  char* const point = p + (count - decimals);
+  *point = '.';
+  const std::uint64_t fraction = digits >> (8 * (8 - decimals));
+  std::memcpy(point + 1, &fraction, sizeof fraction);
+  return point + 1 + decimals;
 }
 
-// ---- the double path: most values, decided without the decimal expansion ----
-
-// Below 10^9 units of the last decimal, the value and its product with 10^decimals as doubles are
-// off by less than 3*10^-7 units, and the rounding to 18 digits moves the value by less than
-// 10^-9 units. Unless the value lies within 10^-6 units of a half, the expansion rounds to the
-// same units (whichever way the 18-digit rounding breaks a tie). Returns false for the others.
-bool RoundInDouble(long double magnitude, int decimals, Units& rounded) {
-  static const double kScales[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
-  if (decimals > 7) return false;
-  const double scaled = static_cast<double>(magnitude) * kScales[decimals];
-  if (!(scaled < 1e9)) return false;
-  const std::int64_t whole = static_cast<std::int64_t>(scaled);
-  const double fraction = scaled - static_cast<double>(whole);
-  if (std::fabs(fraction - 0.5) <= 1e-6) return false;
-  rounded = {static_cast<std::uint64_t>(whole) + (fraction > 0.5), decimals};
-  return true;
+// The text of any rounded number, digit by digit: the integer digits (at least one: "0.05", not
+// ".05", and for a negative scale zeros up to the point), and with decimals > 0 the point and
+// `decimals` digits. EmitShort writes nearly every number faster.
+std::string LongText(const Rounded& rounded, int decimals) {
+  std::string digits = std::to_string(rounded.units.units);
+  const int scale = rounded.units.scale;
+  if (scale < 0) digits.append(static_cast<std::size_t>(-scale), '0');
+  const std::size_t fraction = scale > 0 ? static_cast<std::size_t>(scale) : 0;
+  if (digits.size() <= fraction) digits.insert(0, fraction + 1 - digits.size(), '0');
+  std::string text = rounded.negative ? "-" : "";
+  text.append(digits, 0, digits.size() - fraction);
+  if (decimals > 0) {
+    text += '.';
+    text.append(digits, digits.size() - fraction, fraction);
+    text.append(static_cast<std::size_t>(decimals) - fraction, '0');
+  }
+  return text;
 }
 
 // ---- the exact path: the 18-digit rounding in integers ----
@@ -218,103 +201,74 @@ Units RoundToDecimals(Units eighteen, int decimals) {
   return {units + (eighteen.units % unit >= unit / 2), decimals};
 }
 
-bool RoundExactly(long double magnitude, int decimals, Units& rounded) {
-  if (!(magnitude >= kExactFrom && magnitude < kExactBelow)) return false;
-  rounded = RoundToDecimals(RoundToEighteenDigits(magnitude), decimals);
-  return true;
-}
-
-// ---- the general path: the expansion from printf, for the magnitudes the others leave ----
-
-void AppendGeneral(std::string& out, bool negative, long double magnitude, int decimals) {
-  // 18 significant digits: d.ddddddddddddddddde±x
-  char scientific[64];
+// The 18-digit rounding of the magnitudes the exact path leaves, from printf's expansion: there
+// no magnitude lies on a half of its 18th digit, so printf's ties to even never decide.
+Units EighteenDigitsFromPrintf(long double magnitude) {
+  char scientific[64];  // d.ddddddddddddddddde±x
   std::snprintf(scientific, sizeof scientific, "%.17Le", magnitude);
-  std::string digits;
+  std::uint64_t digits = 0;
   const char* c = scientific;
   for (; *c != 'e'; ++c) {
-    if (*c >= '0' && *c <= '9') digits += *c;  // whatever point the C library's locale puts
+    if (*c >= '0' && *c <= '9') digits = digits * 10 + static_cast<unsigned>(*c - '0');
   }
-  int point = std::atoi(c + 1) + 1;  // number of digits in front of the point
-
-  // Leading zeros up to the point, trailing zeros up to the first dropped digit.
-  if (point < 1) {
-    digits.insert(0, static_cast<std::size_t>(1 - point), '0');
-    point = 1;
-  }
-  const std::size_t kept = static_cast<std::size_t>(point + decimals);
-  if (digits.size() < kept + 1) digits.append(kept + 1 - digits.size(), '0');
-  const bool roundUp = digits[kept] >= '5';
-  digits.resize(kept);
-  if (roundUp) {
-    std::size_t i = kept;
-    while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
-    if (i == 0) {
-      digits.insert(digits.begin(), '1');
-      ++point;
-    } else {
-      ++digits[i - 1];
-    }
-  }
-
-  if (negative) out += '-';
-  const std::size_t intEnd = static_cast<std::size_t>(point);
-  std::size_t first = digits.find_first_not_of('0');
-  if (first == std::string::npos || first >= intEnd) first = intEnd - 1;
-  out.append(digits, first, intEnd - first);
-  if (decimals > 0) {
-    out += '.';
-    out.append(digits, intEnd, std::string::npos);
-  }
-}
-
-const char* NonFiniteText(long double value) {
-  if (std::isnan(value)) return "NAN";
-  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
-  return nullptr;
+  return {digits, 17 - std::atoi(c + 1)};
 }
 
 int ClampDecimals(int decimals) {
   return decimals < 0 ? 0 : (decimals > kMaxDecimals ? kMaxDecimals : decimals);
 }
 
+// "NAN", "INF" or "-INF" for a real that is not finite; nullptr for any other number.
+const char* NonFiniteText(const Number& number) {
+  if (IsDecimal(number)) return nullptr;
+  const long double real = RealOf(number);
+  if (std::isnan(real)) return "NAN";
+  if (std::isinf(real)) return real < 0 ? "-INF" : "INF";
+  return nullptr;
+}
+
+// The rule of the number form, once: a real's magnitude rounded to 18 significant digits, then to
+// `decimals` places; a decimal rounded to `decimals` places at once, which gives the text the real
+// nearest to it would give (ReadNumber says why). The sign is that of a value below zero. Only for
+// finite numbers.
+inline Rounded Round(const Number& number, int decimals) {
+  if (IsDecimal(number)) {
+    const Decimal decimal = DecimalOf(number);
+    return {decimal.negative && decimal.digits != 0,
+            RoundToDecimals({decimal.digits, decimal.scale}, decimals)};
+  }
+  const long double real = RealOf(number);
+  const long double magnitude = std::fabs(real);
+  const Units eighteen = magnitude >= kExactFrom && magnitude < kExactBelow
+                             ? RoundToEighteenDigits(magnitude)
+                             : EighteenDigitsFromPrintf(magnitude);
+  return {real < 0, RoundToDecimals(eighteen, decimals)};
+}
+
 }  // namespace
 
-char* WriteNumber(char* out, const long double& value, int decimals) {
+char* WriteNumber(char* out, const Number& number, int decimals) {
   decimals = ClampDecimals(decimals);
-  const bool negative = value < 0;
-  const long double magnitude = std::fabs(value);
-  Units rounded;
-  // The fast paths (a NaN or an infinity fails both tests).
-  if (RoundInDouble(magnitude, decimals, rounded) || RoundExactly(magnitude, decimals, rounded)) {
-    return Emit(out, negative, rounded, decimals);
-  }
-  if (const char* text = NonFiniteText(value)) {
+  if (const char* text = NonFiniteText(number)) {
     const std::size_t length = std::strlen(text);
     std::memcpy(out, text, length);
     return out + length;
   }
-  std::string text;
-  AppendGeneral(text, negative, magnitude, decimals);
+  const Rounded rounded = Round(number, decimals);
+  if (char* const end = EmitShort(out, rounded, decimals)) return end;
+  const std::string text = LongText(rounded, decimals);
   if (text.size() > kNumberRoom) return nullptr;
   std::memcpy(out, text.data(), text.size());
   return out + text.size();
 }
 
-void AppendNumber(std::string& out, long double value, int decimals) {
+std::string FormatNumber(const Number& number, int decimals) {
   char text[kNumberRoom];
-  const char* end = WriteNumber(text, value, decimals);
-  if (end != nullptr) {
-    out.append(text, static_cast<std::size_t>(end - text));
-  } else {
-    AppendGeneral(out, value < 0, std::fabs(value), ClampDecimals(decimals));
+  if (const char* end = WriteNumber(text, number, decimals)) {
+    return std::string(text, static_cast<std::size_t>(end - text));
   }
-}
-
-std::string FormatNumber(long double value, int decimals) {
-  std::string text;
-  AppendNumber(text, value, decimals);
-  return text;
+  decimals = ClampDecimals(decimals);
+  return LongText(Round(number, decimals), decimals);
 }
 
 }  // namespace jahrtab

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string>
 
+#include "derive/calendar.h"
 #include "derive/sat_pairing.h"
 
 namespace jahrtab {
@@ -15,49 +16,52 @@ namespace {
 constexpr std::string_view kSatHeadings[] = {"DatumA",  "ZeitA",  "Mond",
                                              "Vorgang", "DatumE", "ZeitE"};
 
-// The begin and end instants of each table's first record, taken when the record becomes first
-// (from the record where the pairing kept them, else worked out from its texts) and kept until it
-// is written.
-struct FirstInstants {
-  bool known[kSatelliteCount] = {};
-  long double begin[kSatelliteCount], end[kSatelliteCount];
-
-  void Get(YearTables& tables, int k, long double& A, long double& E) {
-    const int i = k - 1;
-    if (!known[i]) {
-      const SatEvent& first = tables.SatTable(k).At(1);
-      begin[i] = first.instantsKnown ? first.InstantA : BeginJulianDate(first);
-      end[i] = first.instantsKnown ? first.InstantE : EndJulianDate(first);
-      known[i] = true;
-    }
-    A = begin[i];
-    E = end[i];
-  }
+// The instants of a record's begin and end for the order of the rows: in whole minutes where the
+// pairing kept them, else the Julian dates of its texts (which fail on a piece that is no number).
+struct Instants {
+  bool inMinutes;
+  std::int64_t beginMinutes, endMinutes;
+  long double begin, end;
 };
 
-int NextOf(YearTables& tables, FirstInstants& instants) {
-  int c = 1;
-  while (tables.SatTable(c).count == 0) ++c;
-  long double Ac, Ec;
-  instants.Get(tables, c, Ac, Ec);
-  for (int k = c + 1; k <= kSatelliteCount; ++k) {
-    if (tables.SatTable(k).count == 0) continue;
-    long double Ak, Ek;
-    instants.Get(tables, k, Ak, Ek);
-    if (Ak < Ac || (std::fabs(Ac - Ak) < TieWindowDays && Ek < Ec)) {
-      c = k;
-      Ac = Ak;
-      Ec = Ek;
-    }
+Instants InstantsOf(const SatEvent& e) {
+  if (e.instantsKnown) return {true, e.InstantA, e.InstantE, 0, 0};
+  return {false, 0, 0, BeginJulianDate(e), EndJulianDate(e)};
+}
+
+// Whether the record of `k` comes before that of `c`: an earlier begin, or a begin less than
+// TieWindowDays away and an earlier end. In whole minutes where both are (ShorterThan decides as
+// the Julian dates do), else by the Julian dates.
+bool ComesFirst(const Instants& k, const Instants& c) {
+  if (k.inMinutes && c.inMinutes) {
+    const std::int64_t Ak = k.beginMinutes, Ac = c.beginMinutes;
+    const bool tie =
+        Ak < Ac ? ShorterThan(Ak, Ac, 1, TieWindowDays) : ShorterThan(Ac, Ak, 1, TieWindowDays);
+    return Ak < Ac || (tie && k.endMinutes < c.endMinutes);
   }
-  return c;
+  const auto julian = [](const Instants& i, bool begin) {
+    return !i.inMinutes ? (begin ? i.begin : i.end)
+                        : JulianDateOfMinutes(begin ? i.beginMinutes : i.endMinutes);
+  };
+  const long double Ak = julian(k, true), Ac = julian(c, true);
+  return Ak < Ac || (std::fabs(Ac - Ak) < TieWindowDays && julian(k, false) < julian(c, false));
 }
 
 }  // namespace
 
 int NextSatTable(YearTables& tables) {
-  FirstInstants instants;
-  return NextOf(tables, instants);
+  int c = 1;
+  while (tables.SatTable(c).count == 0) ++c;
+  Instants first = InstantsOf(tables.SatTable(c).At(1));
+  for (int k = c + 1; k <= kSatelliteCount; ++k) {
+    if (tables.SatTable(k).count == 0) continue;
+    const Instants candidate = InstantsOf(tables.SatTable(k).At(1));
+    if (ComesFirst(candidate, first)) {
+      c = k;
+      first = candidate;
+    }
+  }
+  return c;
 }
 
 void WriteSatSection(YearFileOut& out, YearTables& tables) {
@@ -68,9 +72,8 @@ void WriteSatSection(YearFileOut& out, YearTables& tables) {
   out.EndLine();
   int total = 0;
   for (const SatEvents& table : tables.SatTables) total += table.count;
-  FirstInstants instants;
   for (; total > 0; --total) {
-    const int k = NextOf(tables, instants);
+    const int k = NextSatTable(tables);
     SatEvents& table = tables.SatTable(k);
     const SatEvent& event = table.At(1);
     out.Text(event.DatumA);
@@ -87,7 +90,6 @@ void WriteSatSection(YearFileOut& out, YearTables& tables) {
     out.Text(event.ZeitE);
     out.EndLine();
     table.Remove(1);
-    instants.known[k - 1] = false;
   }
 }
 

@@ -9,6 +9,7 @@ namespace jahrtab {
 
 // Begins less than this far apart are ordered by their ends: one minute.
 inline constexpr long double TieWindowDays = 1.0L / 1440;
+static_assert(TieWindowDays * 1440 > 1 - 1e-9L && TieWindowDays * 1440 < 1 + 1e-9L);
 
 // The satellite (1 to 4) whose first remaining record comes first: the earliest begin; of begins
 // less than TieWindowDays apart the earlier end; the lower number when that ties too. Needs at

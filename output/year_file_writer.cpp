@@ -33,7 +33,7 @@ struct Column {
   std::string_view heading;
   DateText Row::*date;
   TimeText Row::*time;
-  long double Row::*number;
+  Number Row::*number;
   int decimals;
 };
 
@@ -46,7 +46,7 @@ constexpr Column<Row> Text(std::string_view heading, TimeText Row::*time) {
   return {heading, nullptr, time, nullptr, 0};
 }
 template <typename Row>
-constexpr Column<Row> Number(std::string_view heading, long double Row::*number, int decimals) {
+constexpr Column<Row> Numeric(std::string_view heading, Number Row::*number, int decimals) {
   return {heading, nullptr, nullptr, number, decimals};
 }
 
@@ -59,10 +59,10 @@ constexpr Column<SunRow> kSunColumns[] = {
 };
 
 constexpr Column<MoonRow> kMoonColumns[] = {
-    Text("Datum", &MoonRow::Datum),        Text("Aufg", &MoonRow::Aufg),
-    Text("Unterg", &MoonRow::Unterg),      Number("Phase", &MoonRow::Phase, 4),
-    Number("Alter", &MoonRow::Alter, 3),   Number("mvis", &MoonRow::mvis, 3),
-    Number("Durchm", &MoonRow::Durchm, 1), Number("Elong", &MoonRow::Elong, 2),
+    Text("Datum", &MoonRow::Datum),         Text("Aufg", &MoonRow::Aufg),
+    Text("Unterg", &MoonRow::Unterg),       Numeric("Phase", &MoonRow::Phase, 4),
+    Numeric("Alter", &MoonRow::Alter, 3),   Numeric("mvis", &MoonRow::mvis, 3),
+    Numeric("Durchm", &MoonRow::Durchm, 1), Numeric("Elong", &MoonRow::Elong, 2),
 };
 
 constexpr Column<PlanetRow> kPlanetColumns[] = {
@@ -70,12 +70,12 @@ constexpr Column<PlanetRow> kPlanetColumns[] = {
     Text("Aufg", &PlanetRow::Aufg),
     Text("Kulm", &PlanetRow::Kulm),
     Text("Unterg", &PlanetRow::Unterg),
-    Number("mvis", &PlanetRow::mvis, 3),
-    Number("Durchm", &PlanetRow::Durchm, 3),
-    Number("Elong", &PlanetRow::Elong, 2),
-    Number("Phase", &PlanetRow::Phase, 4),
-    Number("Entf", &PlanetRow::Entf, 5),
-    Number("MondAbst", &PlanetRow::MondAbst, kMondAbstDecimals),
+    Numeric("mvis", &PlanetRow::mvis, 3),
+    Numeric("Durchm", &PlanetRow::Durchm, 3),
+    Numeric("Elong", &PlanetRow::Elong, 2),
+    Numeric("Phase", &PlanetRow::Phase, 4),
+    Numeric("Entf", &PlanetRow::Entf, 5),
+    Numeric("MondAbst", &PlanetRow::MondAbst, kMondAbstDecimals),
 };
 
 // A Red Spot row is its date and then as many transits as it holds (up to three), so its columns
@@ -112,7 +112,7 @@ void Value(YearFileOut& out, const Column<Row>& column, const Row& row) {
   } else if (column.time != nullptr) {
     out.Text(row.*column.time);
   } else {
-    out.Number(row.*column.number, column.decimals);
+    out.NumberText(row.*column.number, column.decimals);
   }
 }
 
@@ -199,11 +199,11 @@ void YearFileOut::TextAcrossFlush(std::string_view text) {
   }
 }
 
-void YearFileOut::Number(const long double& value, int decimals) {
+void YearFileOut::NumberText(const Number& number, int decimals) {
   // The buffer has kNumberRoom bytes behind kBufferSize for this.
-  char* const end = WriteNumber(buffer_ + used_, value, decimals);
+  char* const end = WriteNumber(buffer_ + used_, number, decimals);
   if (end == nullptr) {  // a text longer than kNumberRoom (magnitudes of 10^37 and more)
-    Text(FormatNumber(value, decimals));
+    Text(FormatNumber(number, decimals));
     return;
   }
   used_ = static_cast<std::size_t>(end - buffer_);

@@ -46,7 +46,7 @@ class YearFileOut {
   }
   void Tab() { Put('\t'); }
   void EndLine() { Text("\r\n"); }
-  void Number(const long double& value, int decimals);
+  void NumberText(const Number& number, int decimals);
   // Hands everything buffered to the file.
   void Flush();
 

@@ -30,7 +30,7 @@ void ReadPlanet(const ReadContext& context, const PlanetExport& planet, PlanetRo
     PlanetRow& row = table.Append();
     row.Zeile = file.LineNumber();
     row.Datum = line.Field(1);
-    row.Entf = ConvertReal(line.Field(7), separator);
+    row.Entf = ReadNumber(line.Field(7), separator);
     row.RaDeg = ParseHours(line.Field(8), separator, kDegreesPerHour);
     row.DecDeg = ParseDegrees(line.Field(9), separator);
     NormalizeTimeCell(line.Field(12), row.Aufg);
@@ -38,9 +38,9 @@ void ReadPlanet(const ReadContext& context, const PlanetExport& planet, PlanetRo
     NormalizeTimeCell(line.Field(14), row.Unterg);
     const std::string_view elongation = line.Field(16);
     // An eastern elongation (evening sky) is negative.
-    const long double elong = ParseMarkedNumber(elongation, separator);
-    row.Elong = FindIn(elongation, texts::kEast) != std::string_view::npos ? -elong : elong;
-    row.Phase = ConvertReal(line.Field(18), separator);
+    const Number elong = ParseMarkedNumber(elongation, separator);
+    row.Elong = FindIn(elongation, texts::kEast) != std::string_view::npos ? Negated(elong) : elong;
+    row.Phase = ReadNumber(line.Field(18), separator);
     row.mvis = ParseMagnitude(line.Field(19), separator);
     row.Durchm = ParseMarkedNumber(line.Field(planet.diameterColumn), separator);
   });
@@ -62,10 +62,10 @@ void ReadMoon(const ReadContext& context, YearTables& tables) {
     NormalizeTimeCell(line.Field(9), row.Aufg);
     NormalizeTimeCell(line.Field(11), row.Unterg);
     row.Elong = ParseMarkedNumber(line.Field(13), separator);
-    row.Phase = ConvertReal(line.Field(15), separator);
+    row.Phase = ReadNumber(line.Field(15), separator);
     row.mvis = ParseMagnitude(line.Field(16), separator);
-    row.Durchm = ParseDegrees(line.Field(22), separator, kArcSecondsPerDegree);
-    row.Alter = ConvertReal(line.Field(23), separator);
+    row.Durchm = NumberOf(ParseDegrees(line.Field(22), separator, kArcSecondsPerDegree));
+    row.Alter = ReadNumber(line.Field(23), separator);
   });
   CloseExport(file);
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "readers/byte_search.h"
 #include "readers/number_conversion.h"
@@ -34,79 +35,122 @@ void DeleteMarker(std::string& text, std::string_view marker) {
   if (at != std::string::npos) text.erase(at, kMarkerSpan);
 }
 
-// The three parts of an angle or a time, each ended by its marker. A part whose marker is
-// missing is 0 and is not converted; the text behind the last marker found is ignored. `largest`
-// is the text handed to the conversion for the part of the largest magnitude.
-struct SexagesimalParts {
-  long double whole = 0, minutes = 0, seconds = 0;
-  std::string_view largest;
-  long double largestMagnitude = -1;
-};
-
-// The part in front of the first `marker` of `rest`, converted, with the text up to and including
-// the marker dropped; 0 (nothing converted, nothing dropped) when `rest` has no such marker.
-long double TakeMarked(std::string_view& rest, std::string_view marker, char separator,
-                       SexagesimalParts& parts) {
-  const std::size_t at = marker.size() == 1 ? rest.find(marker[0]) : rest.find(marker);
+// The part of an angle or a time in front of the first marker of `rest` (`mark`, followed by
+// `second` unless that is 0), converted, with the text up to and including the marker dropped from
+// `rest`; `text` is the text converted. 0, nothing converted and nothing dropped, when `rest` has
+// no such marker.
+long double TakeMarked(std::string_view& rest, char mark, char second, char separator,
+                       std::string_view& text) {
+  const char marker[2] = {mark, second};
+  const std::size_t size = second == 0 ? 1 : 2;
+  const std::size_t at = size == 1 ? FindIn(rest, mark) : FindIn(rest, std::string_view(marker, 2));
   if (at == std::string_view::npos) return 0;
-  const std::string_view text = rest.substr(0, at);
-  const long double value = ConvertReal(text, separator);
-  if (std::fabs(value) > parts.largestMagnitude) {
-    parts.largestMagnitude = std::fabs(value);
-    parts.largest = text;
-  }
-  rest.remove_prefix(at + marker.size());
-  return value;
+  text = rest.substr(0, at);
+  rest.remove_prefix(at + size);
+  return ConvertReal(text, separator);
 }
 
-// Combines the parts: whole + minutes/60 + seconds/3600, in that order. A cell whose first
-// non-blank character is "-" is a negative angle as a whole: the sign in front of the whole part
-// applies to every part, so "-0° 30'" gives -0.5 and "-12° 30'" gives -12.5.
-long double Combine(std::string_view cell, const SexagesimalParts& p) {
-  const std::size_t first = cell.find_first_not_of(' ');
-  if (first != std::string_view::npos && cell[first] == '-') {
-    return -((std::fabs(p.whole) + std::fabs(p.minutes) * r60) + std::fabs(p.seconds) * r3600);
+// The usual part: a plain decimal right in front of its marker, read in one pass and dropped
+// from `rest` with the marker; false for any other part. When no character of the marker can
+// stand in a plain decimal, the marker behind the plain decimal is the first one, so the text in
+// front of it is the one TakeMarked converts, to the decimal's real.
+inline bool TakePlainPart(std::string_view& rest, char mark, char second, char separator,
+                          Decimal& decimal, std::string_view& text) {
+  if (mark == separator || mark == ' ' || mark == '-' || IsDigit(mark)) return false;
+  const char* const end = rest.data() + rest.size();
+  const char* const at = ScanPlainDecimal(rest.data(), end, separator, decimal);
+  if (at == nullptr || at == end || *at != mark ||
+      (second != 0 && (end - at < 2 || at[1] != second))) {
+    return false;
   }
-  return (p.whole + p.minutes * r60) + p.seconds * r3600;
+  text = rest.substr(0, static_cast<std::size_t>(at - rest.data()));
+  rest.remove_prefix(text.size() + (second == 0 ? 1 : 2));
+  return true;
 }
 
-// The combined value times `factor`; a value too large for a real ends the run with the
-// conversion failure for the part that made it so.
-long double Scaled(std::string_view cell, const SexagesimalParts& parts,
-                   const long double& factor) {
-  const long double value = Combine(cell, parts) * factor;
-  if (!std::isfinite(value)) RaiseNotReal(parts.largest);
-  return value;
+// The real of a part read as a plain decimal: for the usual whole degrees, hours and minutes,
+// with no digit behind a separator, without the division by 10^0 that RealOf makes (its quotient
+// is the dividend).
+inline long double PartReal(const Decimal& decimal, bool whole) {
+  if (!whole) return RealOf(decimal);
+  static constexpr long double kSigns[2] = {1, -1};
+  return static_cast<long double>(static_cast<std::int64_t>(decimal.digits)) *
+         kSigns[decimal.negative];
 }
 
-// The fast path for the form of nearly every cell: each of the three parts a plain decimal right
-// in front of its marker (PlainDecimalUpTo). For such a cell the general path finds the same
-// markers, converts the same texts to the same values and combines them in the same order, so
-// the value is the same; its test of the result only matters for a large factor, and a result
-// that is not finite is left to it (as is every other cell), which then raises its failure.
-// `secondsMark` is the marker of the seconds when they end at one character; 0 for the degrees,
-// whose seconds end at a double quote, or at "''" when the rest has no double quote.
-bool PlainParts(std::string_view cell, char separator, char wholeMark, char minutesMark,
-                char secondsMark, const long double& factor, long double& value) {
-  const char* at = cell.data();
-  const char* const end = at + cell.size();
-  SexagesimalParts parts;
-  at = PlainDecimalUpTo(at, end, separator, wholeMark, parts.whole);
-  if (at == nullptr) return false;
-  at = PlainDecimalUpTo(at, end, separator, minutesMark, parts.minutes);
-  if (at == nullptr) return false;
-  if (secondsMark != 0) {
-    at = PlainDecimalUpTo(at, end, separator, secondsMark, parts.seconds);
-  } else if (FindByte(at, end, '"') != end) {
-    at = PlainDecimalUpTo(at, end, separator, '"', parts.seconds);
-  } else {
-    // The first "''" is where the first "'" is when another "'" follows it.
-    at = PlainDecimalUpTo(at, end, separator, '\'', parts.seconds);
-    if (at != nullptr && (at == end || *at != '\'')) return false;
+// The conversion failure for the part of the largest magnitude (the first of equal ones); a part
+// without its marker is 0 and has no text.
+[[noreturn]] void RaiseForLargestPart(long double whole, long double minutes, long double seconds,
+                                      const std::string_view (&texts)[3]) {
+  const long double magnitudes[3] = {std::fabs(whole), std::fabs(minutes), std::fabs(seconds)};
+  int largest = 0;
+  for (int k = 1; k < 3; ++k) {
+    if (magnitudes[k] > magnitudes[largest]) largest = k;
   }
-  if (at == nullptr) return false;
-  value = Combine(cell, parts) * factor;
-  return std::isfinite(value);
+  RaiseNotReal(texts[largest]);
+}
+
+// The parts combined, whole + minutes/60 + seconds/3600 in that order, times `factor`. A cell
+// whose first non-blank character is "-" is a negative angle as a whole: the sign in front of the
+// whole part applies to every part, so "-0° 30'" gives -0.5 and "-12° 30'" gives -12.5. A value
+// too large for a real ends the run with the conversion failure for the part that made it so.
+inline __attribute__((always_inline)) long double Combined(std::string_view cell, long double whole,
+                                                           long double minutes, long double seconds,
+                                                           const std::string_view (&texts)[3],
+                                                           const long double& factor) {
+  std::size_t first = 0;
+  while (first < cell.size() && cell[first] == ' ') ++first;
+  const long double value =
+      first < cell.size() && cell[first] == '-'
+          ? -((std::fabs(whole) + std::fabs(minutes) * r60) + std::fabs(seconds) * r3600)
+          : (whole + minutes * r60) + seconds * r3600;
+  const long double scaled = value * factor;
+  if (!std::isfinite(scaled)) RaiseForLargestPart(whole, minutes, seconds, texts);
+  return scaled;
+}
+
+// Combined for three plain parts, converted once all are read; the choice of the conversions is
+// made before any of them (no branch then separates the x87 steps, whose values would otherwise
+// go through memory, where a real stored and read back at once waits until the store is done).
+long double CombinedParts(std::string_view cell, const Decimal (&parts)[3],
+                          const std::string_view (&texts)[3], const long double& factor) {
+  if (parts[0].scale == 0 && parts[1].scale == 0) {
+    return Combined(cell, PartReal(parts[0], true), PartReal(parts[1], true),
+                    PartReal(parts[2], false), texts, factor);
+  }
+  return Combined(cell, PartReal(parts[0], false), PartReal(parts[1], false),
+                  PartReal(parts[2], false), texts, factor);
+}
+
+// The marker that ends the seconds in `rest`: `seconds`, or for 0 (the degrees) the double quote,
+// or "''" when the rest has none.
+std::pair<char, char> SecondsMarker(std::string_view rest, char seconds) {
+  if (seconds != 0) return {seconds, 0};
+  if (FindIn(rest, '"') != std::string_view::npos) return {'"', 0};
+  return {'\'', '\''};
+}
+
+// An angle or a time: its whole part, minutes and seconds, each in front of its marker.
+long double ParseParts(std::string_view cell, char separator, const long double& factor, char whole,
+                       char minutes, char seconds) {
+  // The usual cell: its three parts plain decimals in front of their markers.
+  {
+    std::string_view rest = cell, texts[3];
+    Decimal parts[3];
+    if (TakePlainPart(rest, whole, 0, separator, parts[0], texts[0]) &&
+        TakePlainPart(rest, minutes, 0, separator, parts[1], texts[1])) {
+      const auto [mark, second] = SecondsMarker(rest, seconds);
+      if (TakePlainPart(rest, mark, second, separator, parts[2], texts[2])) {
+        return CombinedParts(cell, parts, texts, factor);
+      }
+    }
+  }
+  std::string_view rest = cell, texts[3];
+  const long double wholeValue = TakeMarked(rest, whole, 0, separator, texts[0]);
+  const long double minutesValue = TakeMarked(rest, minutes, 0, separator, texts[1]);
+  const auto [mark, second] = SecondsMarker(rest, seconds);
+  const long double secondsValue = TakeMarked(rest, mark, second, separator, texts[2]);
+  return Combined(cell, wholeValue, minutesValue, secondsValue, texts, factor);
 }
 
 }  // namespace
@@ -124,19 +168,18 @@ std::string_view TrimBlanks(std::string_view text) {
   return text;
 }
 
-long double ParseMarkedNumber(std::string_view cell, char separator) {
+Number ParseMarkedNumber(std::string_view cell, char separator) {
   // The form of nearly every cell: a plain decimal that fills the cell, or ends at a marker within
   // the last kMarkerSpan characters. A plain decimal holds no marker (unless the separator is
   // one), so that marker is the first one, and the text in front of it is what the rules below
   // convert.
   if (!IsUnitMarker(separator)) {
     const char* const end = cell.data() + cell.size();
-    long double plain = 0;
-    const char* const at = PlainDecimalPrefix(cell.data(), end, separator, plain);
-    if (at == end) return plain;
-    if (at != nullptr && IsUnitMarker(*at) &&
-        end - at <= static_cast<std::ptrdiff_t>(kMarkerSpan)) {
-      return plain;
+    Decimal decimal;
+    const char* const at = ScanPlainDecimal(cell.data(), end, separator, decimal);
+    if (at == end || (at != nullptr && IsUnitMarker(*at) &&
+                      end - at <= static_cast<std::ptrdiff_t>(kMarkerSpan))) {
+      return NumberOf(decimal);
     }
   }
   // The four markers are single characters, so no deletion can make a marker appear in front of
@@ -146,25 +189,17 @@ long double ParseMarkedNumber(std::string_view cell, char separator) {
   // kind then): the text to convert is the cell up to the first marker, used where it stands.
   std::size_t first = 0;
   while (first < cell.size() && !IsUnitMarker(cell[first])) ++first;
-  if (first == cell.size()) return ConvertReal(cell, separator);
-  if (cell.size() - first <= kMarkerSpan) return ConvertReal(cell.substr(0, first), separator);
+  if (cell.size() - first <= kMarkerSpan) return ReadNumber(cell.substr(0, first), separator);
   std::string text(cell);
   DeleteMarker(text, std::string_view(&kDiameterSign, 1));
   DeleteMarker(text, std::string_view(&kDegreeSign, 1));
   DeleteMarker(text, "\"");
   DeleteMarker(text, "'");
-  return ConvertReal(text, separator);
+  return ReadNumber(text, separator);
 }
 
 long double ParseHours(std::string_view cell, char separator, const long double& factor) {
-  long double plain = 0;
-  if (PlainParts(cell, separator, 'h', 'm', 's', factor, plain)) return plain;
-  SexagesimalParts parts;
-  std::string_view rest = cell;
-  parts.whole = TakeMarked(rest, "h", separator, parts);
-  parts.minutes = TakeMarked(rest, "m", separator, parts);
-  parts.seconds = TakeMarked(rest, "s", separator, parts);
-  return Scaled(cell, parts, factor);
+  return ParseParts(cell, separator, factor, 'h', 'm', 's');
 }
 
 long double ParseHours(std::string_view cell, char separator) {
@@ -172,50 +207,36 @@ long double ParseHours(std::string_view cell, char separator) {
 }
 
 long double ParseDegrees(std::string_view cell, char separator, const long double& factor) {
-  long double plain = 0;
-  if (PlainParts(cell, separator, kDegreeSign, '\'', 0, factor, plain)) return plain;
-  SexagesimalParts parts;
-  std::string_view rest = cell;
-  parts.whole = TakeMarked(rest, std::string_view(&kDegreeSign, 1), separator, parts);
-  parts.minutes = TakeMarked(rest, "'", separator, parts);
-  // The seconds end at a double quote, or at "''" when there is none.
-  const std::string_view secondsMark = rest.find('"') != std::string_view::npos ? "\"" : "''";
-  parts.seconds = TakeMarked(rest, secondsMark, separator, parts);
-  return Scaled(cell, parts, factor);
+  return ParseParts(cell, separator, factor, kDegreeSign, '\'', 0);
 }
 
 long double ParseDegrees(std::string_view cell, char separator) {
   return ParseDegrees(cell, separator, 1);
 }
 
-long double ParseMagnitude(std::string_view cell, char separator) {
+Number ParseMagnitude(std::string_view cell, char separator) {
   // The form of nearly every cell: a plain decimal that fills the cell, or whose blanks at the end
   // go on with "mag" (then the mark's blank is the last of them: a plain decimal holds no "m",
   // so this is the first mark) within the last kMarkerSpan characters. The text in front of the
   // mark is the plain decimal with one blank less at its end: the same value.
-  {
-    const char* const end = cell.data() + cell.size();
-    long double plain = 0;
-    const char* const at = PlainDecimalPrefix(cell.data(), end, separator, plain);
-    if (at == end) return plain;
-    if (at != nullptr && at != cell.data() && at[-1] == ' ' && end - at >= 3 && at[0] == 'm' &&
-        at[1] == 'a' && at[2] == 'g' &&
-        end - (at - 1) <= static_cast<std::ptrdiff_t>(kMarkerSpan)) {
-      return plain;
-    }
+  const char* const end = cell.data() + cell.size();
+  Decimal decimal;
+  const char* const at = ScanPlainDecimal(cell.data(), end, separator, decimal);
+  if (at == end || (at != nullptr && at != cell.data() && at[-1] == ' ' && end - at >= 3 &&
+                    at[0] == 'm' && at[1] == 'a' && at[2] == 'g' &&
+                    end - (at - 1) <= static_cast<std::ptrdiff_t>(kMarkerSpan))) {
+    return NumberOf(decimal);
   }
-  const std::size_t at = FindIn(cell, kMagnitudeMark);
-  if (at == std::string_view::npos) return ConvertReal(cell, separator);
+  const std::size_t mark = FindIn(cell, kMagnitudeMark);
+  if (mark == std::string_view::npos) return ReadNumber(cell, separator);
   // A mark within the last kMarkerSpan characters takes the rest of the cell with it.
-  if (cell.size() - at <= kMarkerSpan) return ConvertReal(cell.substr(0, at), separator);
+  if (cell.size() - mark <= kMarkerSpan) return ReadNumber(cell.substr(0, mark), separator);
   std::string text(cell);
-  text.erase(at, kMarkerSpan);
-  return ConvertReal(text, separator);
+  text.erase(mark, kMarkerSpan);
+  return ReadNumber(text, separator);
 }
 
 namespace {
-
-using plain_decimal::IsDigit;
 
 // True when the cell holds a hyphen anywhere or only blank characters: no time.
 bool NoTime(std::string_view cell) {
@@ -248,13 +269,6 @@ void NormalizeTimeCell(std::string_view cell, TimeText& time) {
     std::memcpy(time.chars, cell.data(), kCapacity);  // the first kCapacity characters
     time.length = kCapacity;
   }
-}
-
-std::string NormalizeTimeCell(std::string_view cell) {
-  if (NoTime(cell)) return kNoTime;
-  // A cell shorter than hh:mm lacks its leading zero.
-  if (cell.size() < TimeText::kCapacity) return "0" + std::string(cell);
-  return std::string(cell);
 }
 
 }  // namespace jahrtab

@@ -3,17 +3,17 @@
 // separator, `separator`), whose failure ends the run.
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "vocabulary/fixed_text.h"
+#include "vocabulary/number.h"
 
 namespace jahrtab {
 
 // Removes the unit markers "ø", "°", the double quote and "'" (each marker's first occurrence
-// together with the 9 characters behind it) and converts the rest: "1.25°" gives 1.25,
+// together with the 9 characters behind it) and reads the rest (ReadNumber): "1.25°" gives 1.25,
 // "45.3° Ost" gives 45.3.
-long double ParseMarkedNumber(std::string_view cell, char separator);
+Number ParseMarkedNumber(std::string_view cell, char separator);
 
 // "12h 30m 36s" gives 12.51 (hours); parts without their marker add nothing. With a factor, the
 // value times the factor ("12h 30m 36s" and 15 give 187.65 degrees). A result too large for a
@@ -27,12 +27,11 @@ long double ParseHours(std::string_view cell, char separator, const long double&
 long double ParseDegrees(std::string_view cell, char separator);
 long double ParseDegrees(std::string_view cell, char separator, const long double& factor);
 
-// "-1.4 mag" gives -1.4.
-long double ParseMagnitude(std::string_view cell, char separator);
+// "-1.4 mag" gives -1.4 (ReadNumber of the text in front of the mark).
+Number ParseMagnitude(std::string_view cell, char separator);
 
-// "9:05" gives "09:05"; a cell with a hyphen anywhere, or a blank cell, gives "--:--".
-std::string NormalizeTimeCell(std::string_view cell);
-// The same, written straight into the time of a row (its first 5 characters).
+// "9:05" gives "09:05"; a cell with a hyphen anywhere, or a blank cell, gives "--:--"; written
+// straight into the time of a row (its first 5 characters).
 void NormalizeTimeCell(std::string_view cell, TimeText& time);
 
 // Characters of code 32 (the blank) or less count as blank where lines and cells are tested or

@@ -14,10 +14,6 @@ namespace jahrtab {
 
 namespace {
 
-using plain_decimal::IsDigit;
-using plain_decimal::kExactDigits;
-using plain_decimal::kPowersOfTen;
-
 // Where the pieces of a real's text stand: the digits in front of the decimal separator, those
 // behind it, and the exponent's sign and digits, each as [from, to).
 struct RealPieces {
@@ -75,24 +71,18 @@ RealPieces ScanReal(std::string_view text, char separator) {
   return p;
 }
 
-// Value: the magnitude of the scanned text, correctly rounded. A magnitude too large for a real
-// raises the conversion failure.
+// Value: the magnitude of the scanned text, correctly rounded: up to kDecimalDigits digits and no
+// exponent as a decimal (RealOf), any other text through strtold (in the "C" locale) in the plain
+// form digits.digits[e[-]digits]. A magnitude too large for a real raises the conversion failure.
 long double RealMagnitude(std::string_view text, const RealPieces& p) {
   const std::size_t fractionDigits = p.fractionTo - p.fractionFrom;
-  if (!p.HasExponent() && p.Digits() <= kExactDigits) {
-    // Up to 18 digits and no exponent: the digits as an integer and the power of ten are both
-    // exact reals, so their quotient is the correctly rounded value.
-    std::uint64_t digits = 0;
-    for (std::size_t k = p.wholeFrom; k < p.wholeTo; ++k) digits = digits * 10 + (text[k] - '0');
-    for (std::size_t k = p.fractionFrom; k < p.fractionTo; ++k) {
-      digits = digits * 10 + (text[k] - '0');
+  if (!p.HasExponent() && p.Digits() <= kDecimalDigits) {
+    Decimal decimal{0, static_cast<int>(fractionDigits), false};
+    for (std::size_t k = p.wholeFrom; k < p.fractionTo; ++k) {
+      if (IsDigit(text[k])) decimal.digits = decimal.digits * 10 + (text[k] - '0');
     }
-    long double value = static_cast<long double>(digits);
-    if (fractionDigits > 0) value /= kPowersOfTen[fractionDigits];
-    return value;
+    return RealOf(decimal);
   }
-  // Any other text goes through strtold (in the "C" locale) in the plain form
-  // digits.digits[e[-]digits].
   std::string plain(text.substr(p.wholeFrom, p.wholeTo - p.wholeFrom));
   if (plain.empty()) plain = "0";
   plain += '.';
@@ -109,11 +99,7 @@ long double RealMagnitude(std::string_view text, const RealPieces& p) {
 
 }  // namespace
 
-long double ConvertReal(std::string_view text, char separator) {
-  // The whole text a plain decimal; any other text goes through ScanReal and RealMagnitude.
-  const char* const end = text.data() + text.size();
-  long double plain = 0;
-  if (PlainDecimalPrefix(text.data(), end, separator, plain) == end) return plain;
+long double ConvertAnyReal(std::string_view text, char separator) {
   const RealPieces pieces = ScanReal(text, separator);
   const long double magnitude = RealMagnitude(text, pieces);
   return pieces.negative ? -magnitude : magnitude;

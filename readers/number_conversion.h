@@ -1,92 +1,88 @@
-// The two conversions of cell texts to numbers. Both accept a narrow grammar and nothing else;
-// a refused text ends the run with the conversion failure.
+// The conversions of cell texts to numbers. Each accepts a narrow grammar and nothing else; a
+// refused text ends the run with the conversion failure.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "vocabulary/number.h"
+
 namespace jahrtab {
-
-// Real conversion: optional blanks, an optional sign, digits with at most one decimal separator
-// in front of, among or behind them (at least one digit or the separator), an optional exponent
-// (E or e, an optional sign, digits), optional blanks. Blanks are code 32 only. `separator` is the
-// decimal separator of the user's regional settings (ReadContext). A value too large for a real
-// is refused too. Raises "'<text>' ist kein gültiger Fließkommawert".
-long double ConvertReal(std::string_view text, char separator);
-
-// True when ConvertReal takes `text` with `separator` (asked only after a failure: whether the
-// other decimal separator would have made a cell a number).
-bool ReadsAsReal(std::string_view text, char separator);
-
-namespace plain_decimal {
 
 inline bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// The powers of ten that the digits of a plain decimal are divided by: all exact reals.
-inline constexpr long double kPowersOfTen[19] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,
-                                                 1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
-                                                 1e14L, 1e15L, 1e16L, 1e17L, 1e18L};
-
-// The longest run of digits that a 64-bit integer and an exact real hold.
-inline constexpr std::size_t kExactDigits = 18;
-
-}  // namespace plain_decimal
-
-// Plain decimals, the form of nearly every cell: [blanks][-]digits[separator digits][blanks]
-// with at least one digit in front of the separator and at most 18 digits in all, read in one
-// pass from `at`: where the form ends (behind its blanks), with `value` what ConvertReal gives for
-// the text up to there, or for that text without some of its blanks at the end; nullptr when the
-// text from `at` does not begin with the form. For a text that is wholly in this form, the
-// general conversion gives the same value the same way (the digits as one integer, one division
-// by an exact power of ten), so the fast paths change no result and no refusal. Here, so that the
-// cell parsers take it without a call.
-inline const char* PlainDecimalPrefix(const char* at, const char* end, char separator,
-                                      long double& value) {
-  while (at != end && *at == ' ') ++at;
-  const bool negative = at != end && *at == '-';
-  if (negative) ++at;
-  const char* const wholeFrom = at;
+// Plain decimals, the form of nearly every numeric cell: [blanks][-]digits[separator digits]
+// [blanks] with at least one digit in front of the separator and at most kDecimalDigits digits
+// in all (blanks of code 32 only; `separator` is the decimal separator of the user's regional
+// settings), read in one pass from `at`: where the form ends (behind its blanks), with `decimal`
+// its digits, scale and sign; nullptr when the text from `at` does not begin with the form. Here,
+// so that the cell parsers take it without a call.
+inline const char* ScanPlainDecimal(const char* at, const char* end, char separator,
+                                    Decimal& decimal) {
   std::uint64_t digits = 0;
-  while (at != end && plain_decimal::IsDigit(*at))
-    digits = digits * 10 + static_cast<unsigned>(*at++ - '0');
-  std::size_t count = static_cast<std::size_t>(at - wholeFrom);
+  decimal.scale = 0;
+  while (at != end && *at == ' ') ++at;
+  decimal.negative = at != end && *at == '-';
+  if (decimal.negative) ++at;
+  const char* const wholeFrom = at;
+  while (at != end && IsDigit(*at)) digits = digits * 10 + static_cast<unsigned>(*at++ - '0');
+  decimal.digits = digits;
+  std::ptrdiff_t count = at - wholeFrom;
   if (count == 0) return nullptr;
-  std::size_t fractionDigits = 0;
   if (at != end && *at == separator) {
     const char* const fractionFrom = ++at;
-    while (at != end && plain_decimal::IsDigit(*at))
-      digits = digits * 10 + static_cast<unsigned>(*at++ - '0');
-    fractionDigits = static_cast<std::size_t>(at - fractionFrom);
-    count += fractionDigits;
+    while (at != end && IsDigit(*at)) digits = digits * 10 + static_cast<unsigned>(*at++ - '0');
+    decimal.scale = static_cast<int>(at - fractionFrom);
+    count += decimal.scale;
   }
-  // More digits may have wrapped the integer round; such a text is left to the general path.
-  if (count > plain_decimal::kExactDigits) return nullptr;
+  // More digits may have wrapped the integer round; such a text is no plain decimal.
+  if (count > kDecimalDigits) return nullptr;
   while (at != end && *at == ' ') ++at;
-  // Below 10^18 the digits are a signed 64-bit integer too, which converts in one step.
-  long double magnitude = static_cast<long double>(static_cast<std::int64_t>(digits));
-  if (fractionDigits > 0) magnitude /= plain_decimal::kPowersOfTen[fractionDigits];
-  value = negative ? -magnitude : magnitude;
+  decimal.digits = digits;
   return at;
 }
 
-// The fast path for a part of a cell that ends at a mark ("12h" of "12h 30m 36s"): when the text
-// from `from` up to the first `mark` in front of `end` is a plain decimal
-// ([blanks][-]digits[separator digits][blanks], at most 18 digits), `value` is what ConvertReal
-// gives for that text and the result is the place behind the mark. Otherwise nullptr: nothing is
-// refused, the caller takes the general way.
-inline const char* PlainDecimalUpTo(const char* from, const char* end, char separator, char mark,
-                                    long double& value) {
-  // The form holds no mark unless the mark is the separator, a blank, the sign or a digit: then
-  // the first mark is where the form ends.
-  if (mark == separator || mark == ' ' || mark == '-' || plain_decimal::IsDigit(mark)) {
-    return nullptr;
-  }
-  const char* const at = PlainDecimalPrefix(from, end, separator, value);
-  return at != nullptr && at != end && *at == mark ? at + 1 : nullptr;
+// The general case of the conversions below for a text in any form of the grammar of
+// ConvertReal: its correctly rounded value, or the refusal.
+long double ConvertAnyReal(std::string_view text, char separator);
+
+// The value of a numeric cell, and the one place where the text of a printed number becomes a
+// value. A plain decimal cell is kept as its exact decimal D; any other text becomes its real
+// (ConvertAnyReal), or is refused as ConvertReal refuses it (a plain decimal is in its grammar).
+//
+// The year file is the same either way. WriteNumber prints a real r by rounding its exact binary
+// value to 18 significant digits and that to the column's decimals, and a decimal by rounding it
+// to the column's decimals, a dropped half or more away from zero each time; the minus sign of
+// both stands where the value is below zero. Were D read as a real, r would be the real nearest to
+// D (RealOf). D has at most 18 significant digits; with 10^k <= D < 10^(k+1) the unit of its 18th
+// digit is u = 10^(k-17). r lies within half an ulp of D, and the ulp of a real below 10^(k+1) is
+// at most 10^(k+1) * 2^-63 < 0.11 u, so |r - D| < 0.06 u: D is the one 18-digit decimal less than
+// half a unit from r, and r lies on no half of that unit, so the 18-digit rounding of r is D
+// whichever way it breaks a tie (the rounding in integers and printf's alike; D = 0 gives r = 0).
+// The second rounding then starts from D on both paths. r is below zero exactly when D is negative
+// and not zero (the real of "-0.00" is a negative zero, which is no value below zero): WriteNumber
+// gives a decimal its minus sign on that condition. So the printed text of D is the text of r.
+inline Number ReadNumber(std::string_view text, char separator) {
+  const char* const end = text.data() + text.size();
+  Decimal decimal;
+  if (ScanPlainDecimal(text.data(), end, separator, decimal) == end) return NumberOf(decimal);
+  return NumberOf(ConvertAnyReal(text, separator));
 }
+
+// Real conversion: optional blanks, an optional sign, digits with at most one decimal separator
+// in front of, among or behind them (at least one digit or the separator), an optional exponent
+// (E or e, an optional sign, digits), optional blanks. A value too large for a real is refused
+// too. Raises "'<text>' ist kein gültiger Fließkommawert". The real of ReadNumber's number.
+inline long double ConvertReal(std::string_view text, char separator) {
+  return RealOf(ReadNumber(text, separator));
+}
+
+// True when ConvertReal takes `text` with `separator` (asked only after a failure: whether the
+// other decimal separator would have made a cell a number).
+bool ReadsAsReal(std::string_view text, char separator);
 
 // Whole-number conversion: optional blanks, an optional sign, one or more decimal digits, and
 // nothing after them; the value must fit 32 bits. Raises "'<text>' ist kein gültiger Integerwert".

@@ -250,6 +250,8 @@ def check_tarball(checks, path, version, source, unpacked):
                  (run.returncode, run.stdout) == (0, f"jahrtab {version}\n"), repr(run.stdout))
     symbols = subprocess.run(["file", program], capture_output=True, text=True, check=False)
     checks.check("bin/jahrtab is stripped", ", stripped" in symbols.stdout, symbols.stdout)
+    checks.check("bin/jahrtab is linked statically (it loads no library)",
+                 "static-pie linked" in symbols.stdout, symbols.stdout)
     code, out, err = man_warnings(os.path.join(unpacked, top, "share", "man", "man1", "jahrtab.1"))
     checks.check("man -l renders the man page without warnings", code == 0 and err == "", err)
     for section in ["NAME", "ÜBERSICHT", "BESCHREIBUNG", "EXPORTE", "JAHRESDATEI", "EXITSTATUS",
@@ -265,7 +267,8 @@ def check_deb(checks, path, version):
     checks.check(".deb package jahrtab", field("Package") == "jahrtab")
     checks.check(f".deb version {version}", field("Version") == version, field("Version"))
     checks.check(".deb for amd64", field("Architecture") == "amd64")
-    checks.check(".deb depends on the C library", "libc6" in field("Depends"), field("Depends"))
+    checks.check(".deb depends on no library (the program is static)", field("Depends") == "",
+                 field("Depends"))
     listing = subprocess.run(["dpkg-deb", "-c", path], capture_output=True, text=True,
                              check=True).stdout
     for member in ["./usr/bin/jahrtab", "./usr/share/man/man1/jahrtab.1",

@@ -27,14 +27,17 @@ struct FixedText {
   }
   FixedText& operator=(const char* text) { return *this = std::string_view(text); }
   // Fills all N characters (zeros behind the text), so that no comparison ever meets an
-  // undefined byte.
-  // (Byte by byte into a cleared copy: for a few characters that costs less than the calls of
-  // memcpy and memset.)
+  // undefined byte: a text of N characters or more at once (its first N), a shorter one byte by
+  // byte (for a few characters that costs less than the calls of memcpy and memset; and a copy
+  // made in between and read as a block would wait for its byte stores).
   void Assign(std::string_view text) {
-    length = static_cast<std::uint8_t>(text.size() < N ? text.size() : N);
-    char filled[N] = {};
-    for (std::size_t k = 0; k < length; ++k) filled[k] = text[k];
-    std::memcpy(chars, filled, N);
+    if (text.size() >= N) {
+      length = N;
+      std::memcpy(chars, text.data(), N);
+      return;
+    }
+    length = static_cast<std::uint8_t>(text.size());
+    for (std::size_t k = 0; k < N; ++k) chars[k] = k < text.size() ? text[k] : '\0';
   }
   std::string_view View() const { return std::string_view(chars, length); }
   // The first character, or 0 for the empty text.

@@ -9,13 +9,16 @@
 #include <string>
 
 #include "vocabulary/fixed_text.h"
+#include "vocabulary/number.h"
 #include "vocabulary/requirements.h"
 #include "vocabulary/table.h"
 
 namespace jahrtab {
 
 // Reals are 80-bit extended (64-bit significand, vocabulary/requirements.h): the window
-// decisions of the satellite passes depend on their last bits.
+// decisions of the satellite passes depend on their last bits. The printed numbers of the moon
+// and the planets are Numbers: the decimals of their cells, or reals where they are worked out
+// (vocabulary/number.h).
 
 inline constexpr int MaxDays = 368;
 inline constexpr int MaxSatEvents = 700;
@@ -31,14 +34,17 @@ struct SunRow {
 struct MoonRow {
   DateText Datum;
   TimeText Aufg, Unterg;
-  long double Phase, Alter, mvis, Durchm, Elong, RaDeg, DecDeg;
+  Number Phase, Alter, mvis, Durchm, Elong;
+  PackedReal RaDeg, DecDeg;
   std::int32_t Zeile;
 };
 
 struct PlanetRow {
   DateText Datum;
   TimeText Aufg, Kulm, Unterg;
-  long double mvis, Durchm, Elong, Phase, Entf, RaDeg, DecDeg, MondAbst;
+  Number mvis, Durchm, Elong, Phase, Entf;
+  PackedReal RaDeg, DecDeg;
+  Number MondAbst;
   std::int32_t Zeile;
 };
 
@@ -54,15 +60,16 @@ struct SatEvent {
   KindText Vorgang;
   DateText DatumE;
   TimeText ZeitE;
+  // The instants of the begin and the end in whole minutes (1440 times the Julian date), as the
+  // pairing worked them out from the texts above where they are clock times that no conversion
+  // can fail on; only valid when instantsKnown is set. The year file's ordering takes them from
+  // here instead of working them out again.
+  bool instantsKnown;
+  std::int64_t InstantA, InstantE;
   // The lines of the satellite export that the begin and the end came from (a record read from
   // one line has that line in both; a join hands the end's line on with the end), named when a
   // date or time piece of the begin or the end is no number. Not printed.
   std::int32_t ZeileA, ZeileE;
-  // The instants (Julian dates) of the begin and the end, as the pairing worked them out from the
-  // texts above where it could do so without a failure; only valid when instantsKnown is set.
-  // The year file's ordering takes them from here instead of working them out again.
-  bool instantsKnown = false;
-  long double InstantA, InstantE;
 
   // A record has a begin (an end) unless its begin (end) time starts with "-".
   bool HasBegin() const { return ZeitA.First() != '-'; }

@@ -115,19 +115,16 @@ void FuzzConvertInteger(std::string_view text) {
 }
 
 void FuzzNormalizeTimeCell(std::string_view text) {
-  const std::string result = NormalizeTimeCell(text);
-  const bool none = text.find('-') != std::string_view::npos || IsBlank(text);
-  if (none) {
-    CHECK(result == kNoTime);
-  } else if (text.size() < 5) {
-    CHECK(result == "0" + std::string(text));
-  } else {
-    CHECK(result == text);
-  }
-  // Written straight into a row's time: the first 5 characters of the same text.
+  // Written straight into a row's time: the first 5 characters of the rule's text.
   TimeText time = "xxxxx";
   NormalizeTimeCell(text, time);
-  CHECK(time.View() == std::string_view(result).substr(0, TimeText::kCapacity));
+  std::string expected(text);
+  if (text.find('-') != std::string_view::npos || IsBlank(text)) {
+    expected = kNoTime;
+  } else if (text.size() < 5) {
+    expected = "0" + expected;
+  }
+  CHECK(time.View() == std::string_view(expected).substr(0, TimeText::kCapacity));
 }
 
 template <typename Parse>
@@ -140,8 +137,10 @@ void FuzzAngleOrTime(Parse parse, std::string_view text) {
 
 template <typename Parse>
 void FuzzMarked(Parse parse, std::string_view text) {
-  long double value = 0;
-  if (Accepts(parse, text, texts::kNotReal, Quote::Rebuilt, value)) CHECK(std::isfinite(value));
+  Number value{};
+  if (Accepts(parse, text, texts::kNotReal, Quote::Rebuilt, value)) {
+    CHECK(IsDecimal(value) || std::isfinite(RealOf(value)));
+  }
 }
 
 void FuzzParseHours(std::string_view text) {

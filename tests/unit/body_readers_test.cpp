@@ -46,19 +46,22 @@ TEST(MoonReader, ConvertsEachColumn) {
   EXPECT_TRUE(NearLd(row.DecDeg, 12.5L));
   EXPECT_EQ(row.Aufg.View(), "00:45");
   EXPECT_EQ(row.Unterg.View(), "--:--");
-  EXPECT_EQ(row.Elong, 120.5L) << "the moon reader does not look for Ost";
-  EXPECT_EQ(row.Phase, 0.27L);
-  EXPECT_EQ(row.mvis, -12.7L);
-  EXPECT_TRUE(NearLd(row.Durchm, 1872, 1e-12L));
-  EXPECT_EQ(row.Alter, 24.9L);
+  // The cells' decimals as read; the diameter worked out in arc seconds, a real.
+  EXPECT_TRUE(SameNumber(row.Elong, NumberOf(Decimal{1205, 1, false})))
+      << "the moon reader does not look for Ost";
+  EXPECT_TRUE(SameNumber(row.Phase, NumberOf(Decimal{27, 2, false})));
+  EXPECT_TRUE(SameNumber(row.mvis, NumberOf(Decimal{127, 1, true})));
+  EXPECT_FALSE(IsDecimal(row.Durchm));
+  EXPECT_TRUE(NearLd(RealOf(row.Durchm), 1872, 1e-12L));
+  EXPECT_TRUE(SameNumber(row.Alter, NumberOf(Decimal{249, 1, false})));
 
   const MoonRow other = ReadOneMoonRow(
       MoonLine({{5, "23h 59m 60s"}, {6, ""}, {9, " "}, {22, "31' 12\""}, {13, "120.5°"}}));
   EXPECT_TRUE(NearLd(other.RaDeg, 360, 1e-12L));
   EXPECT_EQ(other.DecDeg, 0);
   EXPECT_EQ(other.Aufg.View(), "--:--");
-  EXPECT_TRUE(NearLd(other.Durchm, 1872, 1e-12L));
-  EXPECT_EQ(other.Elong, 120.5L);
+  EXPECT_TRUE(NearLd(RealOf(other.Durchm), 1872, 1e-12L));
+  EXPECT_TRUE(SameNumber(other.Elong, NumberOf(Decimal{1205, 1, false})));
   // A southern declination.
   EXPECT_TRUE(NearLd(ReadOneMoonRow(MoonLine({{6, "-19° 50' 44''"}})).DecDeg,
                      -(19 + 50 / 60.0L + 44 / 3600.0L)));
@@ -120,19 +123,21 @@ TEST(PlanetReaders, ConvertEachColumn) {
   YearTables tables;
   ReadPlanets(TestContext(platform), tables);
   const PlanetRow& me = tables.PlanetTable(1).At(1);
-  EXPECT_EQ(me.Entf, 1.8765432L);
+  EXPECT_TRUE(SameNumber(me.Entf, NumberOf(Decimal{18765432, 7, false})));
   EXPECT_TRUE(NearLd(me.RaDeg, 78));
   EXPECT_TRUE(NearLd(me.DecDeg, -(22 / 60.0L + 51.1L / 3600)));
   EXPECT_EQ(me.Aufg.View(), "06:05");
   EXPECT_EQ(me.Kulm.View(), "11:58");
   EXPECT_EQ(me.Unterg.View(), "--:--");
-  EXPECT_EQ(me.Elong, -45.3L) << "an eastern elongation is negative";
-  EXPECT_EQ(me.Phase, 0.9L);
-  EXPECT_EQ(me.mvis, -0.41L);
-  EXPECT_EQ(me.Durchm, 5.9L);
-  EXPECT_EQ(tables.PlanetTable(1).At(2).Elong, 45.3L);
-  EXPECT_EQ(tables.PlanetTable(1).At(3).Elong, 45.3L) << "Ost is case-sensitive";
-  EXPECT_EQ(tables.PlanetTable(4).At(1).Durchm, 44.2L);
+  EXPECT_TRUE(SameNumber(me.Elong, NumberOf(Decimal{453, 1, true})))
+      << "an eastern elongation is negative";
+  EXPECT_TRUE(SameNumber(me.Phase, NumberOf(Decimal{9, 1, false})));
+  EXPECT_TRUE(SameNumber(me.mvis, NumberOf(Decimal{41, 2, true})));
+  EXPECT_TRUE(SameNumber(me.Durchm, NumberOf(Decimal{59, 1, false})));
+  EXPECT_TRUE(SameNumber(tables.PlanetTable(1).At(2).Elong, NumberOf(Decimal{453, 1, false})));
+  EXPECT_TRUE(SameNumber(tables.PlanetTable(1).At(3).Elong, NumberOf(Decimal{453, 1, false})))
+      << "Ost is case-sensitive";
+  EXPECT_TRUE(SameNumber(tables.PlanetTable(4).At(1).Durchm, NumberOf(Decimal{442, 1, false})));
   for (int index : {2, 3, 5, 6, 7}) EXPECT_EQ(tables.PlanetTable(index).count, 0) << index;
   ASSERT_EQ(tables.PlanetTable(8).count, 1);
   EXPECT_EQ(tables.PlanetTable(8).At(1).Datum.View(), "31.12.2000");

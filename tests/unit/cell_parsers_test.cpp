@@ -24,8 +24,7 @@ TEST(NormalizeTimeCell, CompletesAndBlanksTimes) {
       {"12:34:56", "12:34:56"}, {"--", "--:--"},    {"0:45", "00:45"},
   };
   for (const auto& [cell, expected] : cases) {
-    EXPECT_EQ(NormalizeTimeCell(cell), expected) << cell;
-    // Written straight into a row's time: the first 5 characters of the same text.
+    // Written straight into a row's time: the first 5 characters of the text.
     TimeText time = "xxxxx";
     NormalizeTimeCell(cell, time);
     EXPECT_EQ(time.View(), std::string_view(expected).substr(0, TimeText::kCapacity)) << cell;
@@ -77,67 +76,53 @@ TEST(ParseDegrees, SumsTheMarkedParts) {
             Cp1252("' x' ist kein gültiger Fließkommawert"));
 }
 
-namespace old {
+// The angles and times by the rule alone, as the reference for the comparison below: each part
+// the text in front of its marker, found with find, converted by the general conversion.
+namespace by_the_rule {
 
-// The conversion of angles and times as it was before the fast path for plain parts: each part
-// found by its marker and converted on its own.
-const long double r60 = 1.0L / 60;
-const long double r3600 = 1.0L / 3600;
-
-struct SexagesimalParts {
-  long double whole = 0, minutes = 0, seconds = 0;
-  std::string_view largest;
-  long double largestMagnitude = -1;
-};
-
-long double TakeMarked(std::string_view& rest, std::string_view marker, char separator,
-                       SexagesimalParts& parts) {
-  const std::size_t at = marker.size() == 1 ? rest.find(marker[0]) : rest.find(marker);
+long double Part(std::string_view& rest, std::string_view marker, char separator,
+                 std::string_view& largest, long double& largestMagnitude) {
+  const std::size_t at = rest.find(marker);
   if (at == std::string_view::npos) return 0;
-  const std::string_view text = rest.substr(0, at);
-  const long double value = ConvertReal(text, separator);
-  if (std::fabs(value) > parts.largestMagnitude) {
-    parts.largestMagnitude = std::fabs(value);
-    parts.largest = text;
+  const long double value = ConvertAnyReal(rest.substr(0, at), separator);
+  if (std::fabs(value) > largestMagnitude) {
+    largestMagnitude = std::fabs(value);
+    largest = rest.substr(0, at);
   }
   rest.remove_prefix(at + marker.size());
   return value;
 }
 
-long double Combine(std::string_view cell, const SexagesimalParts& p) {
+long double Sexagesimal(std::string_view cell, const std::string_view (&markers)[3], char separator,
+                        long double factor) {
+  std::string_view rest = cell, largest;
+  long double largestMagnitude = -1;
+  const long double whole = Part(rest, markers[0], separator, largest, largestMagnitude);
+  const long double minutes = Part(rest, markers[1], separator, largest, largestMagnitude);
+  const std::string_view seconds =
+      markers[2] == "''" && rest.find('"') != std::string_view::npos ? "\"" : markers[2];
+  const long double second = Part(rest, seconds, separator, largest, largestMagnitude);
+  const long double r60 = 1.0L / 60, r3600 = 1.0L / 3600;
   const std::size_t first = cell.find_first_not_of(' ');
-  if (first != std::string_view::npos && cell[first] == '-') {
-    return -((std::fabs(p.whole) + std::fabs(p.minutes) * r60) + std::fabs(p.seconds) * r3600);
-  }
-  return (p.whole + p.minutes * r60) + p.seconds * r3600;
-}
-
-long double Scaled(std::string_view cell, const SexagesimalParts& parts, long double factor) {
-  const long double value = Combine(cell, parts) * factor;
-  if (!std::isfinite(value)) RaiseNotReal(parts.largest);
-  return value;
+  const long double value =
+      first != std::string_view::npos && cell[first] == '-'
+          ? -((std::fabs(whole) + std::fabs(minutes) * r60) + std::fabs(second) * r3600)
+          : (whole + minutes * r60) + second * r3600;
+  if (!std::isfinite(value * factor)) RaiseNotReal(largest);
+  return value * factor;
 }
 
 long double ParseHours(std::string_view cell, char separator, long double factor) {
-  SexagesimalParts parts;
-  std::string_view rest = cell;
-  parts.whole = TakeMarked(rest, "h", separator, parts);
-  parts.minutes = TakeMarked(rest, "m", separator, parts);
-  parts.seconds = TakeMarked(rest, "s", separator, parts);
-  return Scaled(cell, parts, factor);
+  static const std::string_view kMarkers[3] = {"h", "m", "s"};
+  return Sexagesimal(cell, kMarkers, separator, factor);
 }
 
 long double ParseDegrees(std::string_view cell, char separator, long double factor) {
-  SexagesimalParts parts;
-  std::string_view rest = cell;
-  parts.whole = TakeMarked(rest, "\xB0", separator, parts);
-  parts.minutes = TakeMarked(rest, "'", separator, parts);
-  const std::string_view secondsMark = rest.find('"') != std::string_view::npos ? "\"" : "''";
-  parts.seconds = TakeMarked(rest, secondsMark, separator, parts);
-  return Scaled(cell, parts, factor);
+  static const std::string_view kMarkers[3] = {"\xB0", "'", "''"};
+  return Sexagesimal(cell, kMarkers, separator, factor);
 }
 
-}  // namespace old
+}  // namespace by_the_rule
 
 // A part of an angle or a time as the exports write it ("12", " 05", "36.5"), now and then with
 // blanks, a sign, no digits or more digits than a real holds exactly.
@@ -181,10 +166,10 @@ std::string AngleText(std::mt19937_64& random, char separator, bool hours) {
   return text;
 }
 
-// Two million cells: the conversion of angles and times gives exactly the value of the old one
-// (the same bits) or refuses the same cells with the same message, under both separators and
-// with the factors the readers use (and one so large that the result is not finite).
-TEST(ParseHoursAndDegrees, AgreeWithTheOldConversion) {
+// Two million cells: the conversion of angles and times gives exactly the value of the rule (the
+// same bits) or refuses the same cells with the same message, under both separators and with the
+// factors the readers use (and one so large that the result is not finite).
+TEST(ParseHoursAndDegrees, GiveWhatTheRuleGives) {
   std::mt19937_64 random(14);
   const long double kFactors[] = {1, 15, 3600, 1e4930L};
   Agreement agreement;
@@ -199,8 +184,8 @@ TEST(ParseHoursAndDegrees, AgreeWithTheOldConversion) {
                        : ParseDegrees(cell, separator, factor);
         },
         [&] {
-          return hours ? old::ParseHours(cell, separator, factor)
-                       : old::ParseDegrees(cell, separator, factor);
+          return hours ? by_the_rule::ParseHours(cell, separator, factor)
+                       : by_the_rule::ParseDegrees(cell, separator, factor);
         },
         cell, separator, agreement);
     if (HasFatalFailure()) return;
@@ -223,7 +208,7 @@ TEST(ParseMarkedNumber, DropsMarkersWithTheNineCharactersBehindThem) {
       EXPECT_EQ(ConversionMessage([&] { ParseMarkedNumber(text, '.'); }),
                 Cp1252("'' ist kein gültiger Fließkommawert"));
     } else {
-      EXPECT_EQ(ParseMarkedNumber(text, '.'), value) << cell;
+      EXPECT_EQ(RealOf(ParseMarkedNumber(text, '.')), value) << cell;
     }
   }
   EXPECT_EQ(ConversionMessage([] { ParseMarkedNumber("120.5 Ost", '.'); }),
@@ -245,16 +230,17 @@ std::string CutMarkers(std::string text, std::string_view markers) {
   return text;
 }
 
-// `parse` gives for `cell` what ConvertReal gives for `cut` (the cell as the rule on a copy leaves
-// it): the same value, or the same refusal of the same text. True when the text converted.
-bool GivesWhatTheCutGives(long double (*parse)(std::string_view, char), const std::string& cell,
+// `parse` gives for `cell` what ReadNumber gives for `cut` (the cell as the rule on a copy leaves
+// it): the same number (a decimal of the same digits, scale and sign, or a real of the same
+// bits), or the same refusal of the same text. True when the text converted.
+bool GivesWhatTheCutGives(Number (*parse)(std::string_view, char), const std::string& cell,
                           const std::string& cut) {
-  long double expected = 0, actual = 0;
-  const std::string expectedMessage = ConversionMessage([&] { expected = ConvertReal(cut, '.'); });
+  Number expected{}, actual{};
+  const std::string expectedMessage = ConversionMessage([&] { expected = ReadNumber(cut, '.'); });
   const std::string actualMessage = ConversionMessage([&] { actual = parse(cell, '.'); });
   EXPECT_EQ(actualMessage, expectedMessage) << cell;
   if (expectedMessage.empty()) {
-    EXPECT_EQ(actual, expected) << cell;
+    EXPECT_TRUE(SameNumber(actual, expected)) << cell;
   }
   return expectedMessage.empty();
 }
@@ -291,15 +277,15 @@ TEST(ParseMarkedNumber, GivesWhatTheRuleOnACopyGives) {
 }
 
 TEST(ParseMagnitude, DropsTheMagMarker) {
-  EXPECT_EQ(ParseMagnitude("-1.4 mag", '.'), -1.4L);
-  EXPECT_EQ(ParseMagnitude(" -12.74 mag", '.'), -12.74L);
-  EXPECT_EQ(ParseMagnitude("3.5", '.'), 3.5L);
+  EXPECT_EQ(RealOf(ParseMagnitude("-1.4 mag", '.')), -1.4L);
+  EXPECT_EQ(RealOf(ParseMagnitude(" -12.74 mag", '.')), -12.74L);
+  EXPECT_EQ(RealOf(ParseMagnitude("3.5", '.')), 3.5L);
   EXPECT_EQ(ConversionMessage([] { ParseMagnitude("", '.'); }),
             Cp1252("'' ist kein gültiger Fließkommawert"));
   EXPECT_EQ(ConversionMessage([] { ParseMagnitude("-1.4mag", '.'); }),
             Cp1252("'-1.4mag' ist kein gültiger Fließkommawert"));
   // The mark takes at most 10 characters: what stands further behind it is converted.
-  EXPECT_EQ(ParseMagnitude("-1.4 mag      ", '.'), -1.4L);
+  EXPECT_EQ(RealOf(ParseMagnitude("-1.4 mag      ", '.')), -1.4L);
   EXPECT_EQ(ConversionMessage([] { ParseMagnitude("-1.4 magnitudes", '.'); }),
             Cp1252("'-1.4s' ist kein gültiger Fließkommawert"));
 }
@@ -325,8 +311,8 @@ TEST(ParseMagnitude, GivesWhatTheRuleOnACopyGives) {
 }
 
 TEST(CellParsers, ReadCommaDecimalsUnderACommaLocale) {
-  EXPECT_EQ(ParseMagnitude("-1,4 mag", ','), -1.4L);
-  EXPECT_EQ(ParseMarkedNumber(Cp1252("45,3° Ost"), ','), 45.3L);
+  EXPECT_EQ(RealOf(ParseMagnitude("-1,4 mag", ',')), -1.4L);
+  EXPECT_EQ(RealOf(ParseMarkedNumber(Cp1252("45,3° Ost"), ',')), 45.3L);
   EXPECT_TRUE(NearLd(ParseDegrees(Cp1252("21° 58' 40,5\""), ','), 21 + 58 / 60.0L + 40.5L / 3600));
   EXPECT_EQ(ConversionMessage([] { ParseMagnitude("-1.4 mag", ','); }),
             Cp1252("'-1.4' ist kein gültiger Fließkommawert"));

@@ -39,20 +39,27 @@ TEST(AngularSeparation, FollowsTheSphericalLawOfCosines) {
 
 // The year file prints the distance with two decimals: the faster double path must print as the
 // 80-bit angle does, at random positions and where the angle lies just beside a rounding edge.
-TEST(PrintedSeparation, PrintsTheTwoDecimalsOfThe80BitAngle) {
+TEST(PrintedDistance, PrintsTheTwoDecimalsOfThe80BitAngle) {
   std::mt19937_64 random(3);
   const auto uniform = [&](long double from, long double to) {
     return from + (to - from) * (static_cast<long double>(random()) / 18446744073709551616.0L);
   };
-  long long checked = 0, changedBits = 0;
+  long long checked = 0, inDouble = 0;
   const auto check = [&](long double ra1, long double dec1, long double ra2, long double dec2) {
-    const long double printed = PrintedSeparation(ra1, dec1, ra2, dec2);
+    PackedReal p[4];  // the coordinates as the rows hold them
+    p[0] = ra1, p[1] = dec1, p[2] = ra2, p[3] = dec2;
+    const Number printed =
+        PrintedDistance(p[0], p[1], FastSinesOf(p[0], p[1]), p[2], p[3], FastSinesOf(p[2], p[3]));
     const long double exact = AngularSeparation(ra1, dec1, ra2, dec2);
-    ASSERT_EQ(FormatNumber(printed, 2), FormatNumber(exact, 2))
+    ASSERT_EQ(FormatNumber(printed, MoonDistanceDecimals),
+              FormatNumber(NumberOf(exact), MoonDistanceDecimals))
         << std::setprecision(21) << ra1 << " " << dec1 << " " << ra2 << " " << dec2;
-    ASSERT_TRUE(NearLd(printed, exact, 1e-10L));
     ++checked;
-    changedBits += printed != exact;
+    if (IsDecimal(printed)) {
+      ++inDouble;
+    } else {
+      ASSERT_EQ(RealOf(printed), exact);
+    }
   };
   for (int n = 0; n < 300000; ++n) {
     check(uniform(0, 360), uniform(-90, 90), uniform(0, 360), uniform(-90, 90));
@@ -75,8 +82,8 @@ TEST(PrintedSeparation, PrintsTheTwoDecimalsOfThe80BitAngle) {
   check(10, 20, 10.001L, 20);
   check(45, 10, 225, -10.001L);
   EXPECT_GT(checked, 350000);
-  // The double path took most of them (its last bits differ from the 80-bit angle).
-  EXPECT_GT(changedBits, checked / 2);
+  // The double path took most of them.
+  EXPECT_GT(inDouble, checked / 2);
 }
 
 TEST(ComputeMoonDistances, UsesTheFirstMoonRowOfTheSameDateText) {
@@ -95,7 +102,7 @@ TEST(ComputeMoonDistances, UsesTheFirstMoonRowOfTheSameDateText) {
     row.Datum = date;
     row.RaDeg = 100;
     row.DecDeg = 23;
-    row.MondAbst = -1;
+    row.MondAbst = NumberOf(-1.0L);
   };
   planet(1, "01.01.2000");
   planet(8, "02.01.2000");
@@ -105,17 +112,20 @@ TEST(ComputeMoonDistances, UsesTheFirstMoonRowOfTheSameDateText) {
   // Row 3 has the date of moon row 3, which is not the first moon row of that date.
   for (const char* date : {"01.01.2000", "02.01.2000", "02.01.2000"}) planet(5, date);
   ComputeMoonDistances(tables);
-  EXPECT_TRUE(NearLd(tables.PlanetTable(1).At(1).MondAbst, 28.489283L, 5e-7L));
-  EXPECT_TRUE(NearLd(tables.PlanetTable(8).At(1).MondAbst, 175, 5e-7L));
-  for (int k = 1; k <= 3; ++k) EXPECT_EQ(tables.PlanetTable(3).At(k).MondAbst, 0) << k;
-  EXPECT_TRUE(NearLd(tables.PlanetTable(5).At(1).MondAbst, 28.489283L, 5e-7L));
-  EXPECT_TRUE(NearLd(tables.PlanetTable(5).At(2).MondAbst, 175, 5e-7L));
-  EXPECT_TRUE(NearLd(tables.PlanetTable(5).At(3).MondAbst, 175, 5e-7L));
+  const auto distance = [&](int index, int k) {
+    return FormatNumber(tables.PlanetTable(index).At(k).MondAbst, MoonDistanceDecimals);
+  };
+  EXPECT_EQ(distance(1, 1), "28.49");
+  EXPECT_EQ(distance(8, 1), "175.00");
+  for (int k = 1; k <= 3; ++k) EXPECT_EQ(distance(3, k), "0.00") << k;
+  EXPECT_EQ(distance(5, 1), "28.49");
+  EXPECT_EQ(distance(5, 2), "175.00");
+  EXPECT_EQ(distance(5, 3), "175.00");
 
   YearTables noMoon;
   noMoon.PlanetTable(2).Append() = tables.PlanetTable(1).At(1);
   ComputeMoonDistances(noMoon);
-  EXPECT_EQ(noMoon.PlanetTable(2).At(1).MondAbst, 0);
+  EXPECT_EQ(FormatNumber(noMoon.PlanetTable(2).At(1).MondAbst, MoonDistanceDecimals), "0.00");
 }
 
 // Moon tables whose dates rise in calendar order (across a month and a year, where the texts do
@@ -155,18 +165,20 @@ TEST(ComputeMoonDistances, FindsTheMoonRowWhetherOrNotItsDatesRise) {
     for (int index = 1; index <= 3; ++index) {
       for (int k = 1; k <= tables.PlanetTable(index).count; ++k) {
         const PlanetRow& row = tables.PlanetTable(index).At(k);
-        long double expected = 0;
+        Number expected = NumberOf(Decimal{0, 0, false});
         for (int m = 1; m <= tables.MoonTable.count; ++m) {
           const MoonRow& moon = tables.MoonTable.At(m);
           if (moon.Datum.View() != row.Datum.View()) continue;
-          expected = PrintedSeparation(row.RaDeg, row.DecDeg, moon.RaDeg, moon.DecDeg);
+          expected = PrintedDistance(row.RaDeg, row.DecDeg, FastSinesOf(row.RaDeg, row.DecDeg),
+                                     moon.RaDeg, moon.DecDeg, FastSinesOf(moon.RaDeg, moon.DecDeg));
           break;
         }
-        EXPECT_EQ(row.MondAbst, expected) << "table " << t << ", planet " << index << ", row " << k;
+        EXPECT_TRUE(SameNumber(row.MondAbst, expected))
+            << "table " << t << ", planet " << index << ", row " << k;
       }
     }
     // Every table has a date in common with planet 3 that a shifted lookup must find.
-    EXPECT_NE(tables.PlanetTable(3).At(2).MondAbst, 0) << t;
+    EXPECT_NE(FormatNumber(tables.PlanetTable(3).At(2).MondAbst, 2), "0.00") << t;
   }
 }
 

@@ -10,7 +10,9 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <string_view>
 
+#include "output/number_form.h"
 #include "tests/unit/test_support.h"
 #include "vocabulary/failures.h"
 
@@ -88,114 +90,6 @@ TEST(ConvertInteger, AcceptsBlanksSignAndDigitsOnly) {
   }
 }
 
-// The real conversion as it was before plain decimals got a path of their own: the whole text
-// checked against the grammar, then converted. The reference for the comparison below.
-namespace old {
-
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-// Where the pieces of a real's text stand: the digits in front of the decimal separator, those
-// behind it, and the exponent's sign and digits, each as [from, to).
-struct RealPieces {
-  bool negative = false;
-  bool separator = false;
-  std::size_t wholeFrom = 0, wholeTo = 0;
-  std::size_t fractionFrom = 0, fractionTo = 0;
-  std::size_t exponentFrom = 0, exponentTo = 0;
-
-  std::size_t Digits() const { return (wholeTo - wholeFrom) + (fractionTo - fractionFrom); }
-  bool HasExponent() const { return exponentTo != exponentFrom; }
-};
-
-// The place behind the run of characters from `i` on that pass `test`.
-template <typename Test>
-std::size_t SkipWhile(std::string_view text, std::size_t i, Test test) {
-  while (i < text.size() && test(text[i])) ++i;
-  return i;
-}
-
-// The conversions skip blanks of code 32 only.
-bool IsSpace(char c) {
-  return c == ' ';
-}
-
-bool IsSign(char c) {
-  return c == '+' || c == '-';
-}
-
-// Scan: checks the text against the grammar and notes where its pieces are. A text outside the
-// grammar raises the conversion failure.
-RealPieces ScanReal(std::string_view text, char separator) {
-  RealPieces p;
-  std::size_t i = SkipWhile(text, 0, IsSpace);
-  if (i < text.size() && IsSign(text[i])) p.negative = text[i++] == '-';
-  p.wholeFrom = i;
-  p.wholeTo = i = SkipWhile(text, i, IsDigit);
-  p.fractionFrom = p.fractionTo = i;
-  if (i < text.size() && text[i] == separator) {
-    p.separator = true;
-    p.fractionFrom = ++i;
-    p.fractionTo = i = SkipWhile(text, i, IsDigit);
-  }
-  if (p.Digits() == 0 && !p.separator) RaiseNotReal(text);
-  p.exponentFrom = p.exponentTo = i;
-  if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
-    p.exponentFrom = ++i;
-    if (i < text.size() && IsSign(text[i])) ++i;
-    const std::size_t digitsFrom = i;
-    i = SkipWhile(text, i, IsDigit);
-    if (i == digitsFrom) RaiseNotReal(text);
-    p.exponentTo = i;
-  }
-  if (SkipWhile(text, i, IsSpace) != text.size()) RaiseNotReal(text);
-  return p;
-}
-
-// Value: the magnitude of the scanned text, correctly rounded. A magnitude too large for a real
-// raises the conversion failure.
-long double RealMagnitude(std::string_view text, const RealPieces& p) {
-  const std::size_t fractionDigits = p.fractionTo - p.fractionFrom;
-  if (!p.HasExponent() && p.Digits() <= 18) {
-    // Up to 18 digits and no exponent: the digits as an integer and the power of ten are both
-    // exact reals, so their quotient is the correctly rounded value.
-    static const long double kPowersOfTen[19] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,
-                                                 1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
-                                                 1e14L, 1e15L, 1e16L, 1e17L, 1e18L};
-    std::uint64_t digits = 0;
-    for (std::size_t k = p.wholeFrom; k < p.wholeTo; ++k) digits = digits * 10 + (text[k] - '0');
-    for (std::size_t k = p.fractionFrom; k < p.fractionTo; ++k) {
-      digits = digits * 10 + (text[k] - '0');
-    }
-    long double value = static_cast<long double>(digits);
-    if (fractionDigits > 0) value /= kPowersOfTen[fractionDigits];
-    return value;
-  }
-  // Any other text goes through strtold (in the "C" locale) in the plain form
-  // digits.digits[e[-]digits].
-  std::string plain(text.substr(p.wholeFrom, p.wholeTo - p.wholeFrom));
-  if (plain.empty()) plain = "0";
-  plain += '.';
-  plain.append(text.substr(p.fractionFrom, fractionDigits));
-  if (fractionDigits == 0) plain += '0';
-  if (p.HasExponent()) {
-    plain += 'e';
-    plain.append(text.substr(p.exponentFrom, p.exponentTo - p.exponentFrom));
-  }
-  const long double value = std::strtold(plain.c_str(), nullptr);
-  if (std::isinf(value)) RaiseNotReal(text);
-  return value;
-}
-
-long double ConvertReal(std::string_view text, char separator) {
-  const RealPieces pieces = ScanReal(text, separator);
-  const long double magnitude = RealMagnitude(text, pieces);
-  return pieces.negative ? -magnitude : magnitude;
-}
-
-}  // namespace old
-
 // A text of the kinds the exports hold, most of them plain decimals of 1 to 20 digits, some
 // a character away from that form (a plus sign, an exponent, a second separator, the other
 // separator, a tab, no digit in front of the separator, a letter).
@@ -220,22 +114,128 @@ std::string ComparisonText(std::mt19937_64& random, char separator) {
   return text;
 }
 
-// Ten million texts: the conversion gives exactly the value of the old one (the same bits, the
-// sign of a zero included) or refuses the same texts with the same message.
-TEST(ConvertReal, AgreesWithTheOldConversion) {
+TEST(ReadNumber, KeepsPlainDecimalsAndTakesOtherTextsAsReals) {
+  const struct {
+    const char* text;
+    char separator;
+    bool decimal;
+    int decimals;
+    const char* written;
+  } cases[] = {
+      {"4.242754", '.', true, 5, "4.24275"},
+      {" -12.67 ", '.', true, 3, "-12.670"},
+      {"12,5", ',', true, 1, "12.5"},
+      {"5.", '.', true, 2, "5.00"},
+      {"-0.00", '.', true, 2, "0.00"},  // a negative zero: no minus sign
+      {"-0.004", '.', true, 2, "-0.00"},
+      {"0.125", '.', true, 2, "0.13"},
+      {"123456789012345678", '.', true, 1, "123456789012345678.0"},
+      {"1e3", '.', false, 1, "1000.0"},
+      {"+1.5", '.', false, 1, "1.5"},
+      {".5", '.', false, 0, "1"},
+      {"1234567890123456789", '.', false, 0, "1234567890123456790"},  // 18 digits kept
+      {"0.0000000000000000001", '.', false, 2, "0.00"},
+  };
+  for (const auto& c : cases) {
+    const Number number = ReadNumber(c.text, c.separator);
+    EXPECT_EQ(IsDecimal(number), c.decimal) << "'" << c.text << "'";
+    EXPECT_EQ(FormatNumber(number, c.decimals), c.written) << "'" << c.text << "'";
+    EXPECT_EQ(RealOf(number), ConvertAnyReal(c.text, c.separator)) << "'" << c.text << "'";
+  }
+  EXPECT_EQ(ConversionMessage([] { ReadNumber("1.5x", '.'); }),
+            Cp1252("'1.5x' ist kein gültiger Fließkommawert"));
+}
+
+// A decimal digit of `random`.
+char RandomDigit(std::mt19937_64& random) {
+  return static_cast<char>('0' + random() % 10);
+}
+
+// Ten million texts: the plain decimals' one pass gives exactly the value of the general
+// conversion (the same bits, the sign of a zero included), and every other text the same value or
+// the same refusal.
+TEST(ConvertReal, GivesWhatTheGeneralConversionGives) {
   std::mt19937_64 random(14);
   Agreement agreement;
   for (long long n = 0; n < 10000000; ++n) {
     const char separator = n % 4 == 3 ? ',' : '.';
     const std::string text = ComparisonText(random, separator);
     ExpectSameConversion([&] { return ConvertReal(text, separator); },
-                         [&] { return old::ConvertReal(text, separator); }, text, separator,
+                         [&] { return ConvertAnyReal(text, separator); }, text, separator,
                          agreement);
     if (HasFatalFailure()) return;
   }
   std::printf("%lld texts accepted, %lld refused\n", agreement.accepted, agreement.refused);
   EXPECT_GT(agreement.accepted, 9000000);
   EXPECT_GT(agreement.refused, 50000);
+}
+
+// A plain decimal cell of 1 to 18 digits with blanks, a sign and either separator, and the
+// decimals to write it with: in half of the cells fewer than it has, its dropped digits exactly
+// one half (a 5 and zeros), the ties of the rounding. Made in place, without allocations, so that
+// ten million of them take seconds.
+struct PlainCell {
+  char text[32];
+  std::size_t length;
+  int decimals;
+  bool tie;
+
+  std::string_view Text() const { return {text, length}; }
+};
+
+void RandomPlainCell(std::mt19937_64& random, char separator, PlainCell& cell) {
+  const int digits = 1 + static_cast<int>(random() % kDecimalDigits);
+  const int scale = static_cast<int>(random() % static_cast<unsigned>(digits));  // one in front
+  char body[kDecimalDigits];
+  for (int k = 0; k < digits; ++k) body[k] = random() % 4 ? RandomDigit(random) : '0';
+  cell.tie = scale > 0 && random() % 2;
+  if (cell.tie) {
+    // The dropped digits 5 and zeros, written with 0 to scale - 1 decimals.
+    cell.decimals = static_cast<int>(random() % static_cast<unsigned>(scale));
+    const int dropped = digits - scale + cell.decimals;
+    body[dropped] = '5';
+    for (int k = dropped + 1; k < digits; ++k) body[k] = '0';
+  } else {
+    cell.decimals = static_cast<int>(random() % 10);
+  }
+  std::size_t n = 0;
+  for (auto blanks = random() % 5 == 0 ? random() % 3 : 0; blanks > 0; --blanks)
+    cell.text[n++] = ' ';
+  if (random() % 3 == 0) cell.text[n++] = '-';
+  for (int k = 0; k < digits; ++k) {
+    if (k == digits - scale) cell.text[n++] = separator;
+    cell.text[n++] = body[k];
+  }
+  if (scale == 0 && random() % 8 == 0) cell.text[n++] = separator;
+  for (auto blanks = random() % 5 == 0 ? random() % 3 : 0; blanks > 0; --blanks)
+    cell.text[n++] = ' ';
+  cell.length = n;
+}
+
+// Ten million plain decimal cells, some four million of them exact ties: the decimal that
+// ReadNumber keeps is written as the real of the cell (the general conversion) is written.
+TEST(ReadNumber, KeepsPlainDecimalsThatPrintAsTheirRealsPrint) {
+  std::mt19937_64 random(22);
+  long long ties = 0, negativeZeros = 0;
+  char kept[kNumberRoom], real[kNumberRoom];
+  PlainCell cell;
+  for (long long n = 0; n < 10000000; ++n) {
+    const char separator = n % 4 == 3 ? ',' : '.';
+    RandomPlainCell(random, separator, cell);
+    const Number number = ReadNumber(cell.Text(), separator);
+    ASSERT_TRUE(IsDecimal(number)) << "'" << cell.Text() << "'";
+    const long double value = ConvertAnyReal(cell.Text(), separator);
+    const char* keptEnd = WriteNumber(kept, number, cell.decimals);
+    const char* realEnd = WriteNumber(real, NumberOf(value), cell.decimals);
+    ASSERT_EQ(std::string_view(kept, static_cast<std::size_t>(keptEnd - kept)),
+              std::string_view(real, static_cast<std::size_t>(realEnd - real)))
+        << "'" << cell.Text() << "' with " << cell.decimals << " decimals";
+    ties += cell.tie;
+    negativeZeros += value == 0 && std::signbit(value);
+  }
+  std::printf("%lld ties, %lld negative zeros\n", ties, negativeZeros);
+  EXPECT_GT(ties, 4000000);
+  EXPECT_GT(negativeZeros, 1000);
 }
 
 TEST(ConvertReal, RoundsLikeTheCLibrary) {

@@ -66,7 +66,7 @@ TEST(FormatNumber, RoundsHalfAwayFromZeroAfterEighteenDigits) {
       {1e-12L, 9, "0.000000000"},
   };
   for (const FormCase& c : cases) {
-    EXPECT_EQ(FormatNumber(c.value, c.decimals), c.text) << "decimals " << c.decimals;
+    EXPECT_EQ(FormatNumber(NumberOf(c.value), c.decimals), c.text) << "decimals " << c.decimals;
   }
 }
 
@@ -76,38 +76,37 @@ TEST(FormatNumber, RoundTripsConvertedCells) {
                                                {"145.2", 2}, {"4.24275", 5}, {"0.9997", 4},
                                                {"-2.51", 3}, {"46.4", 3}};
   for (const auto& [cell, decimals] : cells) {
-    const std::string written = FormatNumber(ConvertReal(cell, '.'), decimals);
+    const std::string written = FormatNumber(NumberOf(ConvertReal(cell, '.')), decimals);
     EXPECT_EQ(std::strtold(written.c_str(), nullptr), std::strtold(cell, nullptr)) << cell;
   }
 }
 
-TEST(WriteNumber, WritesInPlaceAndLeavesLongTextsToAppendNumber) {
+TEST(WriteNumber, WritesInPlaceAndLeavesLongTextsToFormatNumber) {
   char text[kNumberRoom + 1];
   std::memset(text, 'x', sizeof text);
-  const char* end = WriteNumber(text, -999999999999999999999999999999999999.6L, 9);
+  const char* end = WriteNumber(text, NumberOf(-999999999999999999999999999999999999.6L), 9);
   ASSERT_NE(end, nullptr);
   EXPECT_EQ(std::string(static_cast<const char*>(text), end),
             "-1000000000000000000000000000000000000.000000000");
   EXPECT_EQ(end - text, static_cast<std::ptrdiff_t>(kNumberRoom));
   EXPECT_EQ(text[kNumberRoom], 'x');
-  EXPECT_EQ(WriteNumber(text, 1e38L, 9), nullptr);
+  EXPECT_EQ(WriteNumber(text, NumberOf(1e38L), 9), nullptr);
   EXPECT_EQ(text[0], '-') << "nothing written";
-  std::string appended = "x";
-  AppendNumber(appended, 1e38L, 9);
-  EXPECT_EQ(appended, "x100000000000000000000000000000000000000.000000000");
+  EXPECT_EQ(FormatNumber(NumberOf(1e38L), 9), "100000000000000000000000000000000000000.000000000");
+  EXPECT_EQ(FormatNumber(NumberOf(-1.5e4000L), 0).size(), 4002u);
   for (const auto& [value, shown] :
        {std::pair<long double, const char*>{NAN, "NAN"}, {INFINITY, "INF"}, {-INFINITY, "-INF"}}) {
-    end = WriteNumber(text, value, 2);
+    end = WriteNumber(text, NumberOf(value), 2);
     EXPECT_EQ(std::string(static_cast<const char*>(text), end), shown);
   }
 }
 
 TEST(FormatNumber, UsesAPointWhateverTheLocale) {
-  EXPECT_EQ(FormatNumber(ConvertReal("1,5", ','), 2), "1.50");
+  EXPECT_EQ(FormatNumber(ReadNumber("1,5", ','), 2), "1.50");
   if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) {
     GTEST_SKIP() << "no de_DE.UTF-8 locale on this machine (locale-gen de_DE.UTF-8)";
   }
-  const std::string text = FormatNumber(-1856.25L, 1);
+  const std::string text = FormatNumber(NumberOf(-1856.25L), 1);
   std::setlocale(LC_NUMERIC, "C");
   EXPECT_EQ(text, "-1856.3");
 }
@@ -195,7 +194,7 @@ TEST(FormatNumber, FastPathsAgreeWithTheExactExpansion) {
         }
       }
       if (random() % 2) value = -value;
-      ASSERT_EQ(FormatNumber(value, decimals), FromExactExpansion(value, decimals))
+      ASSERT_EQ(FormatNumber(NumberOf(value), decimals), FromExactExpansion(value, decimals))
           << std::scientific << static_cast<double>(value) << " with " << decimals;
       ++checked;
     }
@@ -203,75 +202,7 @@ TEST(FormatNumber, FastPathsAgreeWithTheExactExpansion) {
   EXPECT_EQ(checked, 200000);
 }
 
-// The number form as the converter wrote it until the 18-digit rounding was done in integers:
-// through printf, which breaks an exact tie at the 19th digit to even. Kept here only as the
-// reference that the present form is checked against.
-std::string OldNumberForm(long double value, int decimals) {
-  if (std::isnan(value)) return "NAN";
-  const bool negative = value < 0;
-  if (std::isinf(value)) return negative ? "-INF" : "INF";
-  std::string out;
-  static const double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
-  if (decimals >= 0 && decimals <= 7) {
-    const double scaled = static_cast<double>(std::fabs(value)) * kPowersOfTen[decimals];
-    if (scaled < 1e9) {
-      const std::int64_t whole = static_cast<std::int64_t>(scaled);
-      const double fraction = scaled - static_cast<double>(whole);
-      if (std::fabs(fraction - 0.5) > 1e-6) {
-        std::uint64_t units = static_cast<std::uint64_t>(whole) + (fraction > 0.5);
-        char digits[32];
-        char* end = digits + sizeof digits;
-        char* p = end;
-        for (int k = 0; k < decimals || units > 0 || k == decimals; ++k) {
-          if (k == decimals && decimals > 0) *--p = '.';
-          *--p = static_cast<char>('0' + units % 10);
-          units /= 10;
-          if (k >= decimals && units == 0) break;
-        }
-        if (negative) *--p = '-';
-        return std::string(p, end);
-      }
-    }
-  }
-  char scientific[64];
-  std::snprintf(scientific, sizeof scientific, "%.17Le", std::fabs(value));
-  std::string digits;
-  const char* c = scientific;
-  for (; *c != 'e'; ++c) {
-    if (*c >= '0' && *c <= '9') digits += *c;
-  }
-  int point = std::atoi(c + 1) + 1;
-  if (point < 1) {
-    digits.insert(0, static_cast<std::size_t>(1 - point), '0');
-    point = 1;
-  }
-  const std::size_t kept = static_cast<std::size_t>(point + decimals);
-  if (digits.size() < kept + 1) digits.append(kept + 1 - digits.size(), '0');
-  const bool roundUp = digits[kept] >= '5';
-  digits.resize(kept);
-  if (roundUp) {
-    std::size_t i = kept;
-    while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
-    if (i == 0) {
-      digits.insert(digits.begin(), '1');
-      ++point;
-    } else {
-      ++digits[i - 1];
-    }
-  }
-  if (negative) out += '-';
-  const std::size_t intEnd = static_cast<std::size_t>(point);
-  std::size_t first = digits.find_first_not_of('0');
-  if (first == std::string::npos || first >= intEnd) first = intEnd - 1;
-  out.append(digits, first, intEnd - first);
-  if (decimals > 0) {
-    out += '.';
-    out.append(digits, intEnd, std::string::npos);
-  }
-  return out;
-}
-
-// A value of the kind `kind` for the comparison with the old form (decimals 0 to 9).
+// A value of the kind `kind` for the comparison below (decimals 0 to 9).
 long double ComparisonValue(std::mt19937_64& random, int kind, int decimals) {
   const auto uniform = [&] { return static_cast<long double>(random()) / 18446744073709551616.0L; };
   switch (kind) {
@@ -317,32 +248,22 @@ long double ComparisonValue(std::mt19937_64& random, int kind, int decimals) {
   }
 }
 
-// Ten million values: every one written as the old form wrote it, except where the value lies
-// exactly on a half of its 19th significant digit and the rule (away from zero, where printf
-// broke the tie to even) gives other digits; there the text must be the one of the definition.
-TEST(FormatNumber, AgreesWithTheOldFormExceptAtTiesOfThe19thDigit) {
+// A million values of every size, near halves of the last decimal, exact binary fractions,
+// exact halves of the 19th significant digit and powers of ten, under both signs and with 0 to 9
+// decimals: every one written as the rule says, from its exact decimal expansion.
+TEST(FormatNumber, AgreesWithTheExactExpansionForEveryKindOfValue) {
   std::mt19937_64 random(14);
   constexpr int kKinds = 5;
-  long long compared[kKinds] = {}, differing[kKinds] = {};
-  for (long long n = 0; n < 10000000; ++n) {
+  long long ties = 0;
+  for (long long n = 0; n < 1000000; ++n) {
     const int kind = static_cast<int>(n % kKinds), decimals = static_cast<int>((n / kKinds) % 10);
     long double value = ComparisonValue(random, kind, decimals);
     if (random() % 2) value = -value;
-    const std::string now = FormatNumber(value, decimals), old = OldNumberForm(value, decimals);
-    ++compared[kind];
-    if (now == old) continue;
-    ++differing[kind];
-    ASSERT_TRUE(TiesAtThe19thDigit(value))
-        << std::setprecision(25) << value << " with " << decimals << ": " << now << " " << old;
-    ASSERT_EQ(now, FromExactExpansion(value, decimals)) << std::setprecision(25) << value;
+    ASSERT_EQ(FormatNumber(NumberOf(value), decimals), FromExactExpansion(value, decimals))
+        << std::setprecision(25) << value << " with " << decimals;
+    if (kind == 3) ties += TiesAtThe19thDigit(value);
   }
-  for (int kind = 0; kind < kKinds; ++kind) {
-    EXPECT_EQ(compared[kind], 2000000) << kind;
-    std::printf("kind %d: %lld values, %lld written otherwise (ties at the 19th digit)\n", kind,
-                compared[kind], differing[kind]);
-  }
-  // Printf broke half of the ties to the other side; a tie shows where its digit is kept.
-  EXPECT_GT(differing[3], 100000);
+  EXPECT_GT(ties, 150000);
 }
 
 }  // namespace

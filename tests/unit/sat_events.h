@@ -23,9 +23,10 @@ inline std::vector<std::string> ShowTable(const SatEvents& table) {
   return rows;
 }
 
-// `line`: the export line the record came from.
+// `line`: the export line the record came from. Its instants are not known yet, as after reading.
 inline SatEvent Begin(const char* date, const char* time, const char* kind, int line = 0) {
   SatEvent e;
+  e.instantsKnown = false;
   e.ZeileA = e.ZeileE = line;
   e.DatumA = date;
   e.ZeitA = time;
@@ -37,6 +38,7 @@ inline SatEvent Begin(const char* date, const char* time, const char* kind, int 
 
 inline SatEvent End(const char* date, const char* time, const char* kind, int line = 0) {
   SatEvent e;
+  e.instantsKnown = false;
   e.ZeileA = e.ZeileE = line;
   e.DatumA = kNoDate;
   e.ZeitA = kNoTime;

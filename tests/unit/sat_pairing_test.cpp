@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "derive/calendar.h"
 #include "tests/unit/sat_events.h"
 #include "tests/unit/test_support.h"
 
@@ -141,15 +142,18 @@ TEST(PairSatEvents, JoinsWithInstantsKnownUpFrontAsInTheOrderOfConversions) {
     PairSatEvents(inOrder);
     for (int t = 1; t <= 3; ++t) {
       ASSERT_EQ(ShowTable(upFront.SatTable(t)), ShowTable(inOrder.SatTable(t))) << round;
-      // The instants the records keep are those of their texts, to the last bit.
+      // The instants the records keep, in whole minutes, are those of their texts: their Julian
+      // dates to the last bit.
       const SatEvents& table = upFront.SatTable(t);
       for (int k = 1; k <= table.count; ++k) {
         const SatEvent& e = table.At(k);
         if (!e.instantsKnown) continue;
         ++kept;
         const long double begin = BeginJulianDate(e), end = EndJulianDate(e);
-        ASSERT_EQ(std::memcmp(&e.InstantA, &begin, 10), 0) << Show(e);
-        ASSERT_EQ(std::memcmp(&e.InstantE, &end, 10), 0) << Show(e);
+        const long double keptBegin = JulianDateOfMinutes(e.InstantA);
+        const long double keptEnd = JulianDateOfMinutes(e.InstantE);
+        ASSERT_EQ(std::memcmp(&keptBegin, &begin, 10), 0) << Show(e);
+        ASSERT_EQ(std::memcmp(&keptEnd, &end, 10), 0) << Show(e);
       }
       // Where a piece is not plain digits (" 5:00" in table 4) the instants are worked out as
       // the scans need them, and the records keep none.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "derive/sat_pairing.h"
 #include "tests/unit/sat_events.h"
 
 namespace jahrtab::testing {
@@ -64,25 +65,34 @@ TEST(NextSatTable, OrdersByBeginThenEndThenNumber) {
 }
 
 // First records one minute apart, the later one ending first: the 80-bit difference of the
-// begins lies a hair below one minute for 1376 of the 1440 minutes of a day.
+// begins lies a hair below one minute for 1376 of the 1440 minutes of a day. So it falls for
+// records as read (their Julian dates worked out from their texts) and for records the pairing
+// left with their instants in whole minutes.
 TEST(NextSatTable, EdgeOfTheTieWindowFallsAsThe80BitArithmeticDecides) {
-  int later = 0;
-  bool laterAt1203 = true;
-  for (int minute = 0; minute < 1440; ++minute) {
-    const int next = minute + 1;
-    char first[8], second[8];
-    std::snprintf(first, sizeof first, "%02d:%02d", minute / 60, minute % 60);
-    std::snprintf(second, sizeof second, "%02d:%02d", next / 60 % 24, next % 60);
-    const char* secondDate = next >= 1440 ? "06.01.2000" : "05.01.2000";
-    YearTables tables;
-    tables.SatTable(1).Append() = Both("05.01.2000", first, "S", "07.01.2000", "12:00");
-    tables.SatTable(2).Append() = Both(secondDate, second, "S", "06.01.2000", "12:00");
-    const bool laterFirst = NextSatTable(tables) == 2;
-    later += laterFirst;
-    if (minute == 12 * 60 + 3) laterAt1203 = laterFirst;
+  for (const bool paired : {false, true}) {
+    int later = 0;
+    bool laterAt1203 = true;
+    for (int minute = 0; minute < 1440; ++minute) {
+      const int next = minute + 1;
+      char first[8], second[8];
+      std::snprintf(first, sizeof first, "%02d:%02d", minute / 60, minute % 60);
+      std::snprintf(second, sizeof second, "%02d:%02d", next / 60 % 24, next % 60);
+      const char* secondDate = next >= 1440 ? "06.01.2000" : "05.01.2000";
+      YearTables tables;
+      tables.SatTable(1).Append() = Both("05.01.2000", first, "S", "07.01.2000", "12:00");
+      tables.SatTable(2).Append() = Both(secondDate, second, "S", "06.01.2000", "12:00");
+      if (paired) {
+        PairSatEvents(tables);
+        ASSERT_TRUE(tables.SatTable(1).At(1).instantsKnown &&
+                    tables.SatTable(2).At(1).instantsKnown);
+      }
+      const bool laterFirst = NextSatTable(tables) == 2;
+      later += laterFirst;
+      if (minute == 12 * 60 + 3) laterAt1203 = laterFirst;
+    }
+    EXPECT_EQ(later, 1376) << paired;
+    EXPECT_FALSE(laterAt1203) << paired;
   }
-  EXPECT_EQ(later, 1376);
-  EXPECT_FALSE(laterAt1203);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "readers/read_context.h"
 #include "tests/unit/memory_platform.h"
 #include "vocabulary/failures.h"
+#include "vocabulary/number.h"
 
 namespace jahrtab::testing {
 
@@ -22,6 +23,14 @@ inline ::testing::AssertionResult NearLd(long double actual, long double expecte
   std::snprintf(text, sizeof text, "%.21Lg is not within %.3Lg of %.21Lg", actual, tolerance,
                 expected);
   return ::testing::AssertionFailure() << text;
+}
+
+// The same number: a decimal of the same digits, scale and sign, or a real of the same bits.
+inline bool SameNumber(const Number& a, const Number& b) {
+  if (IsDecimal(a) != IsDecimal(b)) return false;
+  if (!IsDecimal(a)) return a.low == b.low && a.high == b.high;
+  const Decimal x = DecimalOf(a), y = DecimalOf(b);
+  return x.digits == y.digits && x.scale == y.scale && x.negative == y.negative;
 }
 
 // Runs `action` and returns the message of the conversion failure it raised ("" when none).

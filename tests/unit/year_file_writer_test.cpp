@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "readers/number_conversion.h"
 #include "tests/unit/memory_platform.h"
 #include "tests/unit/test_support.h"
 #include "tests/worked_example.h"
@@ -24,13 +25,43 @@ void FillWorkedExample(YearTables& tables) {
   sun.NautEnd = "17:55";
   sun.AstrAnf = "06:22";
   sun.AstrEnde = "18:35";
+  // The numbers as the readers leave them: the decimals of the cells, the moon's diameter in arc
+  // seconds and the moon distance worked out as reals.
+  const auto cell = [](const char* text) { return ReadNumber(text, '.'); };
   MoonRow& moon = tables.MoonTable.Append();
-  moon = MoonRow{"01.01.2000", "03:40", "13:21", 0.27L, 24.9L, -10.25L, 1856.25L, 62.318L, 0, 0, 2};
+  moon.Datum = "01.01.2000";
+  moon.Aufg = "03:40";
+  moon.Unterg = "13:21";
+  moon.Phase = cell("0.27");
+  moon.Alter = cell("24.9");
+  moon.mvis = cell("-10.25");
+  moon.Durchm = NumberOf(1856.25L);
+  moon.Elong = cell("62.318");
+  moon.Zeile = 2;
   PlanetRow& planet = tables.PlanetTable(1).Append();
-  planet = PlanetRow{"01.01.2000", "10:12",    "15:02", "19:53", 1.2L,       5.9L, -56.04L,
-                     0.9L,         1.8765432L, 0,       0,       28.489283L, 2};
+  planet.Datum = "01.01.2000";
+  planet.Aufg = "10:12";
+  planet.Kulm = "15:02";
+  planet.Unterg = "19:53";
+  planet.mvis = cell("1.2");
+  planet.Durchm = cell("5.9");
+  planet.Elong = Negated(cell("56.04"));
+  planet.Phase = cell("0.9");
+  planet.Entf = cell("1.8765432");
+  planet.MondAbst = NumberOf(28.489283L);
+  planet.Zeile = 2;
   PlanetRow& noMoon = tables.PlanetTable(1).Append();
-  noMoon = PlanetRow{"02.01.2000", "--:--", "15:02", "19:53", 1, 2, 3, 4, 5, 0, 0, 0, 3};
+  noMoon.Datum = "02.01.2000";
+  noMoon.Aufg = "--:--";
+  noMoon.Kulm = "15:02";
+  noMoon.Unterg = "19:53";
+  noMoon.mvis = cell("1");
+  noMoon.Durchm = cell("2");
+  noMoon.Elong = cell("3");
+  noMoon.Phase = cell("4");
+  noMoon.Entf = cell("5");
+  noMoon.MondAbst = NumberOf(Decimal{0, 0, false});
+  noMoon.Zeile = 3;
   SpotDay& two = tables.SpotTable.Append();
   two.Datum = "01.01.2000";
   two.TransitCount = 2;
@@ -46,6 +77,7 @@ void FillWorkedExample(YearTables& tables) {
   event.Vorgang = "BB";
   event.DatumE = "06.01.2000";
   event.ZeitE = "01:40";
+  event.instantsKnown = false;
 }
 
 TEST(WriteYearFile, WritesTheWorkedExampleByteForByte) {
