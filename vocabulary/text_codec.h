@@ -101,6 +101,36 @@ CodedCharacter ReadUtf16(const UnitAt& unitAt, std::size_t size) {
   return {2, true, 0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00)};
 }
 
+// Calls `take(character, from)` for each character of the whole UTF-8 text `text`, in order: a
+// well-formed sequence, or the longest well-formed beginning of one (at least a byte); a sequence
+// cut by the end of the text is one malformed character up to that end. `from` is its first byte;
+// `character.length` its bytes.
+template <typename Take>
+void ForEachUtf8Character(std::string_view text, const Take& take) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  std::size_t at = 0;
+  while (at < text.size()) {
+    CodedCharacter character = ReadUtf8(bytes + at, text.size() - at);
+    if (character.length == 0) character.length = text.size() - at;
+    take(character, at);
+    at += character.length;
+  }
+}
+
+// The same for the whole UTF-16 text of `size` units, unit k given by `unitAt(k)`: a unit that is
+// no surrogate, a surrogate pair, or a surrogate without its partner (one malformed unit).
+template <typename UnitAt, typename Take>
+void ForEachUtf16Character(const UnitAt& unitAt, std::size_t size, const Take& take) {
+  std::size_t at = 0;
+  while (at < size) {
+    CodedCharacter character =
+        ReadUtf16([&unitAt, at](std::size_t k) { return unitAt(at + k); }, size - at);
+    if (character.length == 0) character.length = 1;  // a high surrogate as the last unit
+    take(character, at);
+    at += character.length;
+  }
+}
+
 // Appends the UTF-8 sequence of `codePoint` (at most U+10FFFF).
 void AppendUtf8(std::string& out, char32_t codePoint);
 

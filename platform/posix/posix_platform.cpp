@@ -156,18 +156,15 @@ void ForgetTemporary(const std::string& name) {
 std::string Windows1252FromUtf8(const std::string& text) {
   std::string narrow;
   narrow.reserve(text.size());
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const CodedCharacter character = ReadUtf8(bytes + i, text.size() - i);
-    if (!character.wellFormed) {
-      narrow += text[i];
-      ++i;
-      continue;
+  ForEachUtf8Character(text, [&](const CodedCharacter& character, std::size_t from) {
+    if (character.wellFormed) {
+      narrow += Windows1252Of(character.codePoint);
+    } else {
+      // A malformed beginning is a lead byte and continuation bytes, none of which begins a
+      // sequence: each is a character of its own.
+      narrow.append(text, from, character.length);
     }
-    narrow += Windows1252Of(character.codePoint);
-    i += character.length;
-  }
+  });
   return narrow;
 }
 
@@ -184,18 +181,13 @@ std::string TerminalText(const std::string& utf8) {
   constexpr char32_t kReplacement = 0xFFFD;
   std::string shown;
   shown.reserve(utf8.size());
-  const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    const CodedCharacter character = ReadUtf8(bytes + i, utf8.size() - i);
-    const std::size_t length = character.length == 0 ? utf8.size() - i : character.length;
+  ForEachUtf8Character(utf8, [&](const CodedCharacter& character, std::size_t from) {
     if (character.wellFormed && !IsTerminalControl(character.codePoint)) {
-      shown.append(utf8, i, length);
+      shown.append(utf8, from, character.length);
     } else {
       AppendUtf8(shown, kReplacement);
     }
-    i += length;
-  }
+  });
   return shown;
 }
 

@@ -44,49 +44,44 @@ std::wstring Wide(std::string_view text) {
   return wide;
 }
 
+// The code point of a character as read, U+FFFD for a malformed one.
+char32_t CodePointOf(const CodedCharacter& character) {
+  return character.wellFormed ? character.codePoint : 0xFFFD;
+}
+
 // UTF-16 from UTF-8 (a system text); a malformed sequence becomes U+FFFD.
 std::wstring WideFromUtf8(std::string_view text) {
   std::wstring wide;
   wide.reserve(text.size());
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const CodedCharacter character = ReadUtf8(bytes + at, text.size() - at);
+  ForEachUtf8Character(text, [&wide](const CodedCharacter& character, std::size_t) {
     char16_t units[2];
-    const std::size_t count = Utf16Of(character.wellFormed ? character.codePoint : 0xFFFD, units);
+    const std::size_t count = Utf16Of(CodePointOf(character), units);
     for (std::size_t k = 0; k < count; ++k) wide += static_cast<wchar_t>(units[k]);
-    at += character.length == 0 ? text.size() - at : character.length;
-  }
+  });
   return wide;
+}
+
+// Calls `take` with each code point of the `length` units of UTF-16 at `text`, U+FFFD for an
+// unpaired surrogate.
+template <typename Take>
+void ForEachCodePoint(const wchar_t* text, int length, const Take& take) {
+  ForEachUtf16Character(
+      [text](std::size_t k) { return text[k]; }, length > 0 ? static_cast<std::size_t>(length) : 0,
+      [&take](const CodedCharacter& character, std::size_t) { take(CodePointOf(character)); });
 }
 
 // Code page 1252 from UTF-16, '?' for a character it lacks (no look-alike put in its place).
 std::string Narrow(const wchar_t* text, int length) {
   std::string narrow;
-  std::size_t at = 0;
-  const std::size_t size = length > 0 ? static_cast<std::size_t>(length) : 0;
-  narrow.reserve(size);
-  while (at < size) {
-    const CodedCharacter character =
-        ReadUtf16([text, at](std::size_t k) { return text[at + k]; }, size - at);
-    narrow += character.wellFormed ? Windows1252Of(character.codePoint) : '?';
-    at += character.length == 2 ? 2 : 1;
-  }
+  ForEachCodePoint(text, length,
+                   [&narrow](char32_t codePoint) { narrow += Windows1252Of(codePoint); });
   return narrow;
 }
 
 // A system text: the UTF-8 form of UTF-16; an unpaired surrogate becomes U+FFFD.
 std::string Utf8(const wchar_t* text, int length) {
   std::string utf8;
-  std::size_t at = 0;
-  const std::size_t size = length > 0 ? static_cast<std::size_t>(length) : 0;
-  utf8.reserve(size);
-  while (at < size) {
-    const CodedCharacter character =
-        ReadUtf16([text, at](std::size_t k) { return text[at + k]; }, size - at);
-    AppendUtf8(utf8, character.wellFormed ? character.codePoint : 0xFFFD);
-    at += character.length == 2 ? 2 : 1;
-  }
+  ForEachCodePoint(text, length, [&utf8](char32_t codePoint) { AppendUtf8(utf8, codePoint); });
   return utf8;
 }
 
@@ -415,17 +410,14 @@ class Win32Platform : public Platform {
   }
 
   bool FitsCodePage(const std::string& systemText) override {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(systemText.data());
-    std::size_t at = 0;
-    while (at < systemText.size()) {
-      const CodedCharacter character = ReadUtf8(bytes + at, systemText.size() - at);
+    bool fits = true;
+    ForEachUtf8Character(systemText, [&fits](const CodedCharacter& character, std::size_t) {
       if (!character.wellFormed ||
           (Windows1252Of(character.codePoint) == '?' && character.codePoint != '?')) {
-        return false;
+        fits = false;
       }
-      at += character.length;
-    }
-    return true;
+    });
+    return fits;
   }
 
   bool NamesIgnoreCase() override { return true; }

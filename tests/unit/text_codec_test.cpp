@@ -198,5 +198,32 @@ TEST(TextCodec, JudgesMalformedAndCutSequences) {
   }
 }
 
+// A whole text walked character by character: each malformed piece is one character, and so is
+// a sequence cut by the end of the text.
+TEST(TextCodec, WalksAWholeTextCharacterByCharacter) {
+  const auto walked8 = [](const std::string& text) {
+    std::string pieces;
+    ForEachUtf8Character(text, [&](const CodedCharacter& character, std::size_t from) {
+      pieces += (character.wellFormed ? "+" : "-") + std::to_string(from) + ":" +
+                std::to_string(character.length) + " ";
+    });
+    return pieces;
+  };
+  EXPECT_EQ(walked8("a\xC3\xA4\xC3"
+                    "A\xE2\x82"),
+            "+0:1 +1:2 -3:1 +4:1 -5:2 ");
+  EXPECT_EQ(walked8(""), "");
+  const auto walked16 = [](const std::u16string& units) {
+    std::string pieces;
+    ForEachUtf16Character([&units](std::size_t k) { return units[k]; }, units.size(),
+                          [&](const CodedCharacter& character, std::size_t from) {
+                            pieces += (character.wellFormed ? "+" : "-") + std::to_string(from) +
+                                      ":" + std::to_string(character.length) + " ";
+                          });
+    return pieces;
+  };
+  EXPECT_EQ(walked16(u"a\xD83D\xDE00\xDE00\xD83D"), "+0:1 +1:2 -3:1 -4:1 ");
+}
+
 }  // namespace
 }  // namespace jahrtab::testing
