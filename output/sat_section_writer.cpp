@@ -49,13 +49,20 @@ bool ComesFirst(const Instants& k, const Instants& c) {
 
 }  // namespace
 
-int NextSatTable(YearTables& tables) {
+int NextSatTable(const YearTables& tables, const SatCursors& next) {
+  // The record at the cursor of satellite k, or nullptr when its table has none left.
+  const auto remaining = [&](int k) {
+    const SatEvents& table = tables.SatTable(k);
+    const int at = next[static_cast<std::size_t>(k - 1)];
+    return at <= table.count ? &table.At(at) : nullptr;
+  };
   int c = 1;
-  while (tables.SatTable(c).count == 0) ++c;
-  Instants first = InstantsOf(tables.SatTable(c).At(1));
+  while (remaining(c) == nullptr) ++c;
+  Instants first = InstantsOf(*remaining(c));
   for (int k = c + 1; k <= kSatelliteCount; ++k) {
-    if (tables.SatTable(k).count == 0) continue;
-    const Instants candidate = InstantsOf(tables.SatTable(k).At(1));
+    const SatEvent* const record = remaining(k);
+    if (record == nullptr) continue;
+    const Instants candidate = InstantsOf(*record);
     if (ComesFirst(candidate, first)) {
       c = k;
       first = candidate;
@@ -64,7 +71,7 @@ int NextSatTable(YearTables& tables) {
   return c;
 }
 
-void WriteSatSection(YearFileOut& out, YearTables& tables) {
+void WriteSatSection(YearFileOut& out, const YearTables& tables) {
   for (std::size_t c = 0; c < std::size(kSatHeadings); ++c) {
     if (c > 0) out.Tab();
     out.Text(kSatHeadings[c]);
@@ -72,10 +79,11 @@ void WriteSatSection(YearFileOut& out, YearTables& tables) {
   out.EndLine();
   int total = 0;
   for (const SatEvents& table : tables.SatTables) total += table.count;
+  SatCursors next;
+  next.fill(1);
   for (; total > 0; --total) {
-    const int k = NextSatTable(tables);
-    SatEvents& table = tables.SatTable(k);
-    const SatEvent& event = table.At(1);
+    const int k = NextSatTable(tables, next);
+    const SatEvent& event = tables.SatTable(k).At(next[static_cast<std::size_t>(k - 1)]++);
     out.Text(event.DatumA);
     out.Tab();
     out.Text(event.ZeitA);
@@ -89,7 +97,6 @@ void WriteSatSection(YearFileOut& out, YearTables& tables) {
     out.Tab();
     out.Text(event.ZeitE);
     out.EndLine();
-    table.Remove(1);
   }
 }
 

@@ -150,7 +150,7 @@ void SpotSection(YearFileOut& out, const SpotDays& table) {
   out.EndLine();
 }
 
-void WriteSections(YearFileOut& out, YearTables& tables, const Location& location) {
+void WriteSections(YearFileOut& out, const YearTables& tables, const Location& location) {
   Line(out, kFormatLine);
   Line(out, kLocationExport.marker);
   Line(out, LocationText(location));
@@ -247,7 +247,7 @@ void CheckSources(Platform& platform, const std::vector<FileRead>& sources) {
 
 }  // namespace
 
-void WriteYearFile(Platform& platform, std::string_view yearText, YearTables& tables,
+void WriteYearFile(Platform& platform, std::string_view yearText, const YearTables& tables,
                    const Location& location, const std::vector<FileRead>& sources) {
   const std::string finalName = YearFileName(yearText);
   std::string temporaryName;

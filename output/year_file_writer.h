@@ -77,8 +77,8 @@ class YearFileOut {
 // (ExportsMissing); when one changed, FileChanged names it. After any failure before the rename
 // the temporary file is removed and a year file from before stays as it was; a failed file
 // operation names the year file, also one of the temporary file, which is gone when the user
-// reads the box. Empties the satellite tables.
-void WriteYearFile(Platform& platform, std::string_view yearText, YearTables& tables,
+// reads the box. The tables are only read.
+void WriteYearFile(Platform& platform, std::string_view yearText, const YearTables& tables,
                    const Location& location, const std::vector<FileRead>& sources = {});
 
 // The location line of the year file: "<place>, Breite <latitude>, Länge <longitude>".

@@ -100,7 +100,13 @@ struct YearTables {
 
   // The planet table 1 (Mercury) to 8 (Pluto) and the satellite table 1 (I) to 4 (IV).
   PlanetRows& PlanetTable(int index) { return PlanetTables[static_cast<std::size_t>(index - 1)]; }
+  const PlanetRows& PlanetTable(int index) const {
+    return PlanetTables[static_cast<std::size_t>(index - 1)];
+  }
   SatEvents& SatTable(int index) { return SatTables[static_cast<std::size_t>(index - 1)]; }
+  const SatEvents& SatTable(int index) const {
+    return SatTables[static_cast<std::size_t>(index - 1)];
+  }
 };
 
 }  // namespace jahrtab

@@ -55,10 +55,12 @@ TEST(NextSatTable, OrdersByBeginThenEndThenNumber) {
       for (const SatEvent& e : c.tables[t]) tables.SatTable(static_cast<int>(t) + 1).Append() = e;
     }
     std::vector<int> order;
+    SatCursors next;
+    next.fill(1);
     for (std::size_t n = 0; n < c.order.size(); ++n) {
-      const int k = NextSatTable(tables);
+      const int k = NextSatTable(tables, next);
       order.push_back(k);
-      tables.SatTable(k).Remove(1);
+      ++next[static_cast<std::size_t>(k - 1)];
     }
     EXPECT_EQ(order, c.order) << c.what;
   }
@@ -86,7 +88,7 @@ TEST(NextSatTable, EdgeOfTheTieWindowFallsAsThe80BitArithmeticDecides) {
         ASSERT_TRUE(tables.SatTable(1).At(1).instantsKnown &&
                     tables.SatTable(2).At(1).instantsKnown);
       }
-      const bool laterFirst = NextSatTable(tables) == 2;
+      const bool laterFirst = NextSatTable(tables, {1, 1, 1, 1}) == 2;
       later += laterFirst;
       if (minute == 12 * 60 + 3) laterAt1203 = laterFirst;
     }

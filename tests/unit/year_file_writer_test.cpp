@@ -87,8 +87,9 @@ TEST(WriteYearFile, WritesTheWorkedExampleByteForByte) {
   WriteYearFile(platform, "2000", tables, kLocation);
   EXPECT_EQ(platform.files.size(), 1u) << "no temporary file is left";
   EXPECT_EQ(platform.files["_2000.TXT"], WorkedYearFile());
-  EXPECT_EQ(tables.SatTable(2).count, 0) << "the satellite tables are emptied";
-  EXPECT_EQ(tables.SunTable.count, 1);
+  // The tables are only read: written again, they give the same file.
+  WriteYearFile(platform, "2000", tables, kLocation);
+  EXPECT_EQ(platform.files["_2000.TXT"], WorkedYearFile());
 }
 
 TEST(WriteYearFile, WritesTheSkeletonForEmptyTablesAndReplacesALongerFile) {
