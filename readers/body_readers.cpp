@@ -1,19 +1,48 @@
 #include "readers/body_readers.h"
 
-#include "readers/byte_search.h"
-#include "readers/cell_parsers.h"
+#include "readers/column_table.h"
 #include "readers/export_file.h"
 #include "readers/field_cursor.h"
 #include "readers/number_conversion.h"
 #include "vocabulary/exports.h"
-#include "vocabulary/texts.h"
 
 namespace jahrtab {
 
 namespace {
 
-constexpr long double kDegreesPerHour = 15;         // of right ascension
-constexpr long double kArcSecondsPerDegree = 3600;  // of the moon's diameter
+// The columns of the moon export (at least 23), each with its heading in the export.
+constexpr Column<MoonRow> kMoonColumns[] = {
+    Read(1, Cell::Date, &MoonRow::Datum),            // Datum
+    Read(5, Cell::RightAscension, &MoonRow::RaDeg),  // Rekt.
+    Read(6, Cell::Declination, &MoonRow::DecDeg),    // Dekl.
+    Read(9, Cell::Time, &MoonRow::Aufg),             // Aufgang
+    Read(11, Cell::Time, &MoonRow::Unterg),          // Untergang
+    Read(13, Cell::Marked, &MoonRow::Elong),         // Elongation
+    Read(15, Cell::Plain, &MoonRow::Phase),          // Phase
+    Read(16, Cell::Magnitude, &MoonRow::mvis),       // Helligkeit
+    Read(22, Cell::ArcSeconds, &MoonRow::Durchm),    // Durchmesser
+    Read(23, Cell::Plain, &MoonRow::Alter),          // Alter
+};
+
+// The columns of each planet export (at least 23, 24 for Jupiter and Saturn), each with its
+// heading in the export. The diameter stands in the planet's own column
+// (PlanetExport::diameterColumn): Jupiter and Saturn have the polar diameter in front of it.
+constexpr Column<PlanetRow> kPlanetColumns[] = {
+    Read(1, Cell::Date, &PlanetRow::Datum),             // Datum
+    Read(7, Cell::Plain, &PlanetRow::Entf),             // Entfernung
+    Read(8, Cell::RightAscension, &PlanetRow::RaDeg),   // Rekt.
+    Read(9, Cell::Declination, &PlanetRow::DecDeg),     // Dekl.
+    Read(12, Cell::Time, &PlanetRow::Aufg),             // Aufgang
+    Read(13, Cell::Time, &PlanetRow::Kulm),             // Kulmination
+    Read(14, Cell::Time, &PlanetRow::Unterg),           // Untergang
+    Read(16, Cell::EastNegative, &PlanetRow::Elong),    // Elongation
+    Read(18, Cell::Plain, &PlanetRow::Phase),           // Phase
+    Read(19, Cell::Magnitude, &PlanetRow::mvis),        // Helligkeit
+    Read(kOwnField, Cell::Marked, &PlanetRow::Durchm),  // Durchmesser, Äq.-Durchm.
+};
+
+// The columns of the Red Spot export: the date and the time of a transit.
+constexpr unsigned kSpotDateField = 1, kSpotTimeField = 2;
 
 // A Red Spot transit at a clock hour from kDayFirstHour to kDayLastHour happens by day and is
 // dropped; the others, at night, are kept.
@@ -29,20 +58,7 @@ void ReadPlanet(const ReadContext& context, const PlanetExport& planet, PlanetRo
   ReadDataLines(file, [&](FieldCursor& line) {
     PlanetRow& row = table.Append();
     row.Zeile = file.LineNumber();
-    row.Datum = line.Field(1);
-    row.Entf = ReadNumber(line.Field(7), separator);
-    row.RaDeg = ParseHours(line.Field(8), separator, kDegreesPerHour);
-    row.DecDeg = ParseDegrees(line.Field(9), separator);
-    NormalizeTimeCell(line.Field(12), row.Aufg);
-    NormalizeTimeCell(line.Field(13), row.Kulm);
-    NormalizeTimeCell(line.Field(14), row.Unterg);
-    const std::string_view elongation = line.Field(16);
-    // An eastern elongation (evening sky) is negative.
-    const Number elong = ParseMarkedNumber(elongation, separator);
-    row.Elong = FindIn(elongation, texts::kEast) != std::string_view::npos ? Negated(elong) : elong;
-    row.Phase = ReadNumber(line.Field(18), separator);
-    row.mvis = ParseMagnitude(line.Field(19), separator);
-    row.Durchm = ParseMarkedNumber(line.Field(planet.diameterColumn), separator);
+    ReadColumns<kPlanetColumns>(line, row, separator, planet.diameterColumn);
   });
   CloseExport(file);
 }
@@ -56,16 +72,7 @@ void ReadMoon(const ReadContext& context, YearTables& tables) {
   ReadDataLines(file, [&](FieldCursor& line) {
     MoonRow& row = tables.MoonTable.Append();
     row.Zeile = file.LineNumber();
-    row.Datum = line.Field(1);
-    row.RaDeg = ParseHours(line.Field(5), separator, kDegreesPerHour);
-    row.DecDeg = ParseDegrees(line.Field(6), separator);
-    NormalizeTimeCell(line.Field(9), row.Aufg);
-    NormalizeTimeCell(line.Field(11), row.Unterg);
-    row.Elong = ParseMarkedNumber(line.Field(13), separator);
-    row.Phase = ReadNumber(line.Field(15), separator);
-    row.mvis = ParseMagnitude(line.Field(16), separator);
-    row.Durchm = NumberOf(ParseDegrees(line.Field(22), separator, kArcSecondsPerDegree));
-    row.Alter = ReadNumber(line.Field(23), separator);
+    ReadColumns<kMoonColumns>(line, row, separator);
   });
   CloseExport(file);
 }
@@ -81,8 +88,8 @@ void ReadSpotTransits(const ReadContext& context, YearTables& tables) {
   SpotDays& table = tables.SpotTable;
   ReadFirstLine(file);
   ReadDataLines(file, [&](FieldCursor& line) {
-    const std::string_view date = line.Field(1);
-    const std::string_view time = line.Field(2);
+    const std::string_view date = line.Field(kSpotDateField);
+    const std::string_view time = line.Field(kSpotTimeField);
     const std::int32_t hour = ConvertInteger(time.substr(0, kHourDigits));
     if (hour >= kDayFirstHour && hour <= kDayLastHour) return;  // daytime
     // The first night transit opens an empty day and is then added to it like every later one.

@@ -1,6 +1,6 @@
 #include "readers/location_sun_reader.h"
 
-#include "readers/cell_parsers.h"
+#include "readers/column_table.h"
 #include "readers/export_file.h"
 #include "readers/field_cursor.h"
 #include "vocabulary/exports.h"
@@ -11,15 +11,25 @@ namespace jahrtab {
 
 namespace {
 
-// The time columns of the sun export and the fields they fill. The export's twilight columns run
-// astronomical, nautical, civil, each begin before end.
-struct SunColumn {
-  unsigned field;
-  TimeText SunRow::*time;
+// The columns of the location export's first line: texts as read (a missing one is empty).
+constexpr Column<Location> kLocationColumns[] = {
+    Read(1, Cell::Text, &Location::place),      // Beispielheim
+    Read(2, Cell::Text, &Location::latitude),   // 50°06'36" N
+    Read(3, Cell::Text, &Location::longitude),  // 8°40'48" O
 };
-constexpr SunColumn kSunColumns[] = {
-    {9, &SunRow::Aufg},     {11, &SunRow::Unter},   {13, &SunRow::AstrAnf}, {14, &SunRow::AstrEnde},
-    {15, &SunRow::NautAnf}, {16, &SunRow::NautEnd}, {17, &SunRow::ZivAnf},  {18, &SunRow::ZivEnde},
+
+// The columns of the sun export, each with its heading in the export. Its twilight columns run
+// astronomical, nautical, civil, each begin before end.
+constexpr Column<SunRow> kSunColumns[] = {
+    Read(1, Cell::Date, &SunRow::Datum),      // Datum
+    Read(9, Cell::Time, &SunRow::Aufg),       // Aufgang
+    Read(11, Cell::Time, &SunRow::Unter),     // Untergang
+    Read(13, Cell::Time, &SunRow::AstrAnf),   // Astr. Anf.
+    Read(14, Cell::Time, &SunRow::AstrEnde),  // Astr. Ende
+    Read(15, Cell::Time, &SunRow::NautAnf),   // Naut. Anf.
+    Read(16, Cell::Time, &SunRow::NautEnd),   // Naut. Ende
+    Read(17, Cell::Time, &SunRow::ZivAnf),    // Bürgerl. Anf.
+    Read(18, Cell::Time, &SunRow::ZivEnde),   // Bürgerl. Ende
 };
 // The heading of the nautical twilight's begin shows that the export has the twilight columns.
 constexpr unsigned kTwilightHeadingField = 15;
@@ -32,9 +42,7 @@ Location ReadLocation(const ReadContext& context) {
   CloseExport(file);
   FieldCursor line(file.Line());
   Location location;
-  location.place = line.Field(1);
-  location.latitude = line.Field(2);
-  location.longitude = line.Field(3);
+  ReadColumns<kLocationColumns>(line, location, context.decimalSeparator);
   return location;
 }
 
@@ -45,11 +53,7 @@ void ReadSun(const ReadContext& context, YearTables& tables) {
     throw Stop{texts::kNoTwilight};
   }
   ReadDataLines(file, [&](FieldCursor& line) {
-    SunRow& row = tables.SunTable.Append();
-    row.Datum = line.Field(1);
-    for (const SunColumn& column : kSunColumns) {
-      NormalizeTimeCell(line.Field(column.field), row.*column.time);
-    }
+    ReadColumns<kSunColumns>(line, tables.SunTable.Append(), context.decimalSeparator);
   });
   CloseExport(file);
 }

@@ -12,6 +12,11 @@ namespace jahrtab {
 
 namespace {
 
+// The columns of the satellite export: the date and the time of the instant, and the satellite
+// with the event code ("II, BA"). They make no row by themselves: the satellite chooses the table
+// and the code whether date and time are the record's begin or its end.
+constexpr unsigned kDateField = 1, kTimeField = 2, kEventField = 3;
+
 // The satellite text is the cell with this many characters deleted from its first comma on: a
 // character more than 79 places behind the comma stays part of it.
 constexpr std::size_t kCutFromComma = 80;
@@ -35,9 +40,9 @@ int ReadSatEvents(const ReadContext& context, YearTables& tables) {
   ExportFile file(context, kSatExport.code);
   ReadFirstLine(file);
   ReadDataLines(file, [&](FieldCursor& line) {
-    const std::string_view date = line.Field(1);
-    const std::string_view time = line.Field(2);
-    const std::string_view cell = line.Field(3);
+    const std::string_view date = line.Field(kDateField);
+    const std::string_view time = line.Field(kTimeField);
+    const std::string_view cell = line.Field(kEventField);
 
     const std::size_t comma = FindIn(cell, ',');
     // The cut takes everything from the comma on unless the cell goes on beyond its reach.

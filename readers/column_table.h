@@ -1,0 +1,167 @@
+// The columns of an export in one table: for each column its field number (counted from 1, as the
+// README lists the columns), how its cell is read and the field of the row that it fills. A new
+// column of an export is one line in the export's table (and the field in its row).
+//
+// The table is a constexpr array that ReadColumns takes as a template argument: each column
+// becomes its own call of its parser on its own field, chosen when the reader is compiled, so a
+// row is read as fast as the same calls written out one after the other.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "readers/byte_search.h"
+#include "readers/cell_parsers.h"
+#include "readers/field_cursor.h"
+#include "readers/number_conversion.h"
+#include "vocabulary/fixed_text.h"
+#include "vocabulary/number.h"
+#include "vocabulary/texts.h"
+
+namespace jahrtab {
+
+// How a cell becomes the value of its field, and the kind of field it fills.
+enum class Cell : unsigned char {
+  Text,            // a text (std::string), the whole cell as read
+  Date,            // a DateText: its first 10 characters, as read
+  Time,            // a TimeText: NormalizeTimeCell ("9:05" gives "09:05", "--" gives "--:--")
+  Plain,           // a Number: ReadNumber ("0.913")
+  Marked,          // a Number: ParseMarkedNumber, the unit markers removed ("145.2°")
+  EastNegative,    // a Number: ParseMarkedNumber, negated when the cell says "Ost" ("45.3° Ost")
+  Magnitude,       // a Number: ParseMagnitude ("-12.67 mag")
+  RightAscension,  // a PackedReal: ParseHours, in degrees ("4h 11m 26.6s" times 15)
+  Declination,     // a PackedReal: ParseDegrees ("-19° 50' 44''")
+  ArcSeconds,      // a Number: ParseDegrees in arc seconds ("0° 33' 37.4\"" times 3600), a real
+};
+
+inline constexpr long double kDegreesPerHour = 15;         // of right ascension
+inline constexpr long double kArcSecondsPerDegree = 3600;  // of a diameter
+
+// The field number that stands for the export's own column of that value, given to ReadColumns
+// (the planets' diameter: column 23, for Jupiter and Saturn 24).
+inline constexpr unsigned kOwnField = 0;
+
+// One column: its field, its cell's form and the field of the row it fills (exactly one of the
+// members is set, of the kind its form fills). Made with Read(), which refuses a form that does
+// not fill a field of that kind: the table does not compile then.
+template <typename Row>
+struct Column {
+  unsigned field;
+  Cell cell;
+  std::string Row::*text;
+  DateText Row::*date;
+  TimeText Row::*time;
+  Number Row::*number;
+  PackedReal Row::*real;
+};
+
+namespace column_table {
+
+[[noreturn]] inline void WrongKind() {
+  // Reached only in a constant expression (the tables are constexpr): it does not compile.
+  throw "this form of cell does not fill a field of this kind";
+}
+
+constexpr bool FillsNumber(Cell cell) {
+  return cell == Cell::Plain || cell == Cell::Marked || cell == Cell::EastNegative ||
+         cell == Cell::Magnitude || cell == Cell::ArcSeconds;
+}
+
+}  // namespace column_table
+
+template <typename Row>
+constexpr Column<Row> Read(unsigned field, Cell cell, std::string Row::*text) {
+  if (cell != Cell::Text) column_table::WrongKind();
+  return {field, cell, text, nullptr, nullptr, nullptr, nullptr};
+}
+template <typename Row>
+constexpr Column<Row> Read(unsigned field, Cell cell, DateText Row::*date) {
+  if (cell != Cell::Date) column_table::WrongKind();
+  return {field, cell, nullptr, date, nullptr, nullptr, nullptr};
+}
+template <typename Row>
+constexpr Column<Row> Read(unsigned field, Cell cell, TimeText Row::*time) {
+  if (cell != Cell::Time) column_table::WrongKind();
+  return {field, cell, nullptr, nullptr, time, nullptr, nullptr};
+}
+template <typename Row>
+constexpr Column<Row> Read(unsigned field, Cell cell, Number Row::*number) {
+  if (!column_table::FillsNumber(cell)) column_table::WrongKind();
+  return {field, cell, nullptr, nullptr, nullptr, number, nullptr};
+}
+template <typename Row>
+constexpr Column<Row> Read(unsigned field, Cell cell, PackedReal Row::*real) {
+  if (cell != Cell::RightAscension && cell != Cell::Declination) column_table::WrongKind();
+  return {field, cell, nullptr, nullptr, nullptr, nullptr, real};
+}
+
+namespace column_table {
+
+// Column I of the table: its field taken from the line and read into the row.
+template <const auto& kColumns, std::size_t I, typename Row>
+inline __attribute__((always_inline)) void ReadColumn(FieldCursor& line, Row& row, char separator,
+                                                      unsigned ownField) {
+  constexpr const auto& column = kColumns[I];
+  const std::string_view cell = line.Field(column.field == kOwnField ? ownField : column.field);
+  if constexpr (column.cell == Cell::Text) {
+    row.*column.text = cell;
+  } else if constexpr (column.cell == Cell::Date) {
+    row.*column.date = cell;
+  } else if constexpr (column.cell == Cell::Time) {
+    NormalizeTimeCell(cell, row.*column.time);
+  } else if constexpr (column.cell == Cell::Plain) {
+    row.*column.number = ReadNumber(cell, separator);
+  } else if constexpr (column.cell == Cell::Marked) {
+    row.*column.number = ParseMarkedNumber(cell, separator);
+  } else if constexpr (column.cell == Cell::EastNegative) {
+    // An eastern elongation (evening sky) is negative.
+    const Number value = ParseMarkedNumber(cell, separator);
+    row.*column.number =
+        FindIn(cell, texts::kEast) != std::string_view::npos ? Negated(value) : value;
+  } else if constexpr (column.cell == Cell::Magnitude) {
+    row.*column.number = ParseMagnitude(cell, separator);
+  } else if constexpr (column.cell == Cell::RightAscension) {
+    row.*column.real = ParseHours(cell, separator, kDegreesPerHour);
+  } else if constexpr (column.cell == Cell::Declination) {
+    row.*column.real = ParseDegrees(cell, separator);
+  } else if constexpr (column.cell == Cell::ArcSeconds) {
+    row.*column.number = NumberOf(ParseDegrees(cell, separator, kArcSecondsPerDegree));
+  }
+}
+
+template <const auto& kColumns, typename Row, std::size_t... I>
+inline __attribute__((always_inline)) void ReadColumnsOf(FieldCursor& line, Row& row,
+                                                         char separator, unsigned ownField,
+                                                         std::index_sequence<I...>) {
+  (ReadColumn<kColumns, I>(line, row, separator, ownField), ...);
+}
+
+// Whether the columns stand in the order of their fields (a field may be read twice); a column of
+// the export's own field is left out, its place being known only when the line is read.
+template <typename Row, std::size_t N>
+constexpr bool InFieldOrder(const Column<Row> (&columns)[N]) {
+  unsigned last = 0;
+  for (const Column<Row>& column : columns) {
+    if (column.field == kOwnField) continue;
+    if (column.field < last) return false;
+    last = column.field;
+  }
+  return true;
+}
+
+}  // namespace column_table
+
+// Reads the columns of `kColumns` from the line into the row, in the order of the table, which is
+// the order of their fields (the cursor moves from left to right): the first cell that is no
+// number is the one the failure names. `ownField` is the field of a column given as kOwnField.
+template <const auto& kColumns, typename Row>
+inline void ReadColumns(FieldCursor& line, Row& row, char separator, unsigned ownField = 0) {
+  static_assert(column_table::InFieldOrder(kColumns),
+                "the columns stand in the order of their fields");
+  column_table::ReadColumnsOf<kColumns>(line, row, separator, ownField,
+                                        std::make_index_sequence<std::size(kColumns)>{});
+}
+
+}  // namespace jahrtab
