@@ -11,7 +11,15 @@
 namespace jahrtab::testing {
 namespace {
 
-const Location kLocation = {"Musterstadt", "52.5", "13.4"};
+Location LocationOf(const char* place, const char* latitude, const char* longitude) {
+  Location location;
+  location.place = place;
+  location.latitude = latitude;
+  location.longitude = longitude;
+  return location;
+}
+
+const Location kLocation = LocationOf("Musterstadt", "52.5", "13.4");
 
 // The tables of the worked example (tests/worked_example.h).
 void FillWorkedExample(YearTables& tables) {
@@ -124,10 +132,10 @@ TEST(WriteYearFile, LeavesTheOldYearFileAloneWhenWritingFails) {
 
 TEST(LocationText, JoinsThePlaceWithItsLatitudeAndLongitude) {
   const std::pair<Location, std::string> cases[] = {
-      {{"Musterstadt", "52.5", "13.4"}, "Musterstadt, Breite 52.5, L\xE4nge 13.4"},
-      {{"Nur ein Feld", "", ""}, "Nur ein Feld, Breite , L\xE4nge "},
-      {{"", "", ""}, ", Breite , L\xE4nge "},
-      {{" Ort ", " 50\xB0 N ", ""}, " Ort , Breite  50\xB0 N , L\xE4nge "},
+      {LocationOf("Musterstadt", "52.5", "13.4"), "Musterstadt, Breite 52.5, L\xE4nge 13.4"},
+      {LocationOf("Nur ein Feld", "", ""), "Nur ein Feld, Breite , L\xE4nge "},
+      {LocationOf("", "", ""), ", Breite , L\xE4nge "},
+      {LocationOf(" Ort ", " 50\xB0 N ", ""), " Ort , Breite  50\xB0 N , L\xE4nge "},
   };
   for (const auto& [location, text] : cases) EXPECT_EQ(LocationText(location), text);
 }
