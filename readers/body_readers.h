@@ -6,11 +6,11 @@
 
 namespace jahrtab {
 
-// One MoonRow per data line (at least 23 columns).
+// One MoonRow per data line, of the columns that kMoonColumns lists (body_readers.cpp).
 void ReadMoon(const ReadContext& context, YearTables& tables);
 
-// The planet tables 1 (Mercury) to 8 (Pluto), one PlanetRow per data line (at least 23 columns,
-// 24 for Jupiter and Saturn, whose diameter stands in column 24).
+// The planet tables 1 (Mercury) to 8 (Pluto), one PlanetRow per data line, of the columns that
+// kPlanetColumns lists (the diameter in the column of the planet's PlanetExport).
 void ReadPlanets(const ReadContext& context, YearTables& tables);
 
 // The night transits (clock hour 0 to 5 or 19 to 23), gathered per date from consecutive lines.

@@ -1,6 +1,7 @@
 // Building export lines for tests: tab-separated cells and CR LF line ends.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -23,6 +24,31 @@ inline std::string CrlfLines(std::initializer_list<std::string> lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
   return text;
+}
+
+// The bytes with `separator` in place of the decimal point of every number: each point between
+// two digits but the two of a date dd.mm.yyyy.
+inline std::string WithDecimalSeparator(std::string bytes, char separator) {
+  const auto digit = [&bytes](std::size_t at) {
+    return at < bytes.size() && bytes[at] >= '0' && bytes[at] <= '9';
+  };
+  // Whether a date dd.mm.yyyy begins `back` characters in front of `at`.
+  const auto dateAround = [&](std::size_t at, std::size_t back) {
+    if (at < back) return false;
+    for (std::size_t k = 0; k < 10; ++k) {
+      const std::size_t place = at - back + k;
+      const bool point = k == 2 || k == 5;
+      if (point ? place >= bytes.size() || bytes[place] != '.' : !digit(place)) return false;
+    }
+    return true;
+  };
+  for (std::size_t at = 1; at < bytes.size(); ++at) {
+    if (bytes[at] == '.' && digit(at - 1) && digit(at + 1) && !dateAround(at, 2) &&
+        !dateAround(at, 5)) {
+      bytes[at] = separator;
+    }
+  }
+  return bytes;
 }
 
 // The sun row of the year file's worked example as the sun export writes it: 01.01.2000, rise

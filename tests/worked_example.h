@@ -31,6 +31,26 @@ inline std::string WorkedYearFile() {
                        kWorkedSpotRows, kWorkedSatRows);
 }
 
+// The cells of the moon line of the worked example (field -> cell), and a moon export of a heading
+// line and a line of such cells.
+inline std::map<int, std::string> WorkedMoonCells() {
+  return {
+      {1, "01.01.2000"},          // Datum
+      {5, "8h 40m 0s"},           // Rekt.
+      {6, "18\xB0 0' 0''"},       // Dekl.
+      {9, "3:40"},                // Aufgang
+      {11, "13:21"},              // Untergang
+      {13, "62.318\xB0"},         // Elongation
+      {15, "0.27"},               // Phase
+      {16, "-10.25 mag"},         // Helligkeit
+      {22, "0\xB0 30' 56.25\""},  // Durchmesser
+      {23, "24.9"},               // Alter
+  };
+}
+inline std::string WorkedMoonExport(const std::map<int, std::string>& cells) {
+  return CrlfLines({Columns(23, {}), Columns(25, cells)});
+}
+
 // The thirteen exports (export code -> bytes) that give WorkedYearFile with the year text 2000.
 inline std::map<std::string, std::string> WorkedExports() {
   const std::string sunHeading = Columns(22, {{15, "Naut. Anf."}});
@@ -38,17 +58,7 @@ inline std::map<std::string, std::string> WorkedExports() {
   std::map<std::string, std::string> files = {
       {std::string(kLocationExport.code), "Musterstadt\t52.5\t13.4\r\n"},
       {std::string(kSunExport.code), CrlfLines({sunHeading, WorkedSunLine()})},
-      {std::string(kMoonExport.code),
-       CrlfLines({Columns(23, {}), Columns(25, {{1, "01.01.2000"},
-                                                {5, "8h 40m 0s"},
-                                                {6, "18\xB0 0' 0''"},
-                                                {9, "3:40"},
-                                                {11, "13:21"},
-                                                {13, "62.318\xB0"},
-                                                {15, "0.27"},
-                                                {16, "-10.25 mag"},
-                                                {22, "0\xB0 30' 56.25\""},
-                                                {23, "24.9"}})})},
+      {std::string(kMoonExport.code), WorkedMoonExport(WorkedMoonCells())},
       {std::string(kPlanetExports[0].code), CrlfLines({planetHeading,
                                                        Columns(23, {{1, "01.01.2000"},
                                                                     {7, "1.8765432"},

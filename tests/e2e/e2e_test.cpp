@@ -22,6 +22,7 @@ namespace {
 using testing::Columns;
 using testing::CrlfLines;
 using testing::kWorkedLocation;
+using testing::WithDecimalSeparator;
 using testing::WorkedExports;
 using testing::WorkedYearFile;
 using testing::YearFileBytes;
@@ -313,24 +314,11 @@ TEST(Conversion, ReadsTheDecimalSeparatorOfTheLocale) {
   if (Shell("locale -a 2>/dev/null | grep -qi '^de_DE.utf8$'") != 0) {
     GTEST_SKIP() << "the de_DE.UTF-8 locale is not generated (locale-gen de_DE.UTF-8)";
   }
-  // The worked exports with decimal commas in every number the readers convert.
+  // The worked exports with decimal commas in every number the readers convert (the location's
+  // texts stay as they are).
   auto commas = WorkedExports();
-  for (const char* code : {"_MO", "_ME"}) {
-    std::string& bytes = commas[code];
-    for (char& c : bytes) {
-      if (c == '.' && &c > bytes.data() && isdigit(static_cast<unsigned char>((&c)[-1])) &&
-          isdigit(static_cast<unsigned char>((&c)[1]))) {
-        c = ',';
-      }
-    }
-    // Dates keep their points.
-    for (const std::string date : {"01.01.2000", "02.01.2000"}) {
-      std::string withCommas = date;
-      std::replace(withCommas.begin(), withCommas.end(), '.', ',');
-      for (std::size_t at; (at = bytes.find(withCommas)) != std::string::npos;) {
-        bytes.replace(at, date.size(), date);
-      }
-    }
+  for (auto& [code, bytes] : commas) {
+    if (code != kLocationExport.code) bytes = WithDecimalSeparator(bytes, ',');
   }
   {
     ScratchFolder folder;

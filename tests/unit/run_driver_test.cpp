@@ -179,15 +179,10 @@ TEST(RunConversion, NamesTheDecimalSeparatorWhereItIsTheCause) {
     platform.separator = c.separator;
     std::map<std::string, std::string> exports = WorkedExports();
     // The moon's phase, with every other number of the row in the user's form.
-    const std::string dot = c.separator == ',' ? "," : ".";
-    exports["_MO"] = CrlfLines({Columns(23, {}), Columns(25, {{1, "01.01.2000"},
-                                                              {5, "8h 40m 0s"},
-                                                              {6, "18\xB0 0' 0''"},
-                                                              {13, "62" + dot + "318\xB0"},
-                                                              {15, c.cell},
-                                                              {16, "-10" + dot + "25 mag"},
-                                                              {22, "0\xB0 30' 56\""},
-                                                              {23, "24"}})});
+    std::map<int, std::string> cells = WorkedMoonCells();
+    for (auto& [field, cell] : cells) cell = WithDecimalSeparator(cell, c.separator);
+    cells[15] = c.cell;
+    exports["_MO"] = WorkedMoonExport(cells);
     PutExports(platform, "2000", exports);
     EXPECT_EQ(RunConversion(platform), 1) << c.cell;
     ASSERT_EQ(platform.boxes.size(), 1u) << c.cell;
