@@ -16,6 +16,7 @@ HEADER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "vocabul
 # {"_ME", "-MERKUR-", 23, "Mercury"} in the table of the planet exports.
 _ENTRY = re.compile(r'\{"(_[A-Z]{2})", "-[A-Z]+-"(, \d+, "[A-Za-z]+")?\}')
 _NAMED = re.compile(r'k(\w+)Export = \{"(_[A-Z]{2})"')
+_COUNT = re.compile(r'kExportCount = (\d+);')
 
 
 def _read():
@@ -24,8 +25,11 @@ def _read():
     entries = [(m.group(1), m.group(2) is not None) for m in _ENTRY.finditer(text)]
     named = {m.group(1): m.group(2) for m in _NAMED.finditer(text)}
     codes = [code for code, _ in entries]
-    if len(codes) != 13 or len(set(codes)) != 13 or len(named) != 5:
-        raise RuntimeError(f"{HEADER}: expected the thirteen exports, found {codes} and {named}")
+    count = _COUNT.search(text)
+    if (count is None or len(codes) != int(count.group(1)) or len(set(codes)) != len(codes)
+            or not set(named.values()) <= set(codes)):
+        raise RuntimeError(f"{HEADER}: expected kExportCount exports of distinct codes, "
+                           f"found {codes} and {named}")
     return codes, [code for code, planet in entries if planet], named
 
 

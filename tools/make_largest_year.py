@@ -75,6 +75,12 @@ def main():
                    code + b"\t40\xb0\t-30\xb0")
     write(folder, "_JM%s.TXT" % year, sat)
 
+    # Any other export: the lines of the bundled year's.
+    made = {export_codes.LOCATION, export_codes.SPOT, export_codes.SATELLITES} | set(DAY_CODES)
+    for code in export_codes.ALL:
+        if code not in made:
+            write(folder, code + year + ".TXT", read_lines(code + "2026.TXT"))
+
 
 if __name__ == "__main__":
     main()

@@ -58,6 +58,9 @@ constexpr std::array<std::string_view, kExportCount> ExportCodes() {
   return codes;
 }
 inline constexpr std::array<std::string_view, kExportCount> kExportCodes = ExportCodes();
+// More exports than kExportCount do not compile (ExportCodes writes past its array); fewer leave
+// a code empty.
+static_assert(!kExportCodes.back().empty(), "kExportCount is the number of exports");
 
 // The end of every export's file name.
 inline constexpr std::string_view kExportEnding = ".TXT";

@@ -147,7 +147,7 @@ TEST(Boxes, TheEndBoxNamesTheYearFileAndWhatSeemsIncomplete) {
       EXPECT_EQ(run.exitCode, 0) << c.what << ": " << run.err;
       EXPECT_EQ(run.out, DoneLines("2026", keep) + c.hints) << c.what;
       EXPECT_EQ(run.err, "") << c.what;
-      EXPECT_EQ(folder.List().size(), keep ? 14u : 1u) << c.what;
+      EXPECT_EQ(folder.List().size(), keep ? kExportCount + 1 : 1u) << c.what;
     }
   }
 }
@@ -267,7 +267,7 @@ TEST(DroppedExport, ConvertsFromAFolderOfAnyNameAndDepth) {
     EXPECT_EQ(run.exitCode, 0) << c.what << ": " << run.err;
     EXPECT_EQ(run.out, DoneLines("2026", c.kept)) << c.what;
     EXPECT_EQ(ReadFile(folder + "/_2026.TXT"), BundledYearFile()) << c.what;
-    EXPECT_EQ(ListFolder(folder).size(), c.kept ? 14u : 1u) << c.what;
+    EXPECT_EQ(ListFolder(folder).size(), c.kept ? kExportCount + 1 : 1u) << c.what;
   }
 }
 

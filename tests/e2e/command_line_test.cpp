@@ -54,7 +54,8 @@ TEST(CommandLine, AnswersVersionAndHelpAsTheOnlyArgument) {
     const RunResult run = RunProgram(folders.exports, {asked});
     EXPECT_EQ(run.exitCode, 0) << asked;
     EXPECT_EQ(run.err, "") << asked;
-    EXPECT_EQ(ListFolder(folders.exports).size(), 13u) << asked << ": nothing converted or deleted";
+    EXPECT_EQ(ListFolder(folders.exports).size(), kExportCount)
+        << asked << ": nothing converted or deleted";
     if (std::string(asked) == "--version") {
       EXPECT_EQ(run.out, version);
       continue;
@@ -130,7 +131,7 @@ TEST(DroppedExport, ConvertsInTheExportsFolderAsARunStartedThere) {
     EXPECT_EQ(run.out, DoneLines("2026", c.keep)) << c.what;
     EXPECT_EQ(run.err, "") << c.what;
     EXPECT_EQ(ReadFile(folders.Export("_2026.TXT")), YearFileRunInPlace()) << c.what;
-    EXPECT_EQ(ListFolder(folders.exports).size(), c.keep ? 14u : 1u) << c.what;
+    EXPECT_EQ(ListFolder(folders.exports).size(), c.keep ? kExportCount + 1 : 1u) << c.what;
     EXPECT_EQ(ListFolder(folders.elsewhere), std::vector<std::string>{}) << c.what;
   }
 }

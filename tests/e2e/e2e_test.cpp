@@ -209,7 +209,7 @@ TEST(Conversion, AFolderIsNoExport) {
   const RunResult run = RunProgram(folder.Path(), {"2000"});
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(run.err, MissingExportsBox("Es fehlen: _MO2000.TXT", folder.Path()));
-  EXPECT_EQ(folder.List().size(), 13u);
+  EXPECT_EQ(folder.List().size(), kExportCount);
 }
 
 TEST(Conversion, ACellThatIsNoNumberEndsTheRunThroughTheRuntimeErrorBox) {
@@ -592,13 +592,15 @@ TEST(ReferenceYear, ConvertsWithOnlyTheEndMessage) {
   std::string yearFiles[2];
   for (int keep = 0; keep < 2; ++keep) {
     ScratchFolder folder;
+    // An export that the reference year does not have yet is the bundled year's.
+    folder.CopyFrom(JAHRTAB_SAMPLE_DIR);
     folder.CopyFrom(JAHRTAB_REFERENCE_YEAR_DIR);
     const RunResult run = RunProgram(folder.Path(), keep ? std::vector<std::string>{"2026", "keep"}
                                                          : std::vector<std::string>{"2026"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, DoneLines("2026", keep));
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(folder.List().size(), keep ? 14u : 1u);
+    EXPECT_EQ(folder.List().size(), keep ? kExportCount + 1 : 1u);
     yearFiles[keep] = folder.Read("_2026.TXT");
   }
   EXPECT_EQ(yearFiles[0], yearFiles[1]);

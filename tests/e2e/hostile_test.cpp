@@ -17,6 +17,7 @@
 
 #include "tests/e2e/program_run.h"
 #include "tests/saved_as.h"
+#include "vocabulary/exports.h"
 
 namespace jahrtab::e2e {
 namespace {
@@ -175,7 +176,7 @@ TEST(HostileLimits, AMessageThatCannotBeShownDoesNotEndTheRun) {
     std::size_t filesLeft;
   } cases[] = {
       {"the end message", 1, {"2026"}, 0, 1},
-      {"a FEHLER box", 2, {"2027"}, 2, 13},
+      {"a FEHLER box", 2, {"2027"}, 2, kExportCount},
   };
   for (const auto& c : cases) {
     ScratchFolder folder;

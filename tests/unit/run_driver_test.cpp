@@ -133,7 +133,7 @@ TEST(RunConversion, TheEndBoxNamesTheYearFileAndTheExportsThatLackDays) {
     std::string expected = "Konvertierung abgeschlossen";
     for (const std::string& line : c.lines) expected += "\n" + Cp1252(line);
     EXPECT_EQ(platform.boxes[0].text, expected) << c.what;
-    EXPECT_EQ(platform.files.size(), c.keep ? 14u : 1u) << c.what;
+    EXPECT_EQ(platform.files.size(), c.keep ? kExportCount + 1 : 1u) << c.what;
   }
 }
 
@@ -268,7 +268,7 @@ TEST(RunConversion, MakesTheYearFileDurableAndComparesTheExportsBeforeDeletingAn
       }
       expected.push_back("release signals");
       EXPECT_EQ(platform.steps, expected) << (keep ? "keep" : "delete") << ", recent " << recent;
-      EXPECT_EQ(platform.files.size(), keep ? 14u : 1u);
+      EXPECT_EQ(platform.files.size(), keep ? kExportCount + 1 : 1u);
       EXPECT_EQ(platform.files["_2000.TXT"].substr(0, 4), "V2\r\n");
     }
   }
@@ -329,7 +329,9 @@ TEST(RunConversion, DeletesNoExportThatChangedAfterItsRead) {
                   platform.removed == std::vector<std::string>{"_2000.TXT.1.tmp"})
           << what << ": " << ::testing::PrintToString(platform.removed);
       EXPECT_EQ(platform.files.count("_2000.TXT.1.tmp"), 0u) << what;
-      EXPECT_EQ(platform.files.size(), change.change == changes[2].change ? 13u : 14u) << what;
+      EXPECT_EQ(platform.files.size(),
+                change.change == changes[2].change ? kExportCount : kExportCount + 1)
+          << what;
       EXPECT_EQ(platform.files["_2000.TXT"].substr(0, 4) == "V2\r\n", afterRename) << what;
       EXPECT_EQ(platform.StepsStartingWith("rename").size(), afterRename ? 1u : 0u) << what;
       EXPECT_EQ(platform.steps.back(), "release signals") << what;
@@ -346,7 +348,7 @@ TEST(RunConversion, DeletesNoExportWhenTheCheckOfOneCannotTell) {
   platform.checkFails["_MO2000.TXT"] = 4;
   EXPECT_EQ(RunConversion(platform), 1);
   EXPECT_TRUE(platform.removed.empty());
-  EXPECT_EQ(platform.files.size(), 14u);
+  EXPECT_EQ(platform.files.size(), kExportCount + 1);
   ASSERT_EQ(platform.boxes.size(), 1u);
   EXPECT_EQ(platform.boxes[0].title, "Anwendungsfehler");
   EXPECT_EQ(platform.boxes[0].text.substr(platform.boxes[0].text.find('\n')),
@@ -416,7 +418,7 @@ TEST(RunConversion, DeletesAllThirteenExportsOrNone) {
     platform.failsWhenRemoved = c.failsWhenRemoved;
     EXPECT_EQ(RunConversion(platform), 1) << c.what;
     EXPECT_EQ(platform.removed, c.removed) << c.what;
-    EXPECT_EQ(platform.files.size(), 14u - c.removed.size()) << c.what;
+    EXPECT_EQ(platform.files.size(), kExportCount + 1 - c.removed.size()) << c.what;
     EXPECT_EQ(platform.files["_2000.TXT"].substr(0, 4), "V2\r\n") << c.what << ": complete";
     ASSERT_EQ(platform.boxes.size(), 1u) << c.what << ": no end message";
     EXPECT_EQ(platform.boxes[0].title, "Anwendungsfehler");
@@ -451,7 +453,7 @@ TEST(RunConversion, AFullDiskLeavesNoYearFileAndDeletesNothing) {
   EXPECT_EQ(RunConversion(platform), 1);
   EXPECT_EQ(platform.removed, std::vector<std::string>{"_2000.TXT.1.tmp"})
       << "only the unfinished file";
-  EXPECT_EQ(platform.files.size(), 13u);
+  EXPECT_EQ(platform.files.size(), kExportCount);
   ASSERT_EQ(platform.boxes.size(), 1u);
   // The temporary file is gone when the user reads the box: the year file is named, and what
   // the code means.
@@ -623,7 +625,7 @@ TEST(RunConversion, TakesADroppedExportAsTheSystemNamesIt) {
     std::vector<std::string> arguments;
     bool anyCase;
     int exitCode;
-    std::size_t filesLeft;
+    std::size_t filesLeft;  // beside the dropped file
     std::string firstLine;
   } cases[] = {
       {"a dropped export", {"/Astro/2000/_SO2000.TXT"}, false, 0, 1, "Konvertierung abgeschlossen"},
@@ -631,19 +633,19 @@ TEST(RunConversion, TakesADroppedExportAsTheSystemNamesIt) {
        {"keep", "/Astro/2000/_SO2000.TXT"},
        false,
        0,
-       14,
+       kExportCount + 1,
        "Konvertierung abgeschlossen"},
       {"KEEP in front of it",
        {"KEEP", "/Astro/2000/_JM2000.TXT"},
        false,
        0,
-       14,
+       kExportCount + 1,
        "Konvertierung abgeschlossen"},
       {"keep in front of a year",
        {"keep", "2000"},
        false,
        2,
-       13,
+       kExportCount,
        "Nicht alle Dateien gefunden. Evtl. Warteschleife verlängern, siehe abruf.txt"},
       {"lower case where names match in any case",
        {"/Astro/2000/_so2000.txt"},
@@ -655,13 +657,13 @@ TEST(RunConversion, TakesADroppedExportAsTheSystemNamesIt) {
        {"/Astro/2000/_so2000.txt"},
        false,
        2,
-       13,
+       kExportCount,
        "Ungültige Jahresangabe: /Astro/2000/_so2000.txt"},
       {"a year text outside the code page",
        {"2000\xC5\x81"},
        false,
        2,
-       13,
+       kExportCount,
        "Ungültige Jahresangabe: 2000\xC5\x81"},
   };
   for (const auto& c : cases) {
