@@ -26,8 +26,10 @@ inline const char kWorkedMercuryRows[] =
 inline const char kWorkedSpotRows[] = "01.01.2000\t02:14\t22:05\r\n02.01.2000\t03:52\r\n";
 inline const char kWorkedSatRows[] = "05.01.2000\t22:10\t2\tBB\t06.01.2000\t01:40\r\n";
 
-inline std::string WorkedYearFile() {
-  return YearFileBytes(kWorkedLocation, kWorkedSunRows, kWorkedMoonRows, kWorkedMercuryRows,
+// The year file of the worked example; with `locationText` as its location line where a test
+// gives another location export.
+inline std::string WorkedYearFile(const std::string& locationText = kWorkedLocation) {
+  return YearFileBytes(locationText, kWorkedSunRows, kWorkedMoonRows, kWorkedMercuryRows,
                        kWorkedSpotRows, kWorkedSatRows);
 }
 

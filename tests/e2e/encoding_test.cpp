@@ -9,7 +9,6 @@
 #include "tests/e2e/program_run.h"
 #include "tests/saved_as.h"
 #include "tests/worked_example.h"
-#include "tests/year_file_layout.h"
 #include "vocabulary/exports.h"
 
 namespace jahrtab::e2e {
@@ -92,11 +91,7 @@ TEST(SavedAs, ACharacterOutsideWindows1252OrABrokenSequenceBecomesAQuestionMark)
     const RunResult run = RunProgram(folder.Path(), {"2000", "keep"});
     EXPECT_EQ(run.exitCode, 0) << c.what << ": " << run.err;
     EXPECT_EQ(run.out.rfind(DoneLines("2000", true), 0), 0u) << c.what;
-    EXPECT_EQ(folder.Read("_2000.TXT"),
-              testing::YearFileBytes(c.location, testing::kWorkedSunRows, testing::kWorkedMoonRows,
-                                     testing::kWorkedMercuryRows, testing::kWorkedSpotRows,
-                                     testing::kWorkedSatRows))
-        << c.what;
+    EXPECT_EQ(folder.Read("_2000.TXT"), testing::WorkedYearFile(c.location)) << c.what;
     EXPECT_EQ(folder.Read(c.code + "2000.TXT"), c.bytes) << c.what << ": the export is kept as is";
   }
 }
