@@ -31,6 +31,7 @@ Without CASE every case runs. --list prints the case names. Exit code 0 when all
 
 import argparse
 import os
+import random
 import re
 import shutil
 import subprocess
@@ -96,6 +97,27 @@ def decimal_commas(folder):
             fields[1:] = [cell.replace(b".", b",") for cell in fields[1:]]
     for code in [export_codes.MOON] + PLANETS:
         edit_lines(folder, code, change)
+
+
+def largest_year(folder):
+    """The largest year the converter's tables hold (tools/make_largest_year.py) in place of the
+    bundled one."""
+    maker = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools",
+                         "make_largest_year.py")
+    subprocess.run([sys.executable, maker, folder, YEAR], check=True, stdout=subprocess.DEVNULL)
+
+
+def shuffled_satellites(folder):
+    """The satellite export's data lines in another order (always the same one); the headings
+    stay first."""
+    path = os.path.join(folder, name("_JM"))
+    with open(path, "rb") as f:
+        lines = f.read().split(b"\n")
+    end = [lines.pop()] if lines[-1].strip(b"\r\x1a") == b"" else []
+    head, data = lines[:1], lines[1:]
+    random.Random(2026).shuffle(data)
+    with open(path, "wb") as f:
+        f.write(b"\n".join(head + data + end))
 
 
 def set_cell(code, line, column, text):
@@ -498,6 +520,14 @@ CASES = [
          windows_lang="en_US.UTF-8",
          needs=runtime_box_with(r"'[^']*,[^']*' ist kein gültiger Fließkommawert\.",
                                 r"Datei _MO2026\.TXT, Zeile 2, Spalte 5 \(Rekt\.\)", HINT_COMMA)),
+    # The largest year the tables hold, also with decimal commas (under German regional settings;
+    # the Linux twin has the point exports) and with its satellite lines in another order.
+    Case("largest_year", [YEAR, "keep"], 0, [("Info", None)], [largest_year]),
+    Case("largest_year_decimal_comma", [YEAR, "keep"], 0, [("Info", None)],
+         [largest_year, decimal_commas],
+         windows_lang="de_DE.UTF-8", linux_prepare=[largest_year], linux_lang="C"),
+    Case("largest_year_shuffled_satellites", [YEAR, "keep"], 0, [("Info", None)],
+         [largest_year, shuffled_satellites]),
     # Exports saved in UTF-8 or UTF-16 give the year file of the Windows-1252 exports (the Linux
     # twin's).
     Case("utf8_year", [YEAR], 0, [("Info", DONE_DELETED)], [saved_as(utf8_marked)],
@@ -820,6 +850,13 @@ def check_linux_output(case, boxes, linux, notice):
                 and linux_err == ""):
             return [f"Linux printed {linux_out!r} / {linux_err!r}; the Windows box said "
                     f"{boxes[0][1]!r}"]
+        return []
+    if len(boxes) == 1 and boxes[0][1].endswith(CUT):  # one long box, cut by the trace
+        title, text = boxes[0]
+        stream, other = ((linux_out, linux_err) if title == "Info"
+                         else (normalize_runtime_line(linux_err), linux_out))
+        if not (same_text(f"{title}: {text}", stream[:-1]) and other == ""):
+            return [f"Linux printed {linux_out!r} / {linux_err!r}; the Windows boxes were {boxes}"]
         return []
     want_out, want_err = linux_output_of(boxes, notice)
     if (linux_out, normalize_runtime_line(linux_err)) != (want_out, want_err):
