@@ -82,7 +82,7 @@ std::uint64_t EightDigits(std::uint32_t n) {
 // every number of the year file: all digits from EightDigits, the integer ones written as one
 // word, the decimals as another behind the point (each word's bytes beyond the text land in the
 // room behind it). nullptr for any other number.
-char* EmitShort(char* out, const Rounded& rounded, int decimals) {
+inline char* EmitShort(char* out, Rounded rounded, int decimals) {
   const Units& units = rounded.units;
   if (units.scale < 0 || decimals > 7) return nullptr;
   const int padding = decimals - units.scale;  // zeros behind the digits
@@ -227,16 +227,18 @@ const char* NonFiniteText(const Number& number) {
   return nullptr;
 }
 
+// A decimal rounded to `decimals` places at once, which gives the text the real nearest to it
+// would give (ReadNumber says why); the sign is that of a value below zero.
+inline Rounded RoundDecimal(const Decimal& decimal, int decimals) {
+  return {decimal.negative && decimal.digits != 0,
+          RoundToDecimals({decimal.digits, decimal.scale}, decimals)};
+}
+
 // The rule of the number form, once: a real's magnitude rounded to 18 significant digits, then to
-// `decimals` places; a decimal rounded to `decimals` places at once, which gives the text the real
-// nearest to it would give (ReadNumber says why). The sign is that of a value below zero. Only for
+// `decimals` places; a decimal as RoundDecimal. The sign is that of a value below zero. Only for
 // finite numbers.
-inline Rounded Round(const Number& number, int decimals) {
-  if (IsDecimal(number)) {
-    const Decimal decimal = DecimalOf(number);
-    return {decimal.negative && decimal.digits != 0,
-            RoundToDecimals({decimal.digits, decimal.scale}, decimals)};
-  }
+Rounded Round(const Number& number, int decimals) {
+  if (IsDecimal(number)) return RoundDecimal(DecimalOf(number), decimals);
   const long double real = RealOf(number);
   const long double magnitude = std::fabs(real);
   const Units eighteen = magnitude >= kExactFrom && magnitude < kExactBelow
@@ -245,9 +247,8 @@ inline Rounded Round(const Number& number, int decimals) {
   return {real < 0, RoundToDecimals(eighteen, decimals)};
 }
 
-}  // namespace
-
-char* WriteNumber(char* out, const Number& number, int decimals) {
+// WriteNumber for any number, EmitShort or LongText.
+__attribute__((noinline)) char* WriteAnyNumber(char* out, const Number& number, int decimals) {
   decimals = ClampDecimals(decimals);
   if (const char* text = NonFiniteText(number)) {
     const std::size_t length = std::strlen(text);
@@ -260,6 +261,18 @@ char* WriteNumber(char* out, const Number& number, int decimals) {
   if (text.size() > kNumberRoom) return nullptr;
   std::memcpy(out, text.data(), text.size());
   return out + text.size();
+}
+
+}  // namespace
+
+// Nearly every number of the year file is a decimal written by EmitShort: that case first, inline,
+// with nothing to save for the general case, which is the call behind it.
+char* WriteNumber(char* out, const Number& number, int decimals) {
+  if (IsDecimal(number) && decimals >= 0 && decimals <= 7) {
+    const Rounded rounded = RoundDecimal(DecimalOf(number), decimals);
+    if (char* const end = EmitShort(out, rounded, decimals)) return end;
+  }
+  return WriteAnyNumber(out, number, decimals);
 }
 
 std::string FormatNumber(const Number& number, int decimals) {

@@ -1,6 +1,7 @@
 #include "output/sat_section_writer.h"
 
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <string>
 
@@ -84,19 +85,19 @@ void WriteSatSection(YearFileOut& out, const YearTables& tables) {
   for (; total > 0; --total) {
     const int k = NextSatTable(tables, next);
     const SatEvent& event = tables.SatTable(k).At(next[static_cast<std::size_t>(k - 1)]++);
-    out.Text(event.DatumA);
-    out.Tab();
-    out.Text(event.ZeitA);
-    out.Tab();
-    const char number = static_cast<char>('0' + k);  // 1 to 4
-    out.Text(std::string_view(&number, 1));
-    out.Tab();
-    out.Text(event.Vorgang);
-    out.Tab();
-    out.Text(event.DatumE);
-    out.Tab();
-    out.Text(event.ZeitE);
-    out.EndLine();
+    char* at = PutText(out.Row(), event.DatumA);
+    *at = '\t';
+    at = PutText(at + 1, event.ZeitA);
+    at[0] = '\t';
+    at[1] = static_cast<char>('0' + k);  // 1 to 4
+    at[2] = '\t';
+    at = PutText(at + 3, event.Vorgang);
+    *at = '\t';
+    at = PutText(at + 1, event.DatumE);
+    *at = '\t';
+    at = PutText(at + 1, event.ZeitE);
+    std::memcpy(at, "\r\n", 2);
+    out.RowDone(at + 2);
   }
 }
 

@@ -106,14 +106,10 @@ void HeadingLine(YearFileOut& out, const Words& words) {
 }
 
 template <typename Row>
-void Value(YearFileOut& out, const Column<Row>& column, const Row& row) {
-  if (column.date != nullptr) {
-    out.Text(row.*column.date);
-  } else if (column.time != nullptr) {
-    out.Text(row.*column.time);
-  } else {
-    out.NumberText(row.*column.number, column.decimals);
-  }
+char* Value(YearFileOut& out, char* at, const Column<Row>& column, const Row& row) {
+  if (column.date != nullptr) return PutText(at, row.*column.date);
+  if (column.time != nullptr) return PutText(at, row.*column.time);
+  return out.NumberText(at, row.*column.number, column.decimals);
 }
 
 // A section of one row per table row, one value per column: the marker, the heading line, the
@@ -123,14 +119,17 @@ void TableSection(YearFileOut& out, std::string_view marker, const Column<Row> (
                   const Table<Row, MaxDays>& table, LastTab lastTab) {
   Line(out, marker);
   HeadingLine(out, columns);
+  static_assert(N * (kNumberRoom + 1) + 2 <= YearFileOut::kRowRoom);
   for (int k = 1; k <= table.count; ++k) {
     const Row& row = table.At(k);
+    char* at = out.Row();
     for (std::size_t c = 0; c < N; ++c) {
-      if (c > 0) out.Tab();
-      Value(out, columns[c], row);
+      if (c > 0) *at++ = '\t';
+      at = Value(out, at, columns[c], row);
     }
-    if (lastTab == LastTab::Written) out.Tab();
-    out.EndLine();
+    if (lastTab == LastTab::Written) *at++ = '\t';
+    std::memcpy(at, "\r\n", 2);
+    out.RowDone(at + 2);
   }
   out.EndLine();
 }
@@ -140,12 +139,13 @@ void SpotSection(YearFileOut& out, const SpotDays& table) {
   HeadingLine(out, kSpotHeadings);
   for (int k = 1; k <= table.count; ++k) {
     const SpotDay& day = table.At(k);
-    out.Text(day.Datum);
+    char* at = PutText(out.Row(), day.Datum);
     for (int t = 0; t < day.TransitCount; ++t) {
-      out.Tab();
-      out.Text(day.Transit[t]);
+      *at = '\t';
+      at = PutText(at + 1, day.Transit[t]);
     }
-    out.EndLine();
+    std::memcpy(at, "\r\n", 2);
+    out.RowDone(at + 2);
   }
   out.EndLine();
 }
@@ -195,19 +195,16 @@ void YearFileOut::TextAcrossFlush(std::string_view text) {
     std::memcpy(buffer_ + used_, text.data(), part);
     used_ += part;
     text.remove_prefix(part);
-    FlushWhenFull();
+    if (used_ >= kBufferSize) Flush();
   }
 }
 
-void YearFileOut::NumberText(const Number& number, int decimals) {
-  // The buffer has kNumberRoom bytes behind kBufferSize for this.
-  char* const end = WriteNumber(buffer_ + used_, number, decimals);
-  if (end == nullptr) {  // a text longer than kNumberRoom (magnitudes of 10^37 and more)
-    Text(FormatNumber(number, decimals));
-    return;
-  }
-  used_ = static_cast<std::size_t>(end - buffer_);
-  FlushWhenFull();
+// A text longer than kNumberRoom (magnitudes of 10^37 and more) goes through Text, which may hand
+// on the buffer; the rest of the row follows it.
+char* YearFileOut::LongNumberText(char* at, const Number& number, int decimals) {
+  used_ = static_cast<std::size_t>(at - buffer_);
+  Text(FormatNumber(number, decimals));
+  return buffer_ + used_;
 }
 
 void YearFileOut::Flush() {
