@@ -17,59 +17,55 @@ namespace {
 constexpr std::string_view kSatHeadings[] = {"DatumA",  "ZeitA",  "Mond",
                                              "Vorgang", "DatumE", "ZeitE"};
 
-// The instants of a record's begin and end for the order of the rows: in whole minutes where the
-// pairing kept them, else the Julian dates of its texts (which fail on a piece that is no number).
-struct Instants {
-  bool inMinutes;
-  std::int64_t beginMinutes, endMinutes;
-  long double begin, end;
-};
-
-Instants InstantsOf(const SatEvent& e) {
-  if (e.instantsKnown) return {true, e.InstantA, e.InstantE, 0, 0};
-  return {false, 0, 0, BeginJulianDate(e), EndJulianDate(e)};
-}
-
-// Whether the record of `k` comes before that of `c`: an earlier begin, or a begin less than
-// TieWindowDays away and an earlier end. In whole minutes where both are (ShorterThan decides as
-// the Julian dates do), else by the Julian dates.
-bool ComesFirst(const Instants& k, const Instants& c) {
-  if (k.inMinutes && c.inMinutes) {
-    const std::int64_t Ak = k.beginMinutes, Ac = c.beginMinutes;
-    const bool tie =
-        Ak < Ac ? ShorterThan(Ak, Ac, 1, TieWindowDays) : ShorterThan(Ac, Ak, 1, TieWindowDays);
-    return Ak < Ac || (tie && k.endMinutes < c.endMinutes);
+// The records at the cursors (nullptr where a table has none left) and the Julian dates of the
+// begin and end of those the pairing left without their instants in whole minutes (worked out from
+// their texts, in table order: they fail on a piece that is no number). Whether the record of
+// table k comes before that of table c: an earlier begin, or a begin less than TieWindowDays away
+// and an earlier end. In whole minutes where both have them (ShorterThan decides as the Julian
+// dates do, asked only about a begin not earlier and an end earlier), else by the Julian dates.
+class SatHeads {
+ public:
+  SatHeads(const YearTables& tables, const SatCursors& next) {
+    for (std::size_t k = 0; k < kSatelliteCount; ++k) {
+      const SatEvents& table = tables.SatTables[k];
+      records_[k] = next[k] <= table.count ? &table.At(next[k]) : nullptr;
+      if (records_[k] != nullptr && !records_[k]->instantsKnown) {
+        dates_[k][0] = BeginJulianDate(*records_[k]);
+        dates_[k][1] = EndJulianDate(*records_[k]);
+      }
+    }
   }
-  const auto julian = [](const Instants& i, bool begin) {
-    return !i.inMinutes ? (begin ? i.begin : i.end)
-                        : JulianDateOfMinutes(begin ? i.beginMinutes : i.endMinutes);
-  };
-  const long double Ak = julian(k, true), Ac = julian(c, true);
-  return Ak < Ac || (std::fabs(Ac - Ak) < TieWindowDays && julian(k, false) < julian(c, false));
-}
+  bool Remains(std::size_t k) const { return records_[k] != nullptr; }
+  bool ComesFirst(std::size_t k, std::size_t c) const {
+    const SatEvent &K = *records_[k], &C = *records_[c];
+    if (K.instantsKnown && C.instantsKnown) {
+      return K.InstantA < C.InstantA ||
+             (K.InstantE < C.InstantE && ShorterThan(C.InstantA, K.InstantA, 1, TieWindowDays));
+    }
+    const long double Ak = Julian(k, 0), Ac = Julian(c, 0);
+    return Ak < Ac || (std::fabs(Ac - Ak) < TieWindowDays && Julian(k, 1) < Julian(c, 1));
+  }
+
+ private:
+  long double Julian(std::size_t k, int end) const {
+    const SatEvent& e = *records_[k];
+    if (!e.instantsKnown) return dates_[k][end];
+    return JulianDateOfMinutes(end != 0 ? e.InstantE : e.InstantA);
+  }
+  std::array<const SatEvent*, kSatelliteCount> records_;
+  long double dates_[kSatelliteCount][2];  // only of records without instants in minutes
+};
 
 }  // namespace
 
 int NextSatTable(const YearTables& tables, const SatCursors& next) {
-  // The record at the cursor of satellite k, or nullptr when its table has none left.
-  const auto remaining = [&](int k) {
-    const SatEvents& table = tables.SatTable(k);
-    const int at = next[static_cast<std::size_t>(k - 1)];
-    return at <= table.count ? &table.At(at) : nullptr;
-  };
-  int c = 1;
-  while (remaining(c) == nullptr) ++c;
-  Instants first = InstantsOf(*remaining(c));
-  for (int k = c + 1; k <= kSatelliteCount; ++k) {
-    const SatEvent* const record = remaining(k);
-    if (record == nullptr) continue;
-    const Instants candidate = InstantsOf(*record);
-    if (ComesFirst(candidate, first)) {
-      c = k;
-      first = candidate;
-    }
+  const SatHeads heads(tables, next);
+  std::size_t c = 0;
+  while (!heads.Remains(c)) ++c;
+  for (std::size_t k = c + 1; k < kSatelliteCount; ++k) {
+    if (heads.Remains(k) && heads.ComesFirst(k, c)) c = k;
   }
-  return c;
+  return static_cast<int>(c) + 1;
 }
 
 void WriteSatSection(YearFileOut& out, const YearTables& tables) {
