@@ -17,53 +17,42 @@ namespace {
 constexpr std::string_view kSatHeadings[] = {"DatumA",  "ZeitA",  "Mond",
                                              "Vorgang", "DatumE", "ZeitE"};
 
-// The records at the cursors (nullptr where a table has none left) and the Julian dates of the
-// begin and end of those the pairing left without their instants in whole minutes (worked out from
-// their texts, in table order: they fail on a piece that is no number). Whether the record of
-// table k comes before that of table c: an earlier begin, or a begin less than TieWindowDays away
-// and an earlier end. In whole minutes where both have them (ShorterThan decides as the Julian
-// dates do, asked only about a begin not earlier and an end earlier), else by the Julian dates.
-class SatHeads {
- public:
-  SatHeads(const YearTables& tables, const SatCursors& next) {
-    for (std::size_t k = 0; k < kSatelliteCount; ++k) {
-      const SatEvents& table = tables.SatTables[k];
-      records_[k] = next[k] <= table.count ? &table.At(next[k]) : nullptr;
-      if (records_[k] != nullptr && !records_[k]->instantsKnown) {
-        dates_[k][0] = BeginJulianDate(*records_[k]);
-        dates_[k][1] = EndJulianDate(*records_[k]);
-      }
-    }
+}  // namespace
+
+int NextSatTable(const YearTables& tables, const SatCursors& next) {
+  // The records at the cursors (nullptr where a table has none left), and the Julian dates of the
+  // begin and end of those the pairing left without their instants in whole minutes, worked out
+  // from their texts in table order (they fail on a piece that is no number).
+  std::array<const SatEvent*, kSatelliteCount> at;
+  long double dates[kSatelliteCount][2];
+  for (std::size_t k = 0; k < kSatelliteCount; ++k) {
+    const SatEvents& table = tables.SatTables[k];
+    at[k] = next[k] <= table.count ? &table.At(next[k]) : nullptr;
+    if (at[k] == nullptr || at[k]->instantsKnown) continue;
+    dates[k][0] = BeginJulianDate(*at[k]);
+    dates[k][1] = EndJulianDate(*at[k]);
   }
-  bool Remains(std::size_t k) const { return records_[k] != nullptr; }
-  bool ComesFirst(std::size_t k, std::size_t c) const {
-    const SatEvent &K = *records_[k], &C = *records_[c];
+  const auto julian = [&](std::size_t k, bool end) {
+    if (!at[k]->instantsKnown) return dates[k][end];
+    return JulianDateOfMinutes(end ? at[k]->InstantE : at[k]->InstantA);
+  };
+  // Whether the record of table k comes before that of table c: an earlier begin, or a begin less
+  // than TieWindowDays away and an earlier end. In whole minutes where both have them (ShorterThan
+  // decides as the Julian dates do, asked only about a begin not earlier and an end earlier), else
+  // by the Julian dates.
+  const auto comesFirst = [&](std::size_t k, std::size_t c) {
+    const SatEvent &K = *at[k], &C = *at[c];
     if (K.instantsKnown && C.instantsKnown) {
       return K.InstantA < C.InstantA ||
              (K.InstantE < C.InstantE && ShorterThan(C.InstantA, K.InstantA, 1, TieWindowDays));
     }
-    const long double Ak = Julian(k, 0), Ac = Julian(c, 0);
-    return Ak < Ac || (std::fabs(Ac - Ak) < TieWindowDays && Julian(k, 1) < Julian(c, 1));
-  }
-
- private:
-  long double Julian(std::size_t k, int end) const {
-    const SatEvent& e = *records_[k];
-    if (!e.instantsKnown) return dates_[k][end];
-    return JulianDateOfMinutes(end != 0 ? e.InstantE : e.InstantA);
-  }
-  std::array<const SatEvent*, kSatelliteCount> records_;
-  long double dates_[kSatelliteCount][2];  // only of records without instants in minutes
-};
-
-}  // namespace
-
-int NextSatTable(const YearTables& tables, const SatCursors& next) {
-  const SatHeads heads(tables, next);
+    const long double Ak = julian(k, false), Ac = julian(c, false);
+    return Ak < Ac || (std::fabs(Ac - Ak) < TieWindowDays && julian(k, true) < julian(c, true));
+  };
   std::size_t c = 0;
-  while (!heads.Remains(c)) ++c;
+  while (at[c] == nullptr) ++c;
   for (std::size_t k = c + 1; k < kSatelliteCount; ++k) {
-    if (heads.Remains(k) && heads.ComesFirst(k, c)) c = k;
+    if (at[k] != nullptr && comesFirst(k, c)) c = k;
   }
   return static_cast<int>(c) + 1;
 }
