@@ -1,6 +1,8 @@
 #include "output/year_file_writer.h"
 
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 #include "output/number_form.h"
 #include "output/sat_section_writer.h"
@@ -113,20 +115,18 @@ char* Value(YearFileOut& out, char* at, const Column<Row>& column, const Row& ro
 }
 
 // A section of one row per table row, one value per column: the marker, the heading line, the
-// rows, an empty line.
-template <typename Row, std::size_t N>
-void TableSection(YearFileOut& out, std::string_view marker, const Column<Row> (&columns)[N],
-                  const Table<Row, MaxDays>& table, LastTab lastTab) {
+// rows, an empty line. The column table is a template argument, so that each value of a row is
+// written by code of its own column.
+template <const auto& kColumns, typename Row, std::size_t... C>
+void TableSection(YearFileOut& out, std::string_view marker, const Table<Row, MaxDays>& table,
+                  LastTab lastTab, std::index_sequence<C...>) {
   Line(out, marker);
-  HeadingLine(out, columns);
-  static_assert(N * (kNumberRoom + 1) + 2 <= YearFileOut::kRowRoom);
+  HeadingLine(out, kColumns);
+  static_assert(sizeof...(C) * (kNumberRoom + 1) + 2 <= YearFileOut::kRowRoom);
   for (int k = 1; k <= table.count; ++k) {
     const Row& row = table.At(k);
     char* at = out.Row();
-    for (std::size_t c = 0; c < N; ++c) {
-      if (c > 0) *at++ = '\t';
-      at = Value(out, at, columns[c], row);
-    }
+    ((C > 0 ? * at++ = '\t' : 0, at = Value(out, at, kColumns[C], row)), ...);
     if (lastTab == LastTab::Written) *at++ = '\t';
     std::memcpy(at, "\r\n", 2);
     out.RowDone(at + 2);
@@ -155,11 +155,14 @@ void WriteSections(YearFileOut& out, const YearTables& tables, const Location& l
   Line(out, kLocationExport.marker);
   Line(out, LocationText(location));
   out.EndLine();
-  TableSection(out, kSunExport.marker, kSunColumns, tables.SunTable, LastTab::Written);
-  TableSection(out, kMoonExport.marker, kMoonColumns, tables.MoonTable, LastTab::Written);
+  TableSection<kSunColumns>(out, kSunExport.marker, tables.SunTable, LastTab::Written,
+                            std::make_index_sequence<std::size(kSunColumns)>());
+  TableSection<kMoonColumns>(out, kMoonExport.marker, tables.MoonTable, LastTab::Written,
+                             std::make_index_sequence<std::size(kMoonColumns)>());
   for (int index = 1; index <= kPlanetCount; ++index) {
-    TableSection(out, kPlanetExports[index - 1].marker, kPlanetColumns, tables.PlanetTable(index),
-                 LastTab::Left);
+    TableSection<kPlanetColumns>(out, kPlanetExports[index - 1].marker, tables.PlanetTable(index),
+                                 LastTab::Left,
+                                 std::make_index_sequence<std::size(kPlanetColumns)>());
   }
   SpotSection(out, tables.SpotTable);
   Line(out, kSatExport.marker);
