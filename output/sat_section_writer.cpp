@@ -2,22 +2,12 @@
 
 #include <cmath>
 #include <cstring>
-#include <iterator>
 #include <string>
 
 #include "derive/calendar.h"
 #include "derive/sat_pairing.h"
 
 namespace jahrtab {
-
-namespace {
-
-// A satellite row: the record's begin, the number of its satellite (its table), its kind and its
-// end; the words of the heading line stand here beside the row that writes their values.
-constexpr std::string_view kSatHeadings[] = {"DatumA",  "ZeitA",  "Mond",
-                                             "Vorgang", "DatumE", "ZeitE"};
-
-}  // namespace
 
 int NextSatTable(const YearTables& tables, const SatCursors& next) {
   // The records at the cursors (nullptr where a table has none left), and the Julian dates of the
@@ -58,11 +48,9 @@ int NextSatTable(const YearTables& tables, const SatCursors& next) {
 }
 
 void WriteSatSection(YearFileOut& out, const YearTables& tables) {
-  for (std::size_t c = 0; c < std::size(kSatHeadings); ++c) {
-    if (c > 0) out.Tab();
-    out.Text(kSatHeadings[c]);
-  }
-  out.EndLine();
+  // A satellite row: the record's begin, the number of its satellite (its table), its kind and its
+  // end; the heading line stands here beside the row that writes its values.
+  out.Text("DatumA\tZeitA\tMond\tVorgang\tDatumE\tZeitE\r\n");
   int total = 0;
   for (const SatEvents& table : tables.SatTables) total += table.count;
   SatCursors next;

@@ -100,7 +100,7 @@ template <typename Words>
 void HeadingLine(YearFileOut& out, const Words& words) {
   bool first = true;
   for (const auto& word : words) {
-    if (!first) out.Tab();
+    if (!first) out.Text("\t");
     first = false;
     out.Text(HeadingWord(word));
   }

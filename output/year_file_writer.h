@@ -40,7 +40,6 @@ class YearFileOut {
       TextAcrossFlush(text);
     }
   }
-  void Tab() { Text("\t"); }
   void EndLine() { Text("\r\n"); }
   // Where the next row goes, and its end once written: the position stays in a register while
   // the row is written, not in the object between its values.
