@@ -54,50 +54,45 @@ struct Rounded {
 
 // ---- the text of a rounded magnitude ----
 
-// The number of decimal digits of `value` (1 for 0). With b the bits of the value, n below is
-// (b * 1233) >> 12, about b * log10(2): the count is n or n + 1, and one comparison with 10^n
-// decides. The lowest bit set changes no count of digits (10^k is even for k >= 1) and makes 0
-// count as 1.
-int DigitCount(std::uint64_t value) {
-  const std::uint64_t odd = value | 1;
-  const int bits = 64 - __builtin_clzll(odd);
-  const int n = (bits * 1233) >> 12;  // at most 19
-  return n + (odd >= kPowersOfTen[n] ? 1 : 0);
-}
+// The decimal digits of each number below 100, the first in the lower byte.
+constexpr auto kDigitPairs = [] {
+  std::array<std::uint16_t, 100> pairs{};
+  for (int k = 0; k < 100; ++k) pairs[k] = static_cast<std::uint16_t>(k / 10 | (k % 10) << 8);
+  return pairs;
+}();
 
-// The eight decimal digits of n < 10^8 as ASCII characters, the first in the lowest byte: the
-// halves of four digits, their halves of two and the single digits split off side by side in
-// lanes of one integer, each quotient by a multiplication (x * 10486 >> 20 is x / 100 for
-// x < 10000, x * 103 >> 10 is x / 10 for x < 100).
+// The eight decimal digits of n < 10^8, one a byte, the first in the lowest: the quotients by
+// 10^2, 10^4 and 10^6 each a multiplication of n itself, so that they do not wait for one another,
+// and each pair of digits a difference of two of them and one table lookup.
 std::uint64_t EightDigits(std::uint32_t n) {
-  std::uint64_t v = (n / 10000) | (static_cast<std::uint64_t>(n % 10000) << 32);
-  std::uint64_t q = ((v * 10486) >> 20) & 0x0000007F0000007FULL;
-  v = q | ((v - q * 100) << 16);
-  q = ((v * 103) >> 10) & 0x000F000F000F000FULL;
-  v = q | ((v - q * 10) << 8);
-  return v + 0x3030303030303030ULL;
+  const std::uint32_t q2 = n / 100, q4 = n / 10000, q6 = n / 1000000;
+  return kDigitPairs[q6] | std::uint64_t{kDigitPairs[q4 - 100 * q6]} << 16 |
+         std::uint64_t{kDigitPairs[q2 - 100 * q4]} << 32 |
+         std::uint64_t{kDigitPairs[n - 100 * q2]} << 48;
 }
 
 // The text of a rounded number of at most eight digits and seven decimals, the form of nearly
 // every number of the year file: all digits from EightDigits, the integer ones written as one
-// word, the decimals as another behind the point (each word's bytes beyond the text land in the
-// room behind it). nullptr for any other number.
-char* EmitShort(char* out, const Rounded& rounded, int decimals) {
+// word without the zeros in front (the lowest bytes that are zero, but not the one in front of
+// the point), the decimals as another behind the point (each word's bytes beyond the text land in
+// the room behind it). nullptr for any other number.
+inline char* EmitShort(char* out, Rounded rounded, int decimals) {
   const Units& units = rounded.units;
-  if (units.scale < 0 || decimals > 7) return nullptr;
-  const int padding = decimals - units.scale;  // zeros behind the digits
-  if (units.units >= kPowersOfTen[8 - padding]) return nullptr;
-  const auto n = static_cast<std::uint32_t>(units.units * kPowersOfTen[padding]);
+  if (units.scale < 0 || decimals > 7 || units.units >= kPowersOfTen[8]) return nullptr;
+  const std::uint64_t n = units.units * kPowersOfTen[decimals - units.scale];  // below 10^15
+  if (n >= kPowersOfTen[8]) return nullptr;
   *out = '-';
   char* const p = out + rounded.negative;
-  const std::uint64_t digits = EightDigits(n);
-  const int count = DigitCount(n) > decimals ? DigitCount(n) : decimals + 1;
-  const std::uint64_t shown = digits >> (8 * (8 - count));
+  const std::uint64_t digits = EightDigits(static_cast<std::uint32_t>(n));
+  int zeros = __builtin_ctzll(digits | std::uint64_t{1} << 56) / 8;
+  if (zeros > 7 - decimals) zeros = 7 - decimals;
+  const std::uint64_t text = digits + 0x3030303030303030ULL;
+  const std::uint64_t shown = text >> (8 * zeros);
   std::memcpy(p, &shown, sizeof shown);
-  if (decimals == 0) return p + count;
-  char* const point = p + (count - decimals);
+  if (decimals == 0) return p + (8 - zeros);
+  char* const point = p + (8 - zeros - decimals);
   *point = '.';
-  const std::uint64_t fraction = digits >> (8 * (8 - decimals));
+  const std::uint64_t fraction = text >> (8 * (8 - decimals));
   std::memcpy(point + 1, &fraction, sizeof fraction);
   return point + 1 + decimals;
 }
@@ -227,16 +222,18 @@ const char* NonFiniteText(const Number& number) {
   return nullptr;
 }
 
+// A decimal rounded to `decimals` places at once, which gives the text the real nearest to it
+// would give (ReadNumber says why); the sign is that of a value below zero.
+inline Rounded RoundDecimal(const Decimal& decimal, int decimals) {
+  return {decimal.negative && decimal.digits != 0,
+          RoundToDecimals({decimal.digits, decimal.scale}, decimals)};
+}
+
 // The rule of the number form, once: a real's magnitude rounded to 18 significant digits, then to
-// `decimals` places; a decimal rounded to `decimals` places at once, which gives the text the real
-// nearest to it would give (ReadNumber says why). The sign is that of a value below zero. Only for
+// `decimals` places; a decimal as RoundDecimal. The sign is that of a value below zero. Only for
 // finite numbers.
-inline Rounded Round(const Number& number, int decimals) {
-  if (IsDecimal(number)) {
-    const Decimal decimal = DecimalOf(number);
-    return {decimal.negative && decimal.digits != 0,
-            RoundToDecimals({decimal.digits, decimal.scale}, decimals)};
-  }
+Rounded Round(const Number& number, int decimals) {
+  if (IsDecimal(number)) return RoundDecimal(DecimalOf(number), decimals);
   const long double real = RealOf(number);
   const long double magnitude = std::fabs(real);
   const Units eighteen = magnitude >= kExactFrom && magnitude < kExactBelow
@@ -245,9 +242,8 @@ inline Rounded Round(const Number& number, int decimals) {
   return {real < 0, RoundToDecimals(eighteen, decimals)};
 }
 
-}  // namespace
-
-char* WriteNumber(char* out, const Number& number, int decimals) {
+// WriteNumber for any number, EmitShort or LongText.
+__attribute__((noinline)) char* WriteAnyNumber(char* out, const Number& number, int decimals) {
   decimals = ClampDecimals(decimals);
   if (const char* text = NonFiniteText(number)) {
     const std::size_t length = std::strlen(text);
@@ -260,6 +256,18 @@ char* WriteNumber(char* out, const Number& number, int decimals) {
   if (text.size() > kNumberRoom) return nullptr;
   std::memcpy(out, text.data(), text.size());
   return out + text.size();
+}
+
+}  // namespace
+
+// Nearly every number of the year file is a decimal written by EmitShort: that case first, inline,
+// with nothing to save for the general case, which is the call behind it.
+char* WriteNumber(char* out, const Number& number, int decimals) {
+  if (IsDecimal(number) && decimals >= 0 && decimals <= 7) {
+    const Rounded rounded = RoundDecimal(DecimalOf(number), decimals);
+    if (char* const end = EmitShort(out, rounded, decimals)) return end;
+  }
+  return WriteAnyNumber(out, number, decimals);
 }
 
 std::string FormatNumber(const Number& number, int decimals) {

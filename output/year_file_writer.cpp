@@ -1,6 +1,8 @@
 #include "output/year_file_writer.h"
 
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 #include "output/number_form.h"
 #include "output/sat_section_writer.h"
@@ -98,7 +100,7 @@ template <typename Words>
 void HeadingLine(YearFileOut& out, const Words& words) {
   bool first = true;
   for (const auto& word : words) {
-    if (!first) out.Tab();
+    if (!first) out.Text("\t");
     first = false;
     out.Text(HeadingWord(word));
   }
@@ -106,31 +108,28 @@ void HeadingLine(YearFileOut& out, const Words& words) {
 }
 
 template <typename Row>
-void Value(YearFileOut& out, const Column<Row>& column, const Row& row) {
-  if (column.date != nullptr) {
-    out.Text(row.*column.date);
-  } else if (column.time != nullptr) {
-    out.Text(row.*column.time);
-  } else {
-    out.NumberText(row.*column.number, column.decimals);
-  }
+char* Value(YearFileOut& out, char* at, const Column<Row>& column, const Row& row) {
+  if (column.date != nullptr) return PutText(at, row.*column.date);
+  if (column.time != nullptr) return PutText(at, row.*column.time);
+  return out.NumberText(at, row.*column.number, column.decimals);
 }
 
 // A section of one row per table row, one value per column: the marker, the heading line, the
-// rows, an empty line.
-template <typename Row, std::size_t N>
-void TableSection(YearFileOut& out, std::string_view marker, const Column<Row> (&columns)[N],
-                  const Table<Row, MaxDays>& table, LastTab lastTab) {
+// rows, an empty line. The column table is a template argument, so that each value of a row is
+// written by code of its own column.
+template <const auto& kColumns, typename Row, std::size_t... C>
+void TableSection(YearFileOut& out, std::string_view marker, const Table<Row, MaxDays>& table,
+                  LastTab lastTab, std::index_sequence<C...>) {
   Line(out, marker);
-  HeadingLine(out, columns);
+  HeadingLine(out, kColumns);
+  static_assert(sizeof...(C) * (kNumberRoom + 1) + 2 <= YearFileOut::kRowRoom);
   for (int k = 1; k <= table.count; ++k) {
     const Row& row = table.At(k);
-    for (std::size_t c = 0; c < N; ++c) {
-      if (c > 0) out.Tab();
-      Value(out, columns[c], row);
-    }
-    if (lastTab == LastTab::Written) out.Tab();
-    out.EndLine();
+    char* at = out.Row();
+    ((C > 0 ? * at++ = '\t' : 0, at = Value(out, at, kColumns[C], row)), ...);
+    if (lastTab == LastTab::Written) *at++ = '\t';
+    std::memcpy(at, "\r\n", 2);
+    out.RowDone(at + 2);
   }
   out.EndLine();
 }
@@ -140,12 +139,13 @@ void SpotSection(YearFileOut& out, const SpotDays& table) {
   HeadingLine(out, kSpotHeadings);
   for (int k = 1; k <= table.count; ++k) {
     const SpotDay& day = table.At(k);
-    out.Text(day.Datum);
+    char* at = PutText(out.Row(), day.Datum);
     for (int t = 0; t < day.TransitCount; ++t) {
-      out.Tab();
-      out.Text(day.Transit[t]);
+      *at = '\t';
+      at = PutText(at + 1, day.Transit[t]);
     }
-    out.EndLine();
+    std::memcpy(at, "\r\n", 2);
+    out.RowDone(at + 2);
   }
   out.EndLine();
 }
@@ -155,11 +155,14 @@ void WriteSections(YearFileOut& out, const YearTables& tables, const Location& l
   Line(out, kLocationExport.marker);
   Line(out, LocationText(location));
   out.EndLine();
-  TableSection(out, kSunExport.marker, kSunColumns, tables.SunTable, LastTab::Written);
-  TableSection(out, kMoonExport.marker, kMoonColumns, tables.MoonTable, LastTab::Written);
+  TableSection<kSunColumns>(out, kSunExport.marker, tables.SunTable, LastTab::Written,
+                            std::make_index_sequence<std::size(kSunColumns)>());
+  TableSection<kMoonColumns>(out, kMoonExport.marker, tables.MoonTable, LastTab::Written,
+                             std::make_index_sequence<std::size(kMoonColumns)>());
   for (int index = 1; index <= kPlanetCount; ++index) {
-    TableSection(out, kPlanetExports[index - 1].marker, kPlanetColumns, tables.PlanetTable(index),
-                 LastTab::Left);
+    TableSection<kPlanetColumns>(out, kPlanetExports[index - 1].marker, tables.PlanetTable(index),
+                                 LastTab::Left,
+                                 std::make_index_sequence<std::size(kPlanetColumns)>());
   }
   SpotSection(out, tables.SpotTable);
   Line(out, kSatExport.marker);
@@ -195,19 +198,16 @@ void YearFileOut::TextAcrossFlush(std::string_view text) {
     std::memcpy(buffer_ + used_, text.data(), part);
     used_ += part;
     text.remove_prefix(part);
-    FlushWhenFull();
+    if (used_ >= kBufferSize) Flush();
   }
 }
 
-void YearFileOut::NumberText(const Number& number, int decimals) {
-  // The buffer has kNumberRoom bytes behind kBufferSize for this.
-  char* const end = WriteNumber(buffer_ + used_, number, decimals);
-  if (end == nullptr) {  // a text longer than kNumberRoom (magnitudes of 10^37 and more)
-    Text(FormatNumber(number, decimals));
-    return;
-  }
-  used_ = static_cast<std::size_t>(end - buffer_);
-  FlushWhenFull();
+// A text longer than kNumberRoom (magnitudes of 10^37 and more) goes through Text, which may hand
+// on the buffer; the rest of the row follows it.
+char* YearFileOut::LongNumberText(char* at, const Number& number, int decimals) {
+  used_ = static_cast<std::size_t>(at - buffer_);
+  Text(FormatNumber(number, decimals));
+  return buffer_ + used_;
 }
 
 void YearFileOut::Flush() {

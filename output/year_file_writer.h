@@ -18,12 +18,17 @@ namespace jahrtab {
 // "_" + year text + ".TXT"
 std::string YearFileName(std::string_view yearText);
 
-// Sequential output into the year file through one buffer, in which numbers are formatted in
-// place; a failed write throws FileFailure.
+// Sequential output into the year file through one buffer. A row is written straight into the
+// buffer at Row(), from one local position, and handed back with RowDone; a failed write throws
+// FileFailure.
 class YearFileOut {
  public:
   explicit YearFileOut(OutputFile& file) : file_(file) {}
   static constexpr std::size_t kBufferSize = 64 * 1024;
+  // Room behind the buffer for one row: every row of the year file is shorter (a row of N values
+  // needs at most N * (kNumberRoom + 1) + 2 bytes, the bytes a number or text writes beyond its
+  // end included).
+  static constexpr std::size_t kRowRoom = 512;
   YearFileOut(const YearFileOut&) = delete;
   YearFileOut& operator=(const YearFileOut&) = delete;
 
@@ -35,38 +40,41 @@ class YearFileOut {
       TextAcrossFlush(text);
     }
   }
-  // A row's date, time or kind: all N characters copied at once (the room behind the buffer
-  // takes what lies behind the text, which the next output overwrites), its length counted.
-  template <std::size_t N>
-  void Text(const FixedText<N>& text) {
-    static_assert(N <= kNumberRoom, "the room behind the buffer holds the whole text");
-    std::memcpy(buffer_ + used_, text.chars, N);
-    used_ += text.length;
-    FlushWhenFull();
-  }
-  void Tab() { Put('\t'); }
   void EndLine() { Text("\r\n"); }
-  void NumberText(const Number& number, int decimals);
+  // Where the next row goes, and its end once written: the position stays in a register while
+  // the row is written, not in the object between its values.
+  char* Row() { return buffer_ + used_; }
+  void RowDone(char* end) {
+    used_ = static_cast<std::size_t>(end - buffer_);
+    if (used_ >= kBufferSize) Flush();
+  }
+  // A number of a row written at `at`; returns its end.
+  char* NumberText(char* at, const Number& number, int decimals) {
+    char* const end = WriteNumber(at, number, decimals);
+    return end != nullptr ? end : LongNumberText(at, number, decimals);
+  }
   // Hands everything buffered to the file.
   void Flush();
 
  private:
-  void Put(char c) {
-    buffer_[used_++] = c;
-    FlushWhenFull();
-  }
   void TextAcrossFlush(std::string_view text);
-  // Hands the buffer to the file once it holds kBufferSize bytes or more.
-  void FlushWhenFull() {
-    if (used_ >= kBufferSize) Flush();
-  }
+  char* LongNumberText(char* at, const Number& number, int decimals);
 
   OutputFile& file_;
-  // kBufferSize bytes and room behind them for one number. Held in the object, which lives on the
+  // kBufferSize bytes and room behind them for one row. Held in the object, which lives on the
   // stack where the readers' line buffers were: the memory is in use already.
-  char buffer_[kBufferSize + kNumberRoom];
+  char buffer_[kBufferSize + kRowRoom];
   std::size_t used_ = 0;
 };
+
+// A row's date, time or kind written at `at`: all N characters copied at once (the room behind
+// the row takes what lies behind the text, which the next value overwrites); returns its end.
+template <std::size_t N>
+char* PutText(char* at, const FixedText<N>& text) {
+  static_assert(N <= kNumberRoom, "a text takes no more room than a number");
+  std::memcpy(at, text.chars, N);
+  return at + text.length;
+}
 
 // Writes the whole year file. It is written under a temporary name of this run's own beside it
 // (TemporaryYearFileName), given the permission bits of a year file from before, forced onto the

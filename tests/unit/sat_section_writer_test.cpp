@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,49 @@ TEST(NextSatTable, EdgeOfTheTieWindowFallsAsThe80BitArithmeticDecides) {
     }
     EXPECT_EQ(later, 1376) << paired;
     EXPECT_FALSE(laterAt1203) << paired;
+  }
+}
+
+// Records of a few hours with begins and ends in the same or the next minute (ties and the edge of
+// the tie window), some of them with their instants in whole minutes as the pairing leaves them:
+// the merge gives the order that the Julian dates of all their texts give.
+TEST(NextSatTable, OrdersRecordsWithAndWithoutMinutesAlike) {
+  std::mt19937_64 random(41);
+  for (int round = 0; round < 300; ++round) {
+    YearTables tables;
+    for (int t = 1; t <= kSatelliteCount; ++t) {
+      int minute = 20 * 60 + static_cast<int>(random() % 4);
+      for (int n = static_cast<int>(random() % 6); n > 0; --n) {
+        char begin[16], end[16];
+        const int last = minute + 30 + static_cast<int>(random() % 3);
+        std::snprintf(begin, sizeof begin, "%02d:%02d", minute / 60, minute % 60);
+        std::snprintf(end, sizeof end, "%02d:%02d", last / 60, last % 60);
+        tables.SatTable(t).Append() = Both("05.01.2000", begin, "S", "05.01.2000", end);
+        minute += static_cast<int>(random() % 3);
+      }
+    }
+    const auto order = [&tables] {
+      std::vector<int> tablesInOrder;
+      SatCursors next;
+      next.fill(1);
+      int total = 0;
+      for (const SatEvents& table : tables.SatTables) total += table.count;
+      for (; total > 0; --total) {
+        const int k = NextSatTable(tables, next);
+        tablesInOrder.push_back(k);
+        ++next[static_cast<std::size_t>(k - 1)];
+      }
+      return tablesInOrder;
+    };
+    const std::vector<int> byJulianDates = order();
+    for (SatEvents& table : tables.SatTables) {
+      for (int k = 1; k <= table.count; ++k) {
+        SatEvent& e = table.At(k);
+        e.instantsKnown = random() % 3 != 0 && ClockMinutes(e.DatumA, e.ZeitA, e.InstantA) &&
+                          ClockMinutes(e.DatumE, e.ZeitE, e.InstantE);
+      }
+    }
+    EXPECT_EQ(order(), byJulianDates) << "round " << round;
   }
 }
 

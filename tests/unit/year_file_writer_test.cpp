@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+#include <string>
+
 #include "readers/number_conversion.h"
 #include "tests/unit/memory_platform.h"
 #include "tests/unit/test_support.h"
@@ -107,6 +111,45 @@ TEST(WriteYearFile, WritesTheSkeletonForEmptyTablesAndReplacesALongerFile) {
   WriteYearFile(platform, "2000", tables, kLocation);
   EXPECT_EQ(platform.files["_2000.TXT"], YearFileBytes(kWorkedLocation, "", "", "", "", ""));
   EXPECT_EQ(platform.files.size(), 1u);
+}
+
+// A full table of rows whose numbers are of every length, some far longer than the room of a
+// number (a real of 4001 integer digits): the rows cross the end of the output buffer many times,
+// also inside such a number and between two values, and each row is still the texts of its values
+// (FormatNumber, the number form's general path) joined by tabs.
+TEST(WriteYearFile, WritesRowsAcrossTheBufferEndAndNumbersLongerThanTheirRoom) {
+  const Number numbers[] = {ReadNumber("-0.0004", '.'),
+                            ReadNumber("123456789.123456789", '.'),
+                            ReadNumber("7", '.'),
+                            ReadNumber("-2.718281828", '.'),
+                            NumberOf(1e40L),
+                            NumberOf(-1e4000L),
+                            NumberOf(0.125L)};
+  constexpr int kDecimals[] = {3, 3, 2, 4, 5, 2};  // mvis, Durchm, Elong, Phase, Entf, MondAbst
+  std::mt19937_64 random(7);
+  YearTables tables;
+  std::string rows;
+  for (int k = 0; k < MaxDays; ++k) {
+    PlanetRow& row = tables.PlanetTable(1).Append();
+    const char* const date = k % 2 ? "01.01.2000" : "1.1.00";
+    const char* const culmination = k % 3 ? "--:--" : "9:02";
+    row.Datum = date;
+    row.Aufg = "10:12";
+    row.Kulm = culmination;
+    row.Unterg = "19:53";
+    Number* const fields[] = {&row.mvis,  &row.Durchm, &row.Elong,
+                              &row.Phase, &row.Entf,   &row.MondAbst};
+    rows += date + std::string("\t10:12\t") + culmination + "\t19:53";
+    for (std::size_t f = 0; f < std::size(fields); ++f) {
+      *fields[f] = numbers[random() % std::size(numbers)];
+      rows += "\t" + FormatNumber(*fields[f], kDecimals[f]);
+    }
+    rows += "\r\n";
+  }
+  ASSERT_GT(rows.size(), 8 * YearFileOut::kBufferSize);
+  MemoryPlatform platform;
+  WriteYearFile(platform, "2000", tables, kLocation);
+  EXPECT_EQ(platform.files["_2000.TXT"], YearFileBytes(kWorkedLocation, "", "", rows, "", ""));
 }
 
 TEST(WriteYearFile, LeavesTheOldYearFileAloneWhenWritingFails) {
