@@ -72,8 +72,8 @@ namespace {
 //   formula. The 80-bit computation is off from it by less than 1e-17.
 // - Where |c| <= kFastCosineLimit (the distance between 2.56 and 177.44 degrees) the arc cosine
 //   has a slope below 22.4 over the whole interval of error, so the two angles differ by less than
-//   22.4 * 1.2e-14 rad plus 2 ulps of the arc cosine, less than 2.8e-13 rad; with the conversion
-//   to degrees less than 2e-11 degrees.
+//   22.4 * 1.2e-14 rad plus the 2.5e-13 rad of DistanceArcCosine, less than 5.2e-13 rad; with the
+//   conversion to degrees less than 3e-11 degrees.
 // - The double path is used only where the distance in hundredths of a degree lies farther than
 //   kEdgeMargin (1e-5, that is 1e-7 degrees, 5000 times the bound, which also covers a library
 //   some ulps worse and the 18-digit rounding of the number form) from a half: there both values
@@ -84,6 +84,30 @@ constexpr double kEdgeMargin = 1e-5;
 constexpr double kRadiansPerDegreeInDouble = 3.14159265358979323846 / 180;
 constexpr double kDegreesPerRadianInDouble = 180 / 3.14159265358979323846;
 static_assert(MoonDistanceDecimals == 2, "the bound is worked out for hundredths of a degree");
+
+// The arc cosine of the double path, within 2.5e-13 rad of the exact one on [-1, 1]. The arc sine
+// of s in [0, 0.5] is s + s z P(z), z = s^2, with P the Chebyshev fit of degree 8 below: sampled
+// at 20001 points of s its error is at most 1.16e-13 (the error's slope is below 1e-11, so it
+// grows by less than 1e-16 between the points); the roundings of P, of the sum and of sqrt add
+// less than 3e-16. With acos a = pi/2 - asin a for a <= 0.5, 2 asin sqrt((1 - a) / 2) above
+// (1 - a and the halving exact) and acos -a = pi - acos a the error is below 2 * 1.17e-13 plus
+// the roundings of pi and of the last difference, 4e-16.
+double DistanceArcCosine(double x) {
+  constexpr double k[9] = {0.16666666666738633,  0.07499999953429712,  0.044642906474584965,
+                           0.030379945210024933, 0.022412417726695433, 0.016902683886393575,
+                           0.01686409027396012,  0.001067506315036312, 0.02834674523183333};
+  constexpr double kPiInDouble = 3.14159265358979323846;
+  const double a = std::fabs(x);
+  const bool half = a > 0.5;
+  const double z = half ? (1 - a) * 0.5 : a * a;
+  const double s = half ? std::sqrt(z) : a;
+  const double z2 = z * z, z4 = z2 * z2;  // P by Estrin's scheme: short chains of products
+  const double p = (k[0] + k[1] * z) + z2 * (k[2] + k[3] * z) +
+                   z4 * ((k[4] + k[5] * z) + z2 * (k[6] + k[7] * z) + z4 * k[8]);
+  const double arcSine = s + s * z * p;
+  const double ofA = half ? 2 * arcSine : kPiInDouble / 2 - arcSine;
+  return x < 0 ? kPiInDouble - ofA : ofA;
+}
 
 }  // namespace
 
@@ -109,7 +133,7 @@ Number PrintedDistance(const PackedReal& ra1, const PackedReal& dec1, const Fast
     const double dra = static_cast<double>(ra2 - ra1) * kRadiansPerDegreeInDouble;
     const double c = fast1.sinDec * fast2.sinDec + fast1.cosDec * fast2.cosDec * std::cos(dra);
     if (std::fabs(c) <= kFastCosineLimit) {
-      const double hundredths = std::acos(c) * kDegreesPerRadianInDouble * 100;
+      const double hundredths = DistanceArcCosine(c) * kDegreesPerRadianInDouble * 100;
       const double whole = std::floor(hundredths);
       if (std::fabs(hundredths - whole - 0.5) > kEdgeMargin) {
         const auto digits = static_cast<std::uint64_t>(whole) + (hundredths - whole > 0.5);
