@@ -74,53 +74,30 @@ bool IsKind(const KindText& kind, char letter) {
   return kind.length == 1 && kind.chars[0] == letter;
 }
 
-bool KindsMatch(JoinPass pass, const SatEvent& begin, const SatEvent& end) {
-  switch (pass) {
-    case JoinPass::SameKind:
-      return SameKind(end.Vorgang, begin.Vorgang);
-    case JoinPass::BeginBWithEndV:
-      return IsKind(begin.Vorgang, 'B') && IsKind(end.Vorgang, 'V');
-    case JoinPass::BeginVWithEndB:
-      return IsKind(begin.Vorgang, 'V') && IsKind(end.Vorgang, 'B');
-  }
-  return false;
+// The letter of the begins of a cross pass ("B" with "V" ends, then "V" with "B" ends).
+char BeginLetter(JoinPass pass) {
+  return pass == JoinPass::BeginBWithEndV ? 'B' : 'V';
 }
 
 bool BeginCanMatch(JoinPass pass, const SatEvent& begin) {
-  switch (pass) {
-    case JoinPass::SameKind:
-      return true;
-    case JoinPass::BeginBWithEndV:
-      return IsKind(begin.Vorgang, 'B');
-    case JoinPass::BeginVWithEndB:
-      return IsKind(begin.Vorgang, 'V');
-  }
-  return false;
+  return pass == JoinPass::SameKind || IsKind(begin.Vorgang, BeginLetter(pass));
 }
 
 // Whether an end record can pass the kind test of the pass with any begin.
 bool EndCanMatch(JoinPass pass, const SatEvent& end) {
-  switch (pass) {
-    case JoinPass::SameKind:
-      return true;
-    case JoinPass::BeginBWithEndV:
-      return IsKind(end.Vorgang, 'V');
-    case JoinPass::BeginVWithEndB:
-      return IsKind(end.Vorgang, 'B');
-  }
-  return false;
+  return pass == JoinPass::SameKind || IsKind(end.Vorgang, BeginLetter(pass) == 'B' ? 'V' : 'B');
+}
+
+bool KindsMatch(JoinPass pass, const SatEvent& begin, const SatEvent& end) {
+  return pass == JoinPass::SameKind ? SameKind(end.Vorgang, begin.Vorgang)
+                                    : BeginCanMatch(pass, begin) && EndCanMatch(pass, end);
 }
 
 std::string JoinedKind(JoinPass pass, const SatEvent& begin, const SatEvent& end) {
-  switch (pass) {
-    case JoinPass::SameKind:
-      return std::string(begin.Vorgang.View()) + std::string(end.Vorgang.View());
-    case JoinPass::BeginBWithEndV:
-      return "BV";
-    case JoinPass::BeginVWithEndB:
-      return "VB";
+  if (pass == JoinPass::SameKind) {
+    return std::string(begin.Vorgang.View()) + std::string(end.Vorgang.View());
   }
-  return {};
+  return BeginLetter(pass) == 'B' ? "BV" : "VB";
 }
 
 // ---- Joining with the instants worked out as they are needed ----
@@ -321,15 +298,6 @@ void JoinByInstant(SatEvents& table, JoinPass pass) {
   }
 }
 
-// After the joins: the instants of the records that have a begin and an end are those of their
-// texts (the consumed ones are removed next; the others get theirs when they are completed).
-void KeepInstants(SatEvents& table) {
-  for (int k = 1; k <= table.count; ++k) {
-    SatEvent& e = table.At(k);
-    e.instantsKnown = e.HasBegin() && e.HasEnd();
-  }
-}
-
 // Removes every consumed record; the others keep their order (one pass instead of one removal
 // per record, with the same result).
 void Compact(SatEvents& table) {
@@ -358,10 +326,12 @@ std::string ShiftedDate(const DateText& date, std::int32_t days, std::int32_t li
 }
 
 // A placeholder begin takes the end's date, and a placeholder end the begin's, with its line.
-// Where the table keeps its instants (`instants`), a completed record keeps those of its texts.
+// Where the table keeps its instants (`instants`), every record keeps those of its texts: the
+// joins left them in the records that have a begin and an end, a completed one takes its own.
 void Complete(SatEvents& table, bool instants) {
   for (int i = 1; i <= table.count; ++i) {
     SatEvent& event = table.At(i);
+    event.instantsKnown = instants;
     if (event.HasBegin() && event.HasEnd()) continue;
     if (!event.HasBegin()) {
       event.DatumA = event.DatumE;
@@ -410,9 +380,6 @@ bool ShorterThan(std::int64_t from, std::int64_t to, std::int64_t windowMinutes,
 void PairSatEvents(YearTables& tables) {
   constexpr JoinPass kPasses[] = {JoinPass::SameKind, JoinPass::BeginBWithEndV,
                                   JoinPass::BeginVWithEndB};
-  for (SatEvents& table : tables.SatTables) {
-    for (int k = 1; k <= table.count; ++k) table.At(k).instantsKnown = false;
-  }
   // The one choice of the two ways of joining: the instants of all records in whole minutes when
   // every record has a begin or an end that is a clock time, so that no conversion can fail (and
   // the tables do not meet); else the instants worked out as the scans in table order need them,
@@ -422,7 +389,6 @@ void PairSatEvents(YearTables& tables) {
   if (inMinutes) {
     for (SatEvents& table : tables.SatTables) {
       for (const JoinPass pass : kPasses) JoinByInstant(table, pass);
-      KeepInstants(table);
     }
   } else {
     std::vector<Instants> instants;
