@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "derive/calendar.h"
@@ -17,25 +18,36 @@ constexpr char kEndPlaceholder[] = "09:00";
 constexpr char kConsumed[] = "-";
 
 // The five pieces (day, month, year, hour, minute) of a date dd.mm.yyyy and a time hh:mm written
-// in digits, the form of the exports; false for any other form.
+// in digits, the form of the exports; false for any other form. The twelve characters are tested
+// eight at a time in two words, the separators made '0' first: with every byte less '0', a byte
+// is a digit exactly when it and it plus 0x76 are below 0x80; the lowest byte that is none shows
+// so (no borrow or carry reaches it from the digits below).
 bool StandardPieces(std::string_view d, std::string_view t, std::int32_t pieces[5]) {
   if (d.size() != 10 || t.size() != 5) return false;
-  // 1 for a digit, else 0 (combined with & so that all twelve are tested without branches)
-  const auto digit = [](char c) {
-    return static_cast<unsigned>(static_cast<unsigned char>(c - '0') <= 9);
+  constexpr std::uint64_t kZeros = 0x3030303030303030, kHigh = 0x8080808080808080;
+  std::uint64_t date, time = 0;  // "dd.mm.yy" and "yy" "hh:m" "m" "0"
+  std::memcpy(&date, d.data(), 8);
+  std::memcpy(&time, d.data() + 8, 2);
+  std::uint32_t clock;
+  std::memcpy(&clock, t.data(), 4);
+  time |= std::uint64_t{clock} << 16 | std::uint64_t(static_cast<unsigned char>(t[4])) << 48;
+  date = (date & ~0x0000ff0000ff0000ull) | 0x0000300000300000ull;
+  time = (time & ~0xff0000ff00000000ull) | 0x3000003000000000ull;
+  date -= kZeros;
+  time -= kZeros;
+  if (((date | (date + 0x7676767676767676)) & kHigh) != 0 ||
+      ((time | (time + 0x7676767676767676)) & kHigh) != 0) {
+    return false;
+  }
+  const auto two = [](std::uint64_t word, int at) {
+    return static_cast<std::int32_t>((word >> (8 * at)) & 0xff) * 10 +
+           static_cast<std::int32_t>((word >> (8 * at + 8)) & 0xff);
   };
-  const unsigned digits = digit(d[0]) & digit(d[1]) & digit(d[3]) & digit(d[4]) & digit(d[6]) &
-                          digit(d[7]) & digit(d[8]) & digit(d[9]) & digit(t[0]) & digit(t[1]) &
-                          digit(t[3]) & digit(t[4]);
-  if (digits == 0) return false;
-  const auto two = [](std::string_view s, std::size_t at) {
-    return (s[at] - '0') * 10 + (s[at + 1] - '0');
-  };
-  pieces[0] = two(d, 0);
-  pieces[1] = two(d, 3);
-  pieces[2] = two(d, 6) * 100 + two(d, 8);
-  pieces[3] = two(t, 0);
-  pieces[4] = two(t, 3);
+  pieces[0] = two(date, 0);
+  pieces[1] = two(date, 3);
+  pieces[2] = two(date, 6) * 100 + two(time, 0);
+  pieces[3] = two(time, 2);
+  pieces[4] = two(time, 5);
   return true;
 }
 
@@ -93,11 +105,17 @@ bool KindsMatch(JoinPass pass, const SatEvent& begin, const SatEvent& end) {
                                     : BeginCanMatch(pass, begin) && EndCanMatch(pass, end);
 }
 
-std::string JoinedKind(JoinPass pass, const SatEvent& begin, const SatEvent& end) {
-  if (pass == JoinPass::SameKind) {
-    return std::string(begin.Vorgang.View()) + std::string(end.Vorgang.View());
+// "BV" or "VB" after a cross pass, else the begin's kind followed by the end's, cut to the
+// capacity of a kind (and every character filled, as an assigned text is).
+KindText JoinedKind(JoinPass pass, const SatEvent& begin, const SatEvent& end) {
+  if (pass != JoinPass::SameKind) return BeginLetter(pass) == 'B' ? "BV" : "VB";
+  const std::string_view b = begin.Vorgang.View(), e = end.Vorgang.View();
+  KindText joined;
+  joined.length = static_cast<std::uint8_t>(std::min(b.size() + e.size(), KindText::kCapacity));
+  for (std::size_t k = 0; k < KindText::kCapacity; ++k) {
+    joined.chars[k] = k < b.size() ? b[k] : k - b.size() < e.size() ? e[k - b.size()] : '\0';
   }
-  return BeginLetter(pass) == 'B' ? "BV" : "VB";
+  return joined;
 }
 
 // ---- Joining with the instants worked out as they are needed ----
