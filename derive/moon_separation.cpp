@@ -4,7 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
+#include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -150,17 +151,13 @@ namespace {
 // and day (all ten characters, so that two rows compared as equal have the same text): then no
 // two rows share a date, and every row is the first one of its date.
 bool DatesRise(const MoonRows& moonTable) {
-  const auto key = [](const DateText& date, char(&out)[10]) {
-    constexpr int kOrder[10] = {6, 7, 8, 9, 2, 3, 4, 5, 0, 1};  // dd.mm.yyyy: yyyy, .mm., dd
-    for (int i = 0; i < 10; ++i) out[i] = date.chars[kOrder[i]];
+  const auto key = [](const DateText& date) {  // dd.mm.yyyy: yyyy, .mm., dd
+    const std::string_view text = date.View();
+    return std::make_tuple(text.substr(6, 4), text.substr(2, 4), text.substr(0, 2));
   };
-  char previous[10], current[10];
   for (int k = 1; k <= moonTable.count; ++k) {
-    const DateText& date = moonTable.At(k).Datum;
-    if (date.length != 10) return false;
-    key(date, current);
-    if (k > 1 && std::memcmp(previous, current, sizeof current) >= 0) return false;
-    std::memcpy(previous, current, sizeof current);
+    if (moonTable.At(k).Datum.length != 10) return false;
+    if (k > 1 && !(key(moonTable.At(k - 1).Datum) < key(moonTable.At(k).Datum))) return false;
   }
   return true;
 }
@@ -179,12 +176,10 @@ void ComputeMoonDistances(YearTables& tables) {
     const MoonRow& m = moonTable.At(k);
     moonSines.push_back(FastSinesOf(m.RaDeg, m.DecDeg));
   }
-  MoonDates dates;
-  bool indexed = false;
+  std::optional<MoonDates> dates;
   const auto index = [&]() -> const MoonDates& {
-    if (!indexed) dates = IndexMoonDates(tables);
-    indexed = true;
-    return dates;
+    if (!dates) dates = IndexMoonDates(tables);
+    return *dates;
   };
   const bool rise = DatesRise(moonTable);
   std::vector<char> firstOfItsDate(static_cast<std::size_t>(moonTable.count) + 1, rise);

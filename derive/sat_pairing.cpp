@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "derive/calendar.h"
@@ -39,15 +40,15 @@ bool StandardPieces(std::string_view d, std::string_view t, std::int32_t pieces[
       ((time | (time + 0x7676767676767676)) & kHigh) != 0) {
     return false;
   }
-  const auto two = [](std::uint64_t word, int at) {
-    return static_cast<std::int32_t>((word >> (8 * at)) & 0xff) * 10 +
-           static_cast<std::int32_t>((word >> (8 * at + 8)) & 0xff);
-  };
-  pieces[0] = two(date, 0);
-  pieces[1] = two(date, 3);
-  pieces[2] = two(date, 6) * 100 + two(time, 0);
-  pieces[3] = two(time, 2);
-  pieces[4] = two(time, 5);
+  // Byte k of ten times a word plus the word one byte down is the number of digits k and k + 1.
+  date = date * 10 + (date >> 8);
+  time = time * 10 + (time >> 8);
+  pieces[0] = static_cast<std::int32_t>(date & 0xff);
+  pieces[1] = static_cast<std::int32_t>(date >> 24 & 0xff);
+  pieces[2] =
+      static_cast<std::int32_t>(date >> 48 & 0xff) * 100 + static_cast<std::int32_t>(time & 0xff);
+  pieces[3] = static_cast<std::int32_t>(time >> 16 & 0xff);
+  pieces[4] = static_cast<std::int32_t>(time >> 40 & 0xff);
   return true;
 }
 
@@ -129,28 +130,21 @@ KindText JoinedKind(JoinPass pass, const SatEvent& begin, const SatEvent& end) {
 // do not change while the passes run; an end changes only by a join, which hands the end's
 // instant on with it.
 struct Instants {
-  // One instant per record number, with whether it has been worked out yet.
+  // One instant per record number, empty until it has been worked out.
   struct Memo {
-    std::vector<long double> value;
-    std::vector<char> known;
+    std::vector<std::optional<long double>> value;
 
     long double Get(const SatEvents& table, int k, long double (*instantOf)(const SatEvent&)) {
-      const std::size_t i = static_cast<std::size_t>(k);
-      if (!known[i]) Set(k, instantOf(table.At(k)));
-      return value[i];
+      std::optional<long double>& instant = value[static_cast<std::size_t>(k)];
+      if (!instant) instant = instantOf(table.At(k));
+      return *instant;
     }
-    void Set(int k, long double instant) {
-      value[static_cast<std::size_t>(k)] = instant;
-      known[static_cast<std::size_t>(k)] = true;
-    }
+    void Set(int k, long double instant) { value[static_cast<std::size_t>(k)] = instant; }
   };
 
-  explicit Instants(int count) {
-    for (Memo* memo : {&begin, &end}) {
-      memo->value.resize(static_cast<std::size_t>(count) + 1);
-      memo->known.resize(static_cast<std::size_t>(count) + 1);
-    }
-  }
+  explicit Instants(int count)
+      : begin{std::vector<std::optional<long double>>(static_cast<std::size_t>(count) + 1)},
+        end{begin} {}
   long double Begin(const SatEvents& table, int k) { return begin.Get(table, k, BeginJulianDate); }
   long double End(const SatEvents& table, int k) { return end.Get(table, k, EndJulianDate); }
 
@@ -351,11 +345,18 @@ void Complete(SatEvents& table, bool instants) {
     SatEvent& event = table.At(i);
     event.instantsKnown = instants;
     if (event.HasBegin() && event.HasEnd()) continue;
+    // Where the table keeps its instants, begin and end are clock times, which their minutes order
+    // as their Julian dates do (ShorterThan).
+    const auto endBeforeBegin = [&event] {
+      return ClockMinutes(event.DatumA, event.ZeitA, event.InstantA) &&
+             ClockMinutes(event.DatumE, event.ZeitE, event.InstantE) &&
+             event.InstantE < event.InstantA;
+    };
     if (!event.HasBegin()) {
       event.DatumA = event.DatumE;
       event.ZeileA = event.ZeileE;
       event.ZeitA = kBeginPlaceholder;
-      if (EndJulianDate(event) < BeginJulianDate(event)) {
+      if (instants ? endBeforeBegin() : EndJulianDate(event) < BeginJulianDate(event)) {
         event.DatumA = ShiftedDate(event.DatumA, -1, event.ZeileA);
       }
     }
@@ -363,7 +364,7 @@ void Complete(SatEvents& table, bool instants) {
       event.DatumE = event.DatumA;
       event.ZeileE = event.ZeileA;
       event.ZeitE = kEndPlaceholder;
-      if (BeginJulianDate(event) > EndJulianDate(event)) {
+      if (instants ? endBeforeBegin() : BeginJulianDate(event) > EndJulianDate(event)) {
         event.DatumE = ShiftedDate(event.DatumE, +1, event.ZeileE);
       }
     }
