@@ -135,7 +135,8 @@ Number PrintedDistance(const PackedReal& ra1, const PackedReal& dec1, const Fast
     const double c = fast1.sinDec * fast2.sinDec + fast1.cosDec * fast2.cosDec * std::cos(dra);
     if (std::fabs(c) <= kFastCosineLimit) {
       const double hundredths = DistanceArcCosine(c) * kDegreesPerRadianInDouble * 100;
-      const double whole = std::floor(hundredths);
+      // Above 256 hundredths (2.56 degrees): the integer cut is the floor.
+      const double whole = static_cast<double>(static_cast<std::int64_t>(hundredths));
       if (std::fabs(hundredths - whole - 0.5) > kEdgeMargin) {
         const auto digits = static_cast<std::uint64_t>(whole) + (hundredths - whole > 0.5);
         return NumberOf(Decimal{digits, MoonDistanceDecimals, false});

@@ -32,10 +32,8 @@ bool StandardPieces(std::string_view d, std::string_view t, std::int32_t pieces[
   std::uint32_t clock;
   std::memcpy(&clock, t.data(), 4);
   time |= std::uint64_t{clock} << 16 | std::uint64_t(static_cast<unsigned char>(t[4])) << 48;
-  date = (date & ~0x0000ff0000ff0000ull) | 0x0000300000300000ull;
-  time = (time & ~0xff0000ff00000000ull) | 0x3000003000000000ull;
-  date -= kZeros;
-  time -= kZeros;
+  date = ((date & ~0x0000ff0000ff0000ull) | 0x0000300000300000ull) - kZeros;
+  time = ((time & ~0xff0000ff00000000ull) | 0x3000003000000000ull) - kZeros;
   if (((date | (date + 0x7676767676767676)) & kHigh) != 0 ||
       ((time | (time + 0x7676767676767676)) & kHigh) != 0) {
     return false;
