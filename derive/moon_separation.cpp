@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -168,14 +169,13 @@ bool DatesRise(const MoonRows& moonTable) {
 void ComputeMoonDistances(YearTables& tables) {
   const MoonRows& moonTable = tables.MoonTable;
   // Each moon row's declination is needed by eight planets: its sine and cosine are taken once.
-  // Planet row k mostly has the date of moon row k: when that is the first moon row of its
-  // date, it is the one FindMoonRow would find. The index of dates is only made when a planet
-  // row needs it or the dates do not rise.
+  // Planet row k mostly has the date of moon row k (the same eleven bytes of text, zeros behind
+  // it): when that is the first moon row of its date, it is the one FindMoonRow would find. The
+  // index of dates is only made when a planet row needs it or the dates do not rise.
   std::vector<FastSines> moonSines;
   moonSines.reserve(static_cast<std::size_t>(moonTable.count));
   for (int k = 1; k <= moonTable.count; ++k) {
-    const MoonRow& m = moonTable.At(k);
-    moonSines.push_back(FastSinesOf(m.RaDeg, m.DecDeg));
+    moonSines.push_back(FastSinesOf(moonTable.At(k).RaDeg, moonTable.At(k).DecDeg));
   }
   std::optional<MoonDates> dates;
   const auto index = [&]() -> const MoonDates& {
@@ -198,7 +198,7 @@ void ComputeMoonDistances(YearTables& tables) {
       PlanetRow& row = table.At(k);
       row.MondAbst = NumberOf(Decimal{0, 0, false});
       const bool sameRow = k <= moonTable.count && firstOfItsDate[static_cast<std::size_t>(k)] &&
-                           moonTable.At(k).Datum.View() == row.Datum.View();
+                           std::memcmp(&moonTable.At(k).Datum, &row.Datum, sizeof row.Datum) == 0;
       const int moon = sameRow ? k : FindMoonRow(index(), row.Datum.View());
       if (moon > 0) {
         const MoonRow& moonRow = moonTable.At(moon);
