@@ -1,7 +1,5 @@
 #include "derive/calendar.h"
 
-#include <cstdlib>
-
 #include "readers/number_conversion.h"
 
 #ifdef __FAST_MATH__
@@ -77,9 +75,8 @@ std::int64_t JulianDayNumber(std::int32_t day, std::int32_t month, std::int32_t 
   // real dates every value fits 32 bits and the results are the same.
   const std::int64_t a = (std::int64_t{month} + 9) / 12;
   const std::int64_t A = 7 * (year + a) / 4;
-  const std::int64_t s = month > 9 ? 1 : (month < 9 ? -1 : 0);  // the sign of month - 9
-  const std::int64_t u = std::llabs(std::int64_t{month} - 9) / 7;
-  const std::int64_t v = year + s * u;
+  // The sign of month - 9 times |month - 9| / 7, as the division of C++ cuts towards zero.
+  const std::int64_t v = year + (std::int64_t{month} - 9) / 7;
   const std::int64_t C = 3 * (v / 100 + 1) / 4;
   const std::int64_t m = 275 * std::int64_t{month} / 9;
   return 367 * std::int64_t{year} - A - GregorianFlag * C + m + day + 1721027 + 2 * GregorianFlag;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -72,8 +74,8 @@ namespace {
 //   formula. The 80-bit computation is off from it by less than 1e-17.
 // - Where |c| <= kFastCosineLimit (the distance between 2.56 and 177.44 degrees) the arc cosine
 //   has a slope below 22.4 over the whole interval of error, so the two angles differ by less than
-//   22.4 * 1.2e-14 rad plus 2 ulps of the arc cosine, less than 2.8e-13 rad; with the conversion
-//   to degrees less than 2e-11 degrees.
+//   22.4 * 1.2e-14 rad plus the 2.5e-13 rad of DistanceArcCosine, less than 5.2e-13 rad; with the
+//   conversion to degrees less than 3e-11 degrees.
 // - The double path is used only where the distance in hundredths of a degree lies farther than
 //   kEdgeMargin (1e-5, that is 1e-7 degrees, 5000 times the bound, which also covers a library
 //   some ulps worse and the 18-digit rounding of the number form) from a half: there both values
@@ -84,6 +86,30 @@ constexpr double kEdgeMargin = 1e-5;
 constexpr double kRadiansPerDegreeInDouble = 3.14159265358979323846 / 180;
 constexpr double kDegreesPerRadianInDouble = 180 / 3.14159265358979323846;
 static_assert(MoonDistanceDecimals == 2, "the bound is worked out for hundredths of a degree");
+
+// The arc cosine of the double path, within 2.5e-13 rad of the exact one on [-1, 1]. The arc sine
+// of s in [0, 0.5] is s + s z P(z), z = s^2, with P the Chebyshev fit of degree 8 below: sampled
+// at 20001 points of s its error is at most 1.16e-13 (the error's slope is below 1e-11, so it
+// grows by less than 1e-16 between the points); the roundings of P, of the sum and of sqrt add
+// less than 3e-16. With acos a = pi/2 - asin a for a <= 0.5, 2 asin sqrt((1 - a) / 2) above
+// (1 - a and the halving exact) and acos -a = pi - acos a the error is below 2 * 1.17e-13 plus
+// the roundings of pi and of the last difference, 4e-16.
+double DistanceArcCosine(double x) {
+  constexpr double k[9] = {0.16666666666738633,  0.07499999953429712,  0.044642906474584965,
+                           0.030379945210024933, 0.022412417726695433, 0.016902683886393575,
+                           0.01686409027396012,  0.001067506315036312, 0.02834674523183333};
+  constexpr double kPiInDouble = 3.14159265358979323846;
+  const double a = std::fabs(x);
+  const bool half = a > 0.5;
+  const double z = half ? (1 - a) * 0.5 : a * a;
+  const double s = half ? std::sqrt(z) : a;
+  const double z2 = z * z, z4 = z2 * z2;  // P by Estrin's scheme: short chains of products
+  const double p = (k[0] + k[1] * z) + z2 * (k[2] + k[3] * z) +
+                   z4 * ((k[4] + k[5] * z) + z2 * (k[6] + k[7] * z) + z4 * k[8]);
+  const double arcSine = s + s * z * p;
+  const double ofA = half ? 2 * arcSine : kPiInDouble / 2 - arcSine;
+  return x < 0 ? kPiInDouble - ofA : ofA;
+}
 
 }  // namespace
 
@@ -109,8 +135,9 @@ Number PrintedDistance(const PackedReal& ra1, const PackedReal& dec1, const Fast
     const double dra = static_cast<double>(ra2 - ra1) * kRadiansPerDegreeInDouble;
     const double c = fast1.sinDec * fast2.sinDec + fast1.cosDec * fast2.cosDec * std::cos(dra);
     if (std::fabs(c) <= kFastCosineLimit) {
-      const double hundredths = std::acos(c) * kDegreesPerRadianInDouble * 100;
-      const double whole = std::floor(hundredths);
+      const double hundredths = DistanceArcCosine(c) * kDegreesPerRadianInDouble * 100;
+      // Above 256 hundredths (2.56 degrees): the integer cut is the floor.
+      const double whole = static_cast<double>(static_cast<std::int64_t>(hundredths));
       if (std::fabs(hundredths - whole - 0.5) > kEdgeMargin) {
         const auto digits = static_cast<std::uint64_t>(whole) + (hundredths - whole > 0.5);
         return NumberOf(Decimal{digits, MoonDistanceDecimals, false});
@@ -126,17 +153,13 @@ namespace {
 // and day (all ten characters, so that two rows compared as equal have the same text): then no
 // two rows share a date, and every row is the first one of its date.
 bool DatesRise(const MoonRows& moonTable) {
-  const auto key = [](const DateText& date, char(&out)[10]) {
-    constexpr int kOrder[10] = {6, 7, 8, 9, 2, 3, 4, 5, 0, 1};  // dd.mm.yyyy: yyyy, .mm., dd
-    for (int i = 0; i < 10; ++i) out[i] = date.chars[kOrder[i]];
+  const auto key = [](const DateText& date) {  // dd.mm.yyyy: yyyy, .mm., dd
+    const std::string_view text = date.View();
+    return std::make_tuple(text.substr(6, 4), text.substr(2, 4), text.substr(0, 2));
   };
-  char previous[10], current[10];
   for (int k = 1; k <= moonTable.count; ++k) {
-    const DateText& date = moonTable.At(k).Datum;
-    if (date.length != 10) return false;
-    key(date, current);
-    if (k > 1 && std::memcmp(previous, current, sizeof current) >= 0) return false;
-    std::memcpy(previous, current, sizeof current);
+    if (moonTable.At(k).Datum.length != 10) return false;
+    if (k > 1 && !(key(moonTable.At(k - 1).Datum) < key(moonTable.At(k).Datum))) return false;
   }
   return true;
 }
@@ -146,21 +169,18 @@ bool DatesRise(const MoonRows& moonTable) {
 void ComputeMoonDistances(YearTables& tables) {
   const MoonRows& moonTable = tables.MoonTable;
   // Each moon row's declination is needed by eight planets: its sine and cosine are taken once.
-  // Planet row k mostly has the date of moon row k: when that is the first moon row of its
-  // date, it is the one FindMoonRow would find. The index of dates is only made when a planet
-  // row needs it or the dates do not rise.
+  // Planet row k mostly has the date of moon row k (the same eleven bytes of text, zeros behind
+  // it): when that is the first moon row of its date, it is the one FindMoonRow would find. The
+  // index of dates is only made when a planet row needs it or the dates do not rise.
   std::vector<FastSines> moonSines;
   moonSines.reserve(static_cast<std::size_t>(moonTable.count));
   for (int k = 1; k <= moonTable.count; ++k) {
-    const MoonRow& m = moonTable.At(k);
-    moonSines.push_back(FastSinesOf(m.RaDeg, m.DecDeg));
+    moonSines.push_back(FastSinesOf(moonTable.At(k).RaDeg, moonTable.At(k).DecDeg));
   }
-  MoonDates dates;
-  bool indexed = false;
+  std::optional<MoonDates> dates;
   const auto index = [&]() -> const MoonDates& {
-    if (!indexed) dates = IndexMoonDates(tables);
-    indexed = true;
-    return dates;
+    if (!dates) dates = IndexMoonDates(tables);
+    return *dates;
   };
   const bool rise = DatesRise(moonTable);
   std::vector<char> firstOfItsDate(static_cast<std::size_t>(moonTable.count) + 1, rise);
@@ -178,7 +198,7 @@ void ComputeMoonDistances(YearTables& tables) {
       PlanetRow& row = table.At(k);
       row.MondAbst = NumberOf(Decimal{0, 0, false});
       const bool sameRow = k <= moonTable.count && firstOfItsDate[static_cast<std::size_t>(k)] &&
-                           moonTable.At(k).Datum.View() == row.Datum.View();
+                           std::memcmp(&moonTable.At(k).Datum, &row.Datum, sizeof row.Datum) == 0;
       const int moon = sameRow ? k : FindMoonRow(index(), row.Datum.View());
       if (moon > 0) {
         const MoonRow& moonRow = moonTable.At(moon);

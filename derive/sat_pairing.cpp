@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 #include "derive/calendar.h"
@@ -17,25 +19,34 @@ constexpr char kEndPlaceholder[] = "09:00";
 constexpr char kConsumed[] = "-";
 
 // The five pieces (day, month, year, hour, minute) of a date dd.mm.yyyy and a time hh:mm written
-// in digits, the form of the exports; false for any other form.
+// in digits, the form of the exports; false for any other form. The twelve characters are tested
+// eight at a time in two words, the separators made '0' first: with every byte less '0', a byte
+// is a digit exactly when it and it plus 0x76 are below 0x80; the lowest byte that is none shows
+// so (no borrow or carry reaches it from the digits below).
 bool StandardPieces(std::string_view d, std::string_view t, std::int32_t pieces[5]) {
   if (d.size() != 10 || t.size() != 5) return false;
-  // 1 for a digit, else 0 (combined with & so that all twelve are tested without branches)
-  const auto digit = [](char c) {
-    return static_cast<unsigned>(static_cast<unsigned char>(c - '0') <= 9);
-  };
-  const unsigned digits = digit(d[0]) & digit(d[1]) & digit(d[3]) & digit(d[4]) & digit(d[6]) &
-                          digit(d[7]) & digit(d[8]) & digit(d[9]) & digit(t[0]) & digit(t[1]) &
-                          digit(t[3]) & digit(t[4]);
-  if (digits == 0) return false;
-  const auto two = [](std::string_view s, std::size_t at) {
-    return (s[at] - '0') * 10 + (s[at + 1] - '0');
-  };
-  pieces[0] = two(d, 0);
-  pieces[1] = two(d, 3);
-  pieces[2] = two(d, 6) * 100 + two(d, 8);
-  pieces[3] = two(t, 0);
-  pieces[4] = two(t, 3);
+  constexpr std::uint64_t kZeros = 0x3030303030303030, kHigh = 0x8080808080808080;
+  std::uint64_t date, time = 0;  // "dd.mm.yy" and "yy" "hh:m" "m" "0"
+  std::memcpy(&date, d.data(), 8);
+  std::memcpy(&time, d.data() + 8, 2);
+  std::uint32_t clock;
+  std::memcpy(&clock, t.data(), 4);
+  time |= std::uint64_t{clock} << 16 | std::uint64_t(static_cast<unsigned char>(t[4])) << 48;
+  date = ((date & ~0x0000ff0000ff0000ull) | 0x0000300000300000ull) - kZeros;
+  time = ((time & ~0xff0000ff00000000ull) | 0x3000003000000000ull) - kZeros;
+  if (((date | (date + 0x7676767676767676)) & kHigh) != 0 ||
+      ((time | (time + 0x7676767676767676)) & kHigh) != 0) {
+    return false;
+  }
+  // Byte k of ten times a word plus the word one byte down is the number of digits k and k + 1.
+  date = date * 10 + (date >> 8);
+  time = time * 10 + (time >> 8);
+  pieces[0] = static_cast<std::int32_t>(date & 0xff);
+  pieces[1] = static_cast<std::int32_t>(date >> 24 & 0xff);
+  pieces[2] =
+      static_cast<std::int32_t>(date >> 48 & 0xff) * 100 + static_cast<std::int32_t>(time & 0xff);
+  pieces[3] = static_cast<std::int32_t>(time >> 16 & 0xff);
+  pieces[4] = static_cast<std::int32_t>(time >> 40 & 0xff);
   return true;
 }
 
@@ -74,53 +85,36 @@ bool IsKind(const KindText& kind, char letter) {
   return kind.length == 1 && kind.chars[0] == letter;
 }
 
-bool KindsMatch(JoinPass pass, const SatEvent& begin, const SatEvent& end) {
-  switch (pass) {
-    case JoinPass::SameKind:
-      return SameKind(end.Vorgang, begin.Vorgang);
-    case JoinPass::BeginBWithEndV:
-      return IsKind(begin.Vorgang, 'B') && IsKind(end.Vorgang, 'V');
-    case JoinPass::BeginVWithEndB:
-      return IsKind(begin.Vorgang, 'V') && IsKind(end.Vorgang, 'B');
-  }
-  return false;
+// The letter of the begins of a cross pass ("B" with "V" ends, then "V" with "B" ends).
+char BeginLetter(JoinPass pass) {
+  return pass == JoinPass::BeginBWithEndV ? 'B' : 'V';
 }
 
 bool BeginCanMatch(JoinPass pass, const SatEvent& begin) {
-  switch (pass) {
-    case JoinPass::SameKind:
-      return true;
-    case JoinPass::BeginBWithEndV:
-      return IsKind(begin.Vorgang, 'B');
-    case JoinPass::BeginVWithEndB:
-      return IsKind(begin.Vorgang, 'V');
-  }
-  return false;
+  return pass == JoinPass::SameKind || IsKind(begin.Vorgang, BeginLetter(pass));
 }
 
 // Whether an end record can pass the kind test of the pass with any begin.
 bool EndCanMatch(JoinPass pass, const SatEvent& end) {
-  switch (pass) {
-    case JoinPass::SameKind:
-      return true;
-    case JoinPass::BeginBWithEndV:
-      return IsKind(end.Vorgang, 'V');
-    case JoinPass::BeginVWithEndB:
-      return IsKind(end.Vorgang, 'B');
-  }
-  return false;
+  return pass == JoinPass::SameKind || IsKind(end.Vorgang, BeginLetter(pass) == 'B' ? 'V' : 'B');
 }
 
-std::string JoinedKind(JoinPass pass, const SatEvent& begin, const SatEvent& end) {
-  switch (pass) {
-    case JoinPass::SameKind:
-      return std::string(begin.Vorgang.View()) + std::string(end.Vorgang.View());
-    case JoinPass::BeginBWithEndV:
-      return "BV";
-    case JoinPass::BeginVWithEndB:
-      return "VB";
+bool KindsMatch(JoinPass pass, const SatEvent& begin, const SatEvent& end) {
+  return pass == JoinPass::SameKind ? SameKind(end.Vorgang, begin.Vorgang)
+                                    : BeginCanMatch(pass, begin) && EndCanMatch(pass, end);
+}
+
+// "BV" or "VB" after a cross pass, else the begin's kind followed by the end's, cut to the
+// capacity of a kind (and every character filled, as an assigned text is).
+KindText JoinedKind(JoinPass pass, const SatEvent& begin, const SatEvent& end) {
+  if (pass != JoinPass::SameKind) return BeginLetter(pass) == 'B' ? "BV" : "VB";
+  const std::string_view b = begin.Vorgang.View(), e = end.Vorgang.View();
+  KindText joined;
+  joined.length = static_cast<std::uint8_t>(std::min(b.size() + e.size(), KindText::kCapacity));
+  for (std::size_t k = 0; k < KindText::kCapacity; ++k) {
+    joined.chars[k] = k < b.size() ? b[k] : k - b.size() < e.size() ? e[k - b.size()] : '\0';
   }
-  return {};
+  return joined;
 }
 
 // ---- Joining with the instants worked out as they are needed ----
@@ -134,28 +128,21 @@ std::string JoinedKind(JoinPass pass, const SatEvent& begin, const SatEvent& end
 // do not change while the passes run; an end changes only by a join, which hands the end's
 // instant on with it.
 struct Instants {
-  // One instant per record number, with whether it has been worked out yet.
+  // One instant per record number, empty until it has been worked out.
   struct Memo {
-    std::vector<long double> value;
-    std::vector<char> known;
+    std::vector<std::optional<long double>> value;
 
     long double Get(const SatEvents& table, int k, long double (*instantOf)(const SatEvent&)) {
-      const std::size_t i = static_cast<std::size_t>(k);
-      if (!known[i]) Set(k, instantOf(table.At(k)));
-      return value[i];
+      std::optional<long double>& instant = value[static_cast<std::size_t>(k)];
+      if (!instant) instant = instantOf(table.At(k));
+      return *instant;
     }
-    void Set(int k, long double instant) {
-      value[static_cast<std::size_t>(k)] = instant;
-      known[static_cast<std::size_t>(k)] = true;
-    }
+    void Set(int k, long double instant) { value[static_cast<std::size_t>(k)] = instant; }
   };
 
-  explicit Instants(int count) {
-    for (Memo* memo : {&begin, &end}) {
-      memo->value.resize(static_cast<std::size_t>(count) + 1);
-      memo->known.resize(static_cast<std::size_t>(count) + 1);
-    }
-  }
+  explicit Instants(int count)
+      : begin{std::vector<std::optional<long double>>(static_cast<std::size_t>(count) + 1)},
+        end{begin} {}
   long double Begin(const SatEvents& table, int k) { return begin.Get(table, k, BeginJulianDate); }
   long double End(const SatEvents& table, int k) { return end.Get(table, k, EndJulianDate); }
 
@@ -321,15 +308,6 @@ void JoinByInstant(SatEvents& table, JoinPass pass) {
   }
 }
 
-// After the joins: the instants of the records that have a begin and an end are those of their
-// texts (the consumed ones are removed next; the others get theirs when they are completed).
-void KeepInstants(SatEvents& table) {
-  for (int k = 1; k <= table.count; ++k) {
-    SatEvent& e = table.At(k);
-    e.instantsKnown = e.HasBegin() && e.HasEnd();
-  }
-}
-
 // Removes every consumed record; the others keep their order (one pass instead of one removal
 // per record, with the same result).
 void Compact(SatEvents& table) {
@@ -358,16 +336,25 @@ std::string ShiftedDate(const DateText& date, std::int32_t days, std::int32_t li
 }
 
 // A placeholder begin takes the end's date, and a placeholder end the begin's, with its line.
-// Where the table keeps its instants (`instants`), a completed record keeps those of its texts.
+// Where the table keeps its instants (`instants`), every record keeps those of its texts: the
+// joins left them in the records that have a begin and an end, a completed one takes its own.
 void Complete(SatEvents& table, bool instants) {
   for (int i = 1; i <= table.count; ++i) {
     SatEvent& event = table.At(i);
+    event.instantsKnown = instants;
     if (event.HasBegin() && event.HasEnd()) continue;
+    // Where the table keeps its instants, begin and end are clock times, which their minutes order
+    // as their Julian dates do (ShorterThan).
+    const auto endBeforeBegin = [&event] {
+      return ClockMinutes(event.DatumA, event.ZeitA, event.InstantA) &&
+             ClockMinutes(event.DatumE, event.ZeitE, event.InstantE) &&
+             event.InstantE < event.InstantA;
+    };
     if (!event.HasBegin()) {
       event.DatumA = event.DatumE;
       event.ZeileA = event.ZeileE;
       event.ZeitA = kBeginPlaceholder;
-      if (EndJulianDate(event) < BeginJulianDate(event)) {
+      if (instants ? endBeforeBegin() : EndJulianDate(event) < BeginJulianDate(event)) {
         event.DatumA = ShiftedDate(event.DatumA, -1, event.ZeileA);
       }
     }
@@ -375,7 +362,7 @@ void Complete(SatEvents& table, bool instants) {
       event.DatumE = event.DatumA;
       event.ZeileE = event.ZeileA;
       event.ZeitE = kEndPlaceholder;
-      if (BeginJulianDate(event) > EndJulianDate(event)) {
+      if (instants ? endBeforeBegin() : BeginJulianDate(event) > EndJulianDate(event)) {
         event.DatumE = ShiftedDate(event.DatumE, +1, event.ZeileE);
       }
     }
@@ -410,9 +397,6 @@ bool ShorterThan(std::int64_t from, std::int64_t to, std::int64_t windowMinutes,
 void PairSatEvents(YearTables& tables) {
   constexpr JoinPass kPasses[] = {JoinPass::SameKind, JoinPass::BeginBWithEndV,
                                   JoinPass::BeginVWithEndB};
-  for (SatEvents& table : tables.SatTables) {
-    for (int k = 1; k <= table.count; ++k) table.At(k).instantsKnown = false;
-  }
   // The one choice of the two ways of joining: the instants of all records in whole minutes when
   // every record has a begin or an end that is a clock time, so that no conversion can fail (and
   // the tables do not meet); else the instants worked out as the scans in table order need them,
@@ -422,7 +406,6 @@ void PairSatEvents(YearTables& tables) {
   if (inMinutes) {
     for (SatEvents& table : tables.SatTables) {
       for (const JoinPass pass : kPasses) JoinByInstant(table, pass);
-      KeepInstants(table);
     }
   } else {
     std::vector<Instants> instants;

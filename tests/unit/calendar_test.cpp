@@ -31,6 +31,28 @@ TEST(JulianDate, MatchesThePublishedCalendar) {
   }
 }
 
+// Every day of the Gregorian calendar from 1601 to 2600 counts one more than the day before it,
+// from the published day number of 1 January 2000; the days of each month as the calendar has them.
+TEST(JulianDayNumber, CountsEveryDayOfFourCenturiesOnce) {
+  const auto daysIn = [](int month, int year) {
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return kDays[month - 1] + (month == 2 && leap);
+  };
+  std::int64_t expected =
+      2451545 - (2000 - 1601) * 365 - 96;  // 1 January 1601, 96 leap days before 2000
+  for (int year = 1601; year <= 2600; ++year) {
+    for (int month = 1; month <= 12; ++month) {
+      for (int day = 1; day <= daysIn(month, year); ++day) {
+        ASSERT_EQ(JulianDayNumber(day, month, year), expected)
+            << day << "." << month << "." << year;
+        ++expected;
+      }
+    }
+  }
+  EXPECT_EQ(JulianDayNumber(1, 1, 2000), 2451545);
+}
+
 TEST(JulianDate, KeepsTheOrderOfTheTimePart) {
   // 12:00 and 19:12 differ by a hair more than 0.3 day with the reciprocals evaluated in order.
   const long double difference =

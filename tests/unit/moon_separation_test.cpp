@@ -65,10 +65,15 @@ TEST(PrintedDistance, PrintsTheTwoDecimalsOfThe80BitAngle) {
     check(uniform(0, 360), uniform(-90, 90), uniform(0, 360), uniform(-90, 90));
   }
   // Along the equator and along a meridian the angle is the difference of the coordinates: put it
-  // a little beside every half of a hundredth, from 1e-6 to 1e-15 degrees off, on both sides.
-  for (int hundredths = 0; hundredths < 18000; hundredths += 7) {
+  // a little beside every half of a hundredth, from 1e-6 to 1e-15 degrees off, on both sides: of
+  // every seventh hundredth, and of those where the double path's arc cosine changes its form
+  // (60 and 120 degrees) and where the double path ends (2.56 and 177.44 degrees).
+  std::vector<int> edges = {255, 256, 5999, 6000, 11999, 12000, 17743, 17744};
+  for (int hundredths = 0; hundredths < 18000; hundredths += 7) edges.push_back(hundredths);
+  for (const int hundredths : edges) {
     const long double edge = (hundredths + 0.5L) / 100;
-    for (const long double off : {1e-6L, 1e-8L, 1e-10L, 1e-12L, 1e-13L, 1e-14L, 1e-15L, 0.0L}) {
+    for (const long double off :
+         {1e-6L, 3e-7L, 1.5e-7L, 1e-8L, 1e-10L, 1e-12L, 1e-13L, 1e-14L, 1e-15L, 0.0L}) {
       for (const long double angle : {edge - off, edge + off}) {
         const long double ra = uniform(0, 180);
         check(ra, 0, ra + angle, 0);
@@ -81,6 +86,11 @@ TEST(PrintedDistance, PrintsTheTwoDecimalsOfThe80BitAngle) {
   check(10, 95, 20, 30);
   check(10, 20, 10.001L, 20);
   check(45, 10, 225, -10.001L);
+  // Exactly at the change of form: 60 and 120 degrees along the equator (the cosine +-0.5).
+  for (const long double ra : {0.0L, 17.25L, 200.0L}) {
+    check(ra, 0, ra + 60, 0);
+    check(ra, 0, ra + 120, 0);
+  }
   EXPECT_GT(checked, 350000);
   // The double path took most of them.
   EXPECT_GT(inDouble, checked / 2);

@@ -238,6 +238,52 @@ TEST(PairSatEvents, NamesTheLineOfTheBeginOrEndWhosePieceFailed) {
 
 // A begin at every minute of a day paired with an end exactly 7 h 12 min later: the 80-bit
 // Julian dates put the difference a hair below 0.3 day for 1152 of the 1440 minutes.
+// The pieces of a date dd.mm.yyyy and a time hh:mm are tested and read eight characters at a time:
+// they must give what reading each piece by itself gives, for digits and for every character a
+// digit's place may hold instead (those beside the digits, bytes above 0x7f, the separators),
+// one at a time in every place and many at random.
+TEST(ClockMinutes, ReadsThePiecesAsEachPieceReadByItselfGives) {
+  const char kOthers[] = {'/',    ':',    '.',    ' ',    '-',    '+',    'a',    '\0',
+                          '\x7f', '\x80', '\xb0', '\xb9', '\xba', '\xc9', '\xf0', '\xff'};
+  const auto check = [](const std::string& d, const std::string& t) {
+    SatEvent e = Begin("01.01.2026", "00:00", "B");
+    e.DatumA = d;
+    e.ZeitA = t;
+    std::int64_t minutes = -1;
+    const bool read = ClockMinutes(e.DatumA, e.ZeitA, minutes);
+    std::int32_t p[5];
+    const bool plain =
+        PlainWholeNumber(d.substr(0, 2), p[0]) && PlainWholeNumber(d.substr(3, 2), p[1]) &&
+        PlainWholeNumber(d.substr(6, 4), p[2]) && PlainWholeNumber(t.substr(0, 2), p[3]) &&
+        PlainWholeNumber(t.substr(3, 2), p[4]);
+    ASSERT_EQ(read, plain && p[3] <= 23 && p[4] <= 59) << d << " " << t;
+    if (plain) {
+      ASSERT_EQ(BeginJulianDate(e), JulianDate(p[0], p[1], p[2], p[3], p[4], 0)) << d << " " << t;
+    }
+    if (read) {
+      ASSERT_EQ(minutes, InstantMinutes(JulianDayNumber(p[0], p[1], p[2]), p[3], p[4]));
+    }
+  };
+  for (std::size_t at = 0; at < 15; ++at) {
+    for (const char other : kOthers) {
+      std::string both = "29.02.2028 23:59";  // date, blank, time
+      if (at == 10) continue;
+      both[at] = other;
+      check(both.substr(0, 10), both.substr(11));
+    }
+  }
+  std::mt19937 random(17);
+  for (int n = 0; n < 100000; ++n) {
+    std::string d = "dd.mm.yyyy", t = "hh:mm";
+    for (std::string* text : {&d, &t}) {
+      for (char& c : *text) {
+        c = random() % 16 != 0 ? static_cast<char>('0' + random() % 10) : kOthers[random() % 16];
+      }
+    }
+    check(d, t);
+  }
+}
+
 TEST(PairSatEvents, EdgeOfThePairWindowFallsAsThe80BitArithmeticDecides) {
   int joined = 0;
   bool joinedAt2000 = false, joinedAt1200 = false, joinedAt2210 = false;
