@@ -50,34 +50,6 @@ long double TakeMarked(std::string_view& rest, char mark, char second, char sepa
   return ConvertReal(text, separator);
 }
 
-// The usual part: a plain decimal right in front of its marker, read in one pass and dropped
-// from `rest` with the marker; false for any other part. When no character of the marker can
-// stand in a plain decimal, the marker behind the plain decimal is the first one, so the text in
-// front of it is the one TakeMarked converts, to the decimal's real.
-inline bool TakePlainPart(std::string_view& rest, char mark, char second, char separator,
-                          Decimal& decimal, std::string_view& text) {
-  if (mark == separator || mark == ' ' || mark == '-' || IsDigit(mark)) return false;
-  const char* const end = rest.data() + rest.size();
-  const char* const at = ScanPlainDecimal(rest.data(), end, separator, decimal);
-  if (at == nullptr || at == end || *at != mark ||
-      (second != 0 && (end - at < 2 || at[1] != second))) {
-    return false;
-  }
-  text = rest.substr(0, static_cast<std::size_t>(at - rest.data()));
-  rest.remove_prefix(text.size() + (second == 0 ? 1 : 2));
-  return true;
-}
-
-// The real of a part read as a plain decimal: for the usual whole degrees, hours and minutes,
-// with no digit behind a separator, without the division by 10^0 that RealOf makes (its quotient
-// is the dividend).
-inline long double PartReal(const Decimal& decimal, bool whole) {
-  if (!whole) return RealOf(decimal);
-  static constexpr long double kSigns[2] = {1, -1};
-  return static_cast<long double>(static_cast<std::int64_t>(decimal.digits)) *
-         kSigns[decimal.negative];
-}
-
 // The conversion failure for the part of the largest magnitude (the first of equal ones); a part
 // without its marker is 0 and has no text.
 [[noreturn]] void RaiseForLargestPart(long double whole, long double minutes, long double seconds,
@@ -109,17 +81,73 @@ inline __attribute__((always_inline)) long double Combined(std::string_view cell
   return scaled;
 }
 
-// Combined for three plain parts, converted once all are read; the choice of the conversions is
-// made before any of them (no branch then separates the x87 steps, whose values would otherwise
-// go through memory, where a real stored and read back at once waits until the store is done).
-long double CombinedParts(std::string_view cell, const Decimal (&parts)[3],
-                          const std::string_view (&texts)[3], const long double& factor) {
-  if (parts[0].scale == 0 && parts[1].scale == 0) {
-    return Combined(cell, PartReal(parts[0], true), PartReal(parts[1], true),
-                    PartReal(parts[2], false), texts, factor);
+// The 1 to kDecimalDigits digits (with `separator` and digits behind it, unless that is 0) of a
+// part of the usual cell, read from `at` without a look at the cell's end: the caller has made
+// sure that a character that ends the part stands before it. False for anything else.
+inline __attribute__((always_inline)) bool TakeUsualPart(const char*& at, char separator,
+                                                         std::uint64_t& digits, int& scale) {
+  const char* const from = at;
+  std::uint64_t value = 0;
+  for (unsigned digit; (digit = static_cast<unsigned char>(*at) - '0') <= 9; ++at) {
+    value = value * 10 + digit;
   }
-  return Combined(cell, PartReal(parts[0], false), PartReal(parts[1], false),
-                  PartReal(parts[2], false), texts, factor);
+  std::ptrdiff_t count = at - from;
+  if (count == 0) return false;
+  if (separator != 0 && *at == separator) {
+    const char* const fractionFrom = ++at;
+    for (unsigned digit; (digit = static_cast<unsigned char>(*at) - '0') <= 9; ++at) {
+      value = value * 10 + digit;
+    }
+    scale = static_cast<int>(at - fractionFrom);
+    count += scale;
+  }
+  digits = value;
+  return count <= kDecimalDigits;
+}
+
+// The usual cell, read in one pass: [blanks][-]W`whole`[blanks]M`minutes`[blanks]S[separator
+// F]`seconds`, W, M and S[F] each 1 to kDecimalDigits digits, the separator "." or ",", and the
+// cell ending at the seconds' mark (for degrees, `seconds` 0: a double quote, or "''"); its value
+// as the general path of ParseParts gives it, or false for any other cell. The same value: no
+// mark is a blank, a digit, "-" or a separator, so each mark found here is the first of its kind
+// in the rest (and a "''" that ends the cell leaves no double quote behind it), with a plain
+// decimal in front of it, whose real is its digits over their power of ten (RealOf; a whole
+// number's power is 1, its quotient the digits). The cell's sign is the one in front of W, and
+// with W, M and S not negative the general path's sum with that sign is their sum times 1 or -1
+// (exact, also for a zero). The last character is no blank, digit or separator, and no mark of
+// W or M (of "''" only the first can be M's), so every part ends before the cell does. The parts
+// stay integers until all are read; then one run of x87 steps converts and combines them.
+inline __attribute__((always_inline)) bool UsualCellValue(std::string_view cell, char separator,
+                                                          char whole, char minutes, char seconds,
+                                                          long double& value) {
+  const std::size_t size = cell.size();
+  const bool endsWell = seconds != 0
+                            ? size != 0 && cell[size - 1] == seconds
+                            : size >= 2 && (cell[size - 1] == '"' ||
+                                            (cell[size - 1] == '\'' && cell[size - 2] == '\''));
+  if (!endsWell || (separator != '.' && separator != ',')) return false;
+  const char* at = cell.data();
+  while (*at == ' ') ++at;
+  const bool negative = *at == '-';
+  at += negative;
+  std::uint64_t parts[3];
+  int scale = 0;
+  if (!TakeUsualPart(at, 0, parts[0], scale) || *at++ != whole) return false;
+  while (*at == ' ') ++at;
+  if (!TakeUsualPart(at, 0, parts[1], scale) || *at++ != minutes) return false;
+  while (*at == ' ') ++at;
+  if (!TakeUsualPart(at, separator, parts[2], scale)) return false;
+  const bool endsSeconds =
+      seconds != 0 ? *at == seconds
+                   : *at == '"' || (cell.data() + size - at == 2 && at[0] == '\'' && at[1] == '\'');
+  if (!endsSeconds) return false;
+  static constexpr long double kSigns[2] = {1, -1};
+  value = ((static_cast<long double>(static_cast<std::int64_t>(parts[0])) +
+            static_cast<long double>(static_cast<std::int64_t>(parts[1])) * r60) +
+           static_cast<long double>(static_cast<std::int64_t>(parts[2])) / kRealPowersOfTen[scale] *
+               r3600) *
+          kSigns[negative];
+  return true;
 }
 
 // The marker that ends the seconds in `rest`: `seconds`, or for 0 (the degrees) the double quote,
@@ -133,17 +161,11 @@ std::pair<char, char> SecondsMarker(std::string_view rest, char seconds) {
 // An angle or a time: its whole part, minutes and seconds, each in front of its marker.
 long double ParseParts(std::string_view cell, char separator, const long double& factor, char whole,
                        char minutes, char seconds) {
-  // The usual cell: its three parts plain decimals in front of their markers.
-  {
-    std::string_view rest = cell, texts[3];
-    Decimal parts[3];
-    if (TakePlainPart(rest, whole, 0, separator, parts[0], texts[0]) &&
-        TakePlainPart(rest, minutes, 0, separator, parts[1], texts[1])) {
-      const auto [mark, second] = SecondsMarker(rest, seconds);
-      if (TakePlainPart(rest, mark, second, separator, parts[2], texts[2])) {
-        return CombinedParts(cell, parts, texts, factor);
-      }
-    }
+  // The usual cell; a value that is not finite is left to the general path, which names its part.
+  long double value;
+  if (UsualCellValue(cell, separator, whole, minutes, seconds, value)) {
+    const long double scaled = value * factor;
+    if (std::isfinite(scaled)) return scaled;
   }
   std::string_view rest = cell, texts[3];
   const long double wholeValue = TakeMarked(rest, whole, 0, separator, texts[0]);
