@@ -66,10 +66,9 @@ long double TakeMarked(std::string_view& rest, char mark, char second, char sepa
 // whose first non-blank character is "-" is a negative angle as a whole: the sign in front of the
 // whole part applies to every part, so "-0° 30'" gives -0.5 and "-12° 30'" gives -12.5. A value
 // too large for a real ends the run with the conversion failure for the part that made it so.
-inline __attribute__((always_inline)) long double Combined(std::string_view cell, long double whole,
-                                                           long double minutes, long double seconds,
-                                                           const std::string_view (&texts)[3],
-                                                           const long double& factor) {
+long double Combined(std::string_view cell, long double whole, long double minutes,
+                     long double seconds, const std::string_view (&texts)[3],
+                     const long double& factor) {
   std::size_t first = 0;
   while (first < cell.size() && cell[first] == ' ') ++first;
   const long double value =
@@ -158,21 +157,30 @@ std::pair<char, char> SecondsMarker(std::string_view rest, char seconds) {
   return {'\'', '\''};
 }
 
-// An angle or a time: its whole part, minutes and seconds, each in front of its marker.
-long double ParseParts(std::string_view cell, char separator, const long double& factor, char whole,
-                       char minutes, char seconds) {
-  // The usual cell; a value that is not finite is left to the general path, which names its part.
-  long double value;
-  if (UsualCellValue(cell, separator, whole, minutes, seconds, value)) {
-    const long double scaled = value * factor;
-    if (std::isfinite(scaled)) return scaled;
-  }
+// The general path of ParseParts: each part the text in front of the first marker of its rest.
+__attribute__((noinline)) long double GeneralParts(std::string_view cell, char separator,
+                                                   const long double& factor, char whole,
+                                                   char minutes, char seconds) {
   std::string_view rest = cell, texts[3];
   const long double wholeValue = TakeMarked(rest, whole, 0, separator, texts[0]);
   const long double minutesValue = TakeMarked(rest, minutes, 0, separator, texts[1]);
   const auto [mark, second] = SecondsMarker(rest, seconds);
   const long double secondsValue = TakeMarked(rest, mark, second, separator, texts[2]);
   return Combined(cell, wholeValue, minutesValue, secondsValue, texts, factor);
+}
+
+// An angle or a time: its whole part, minutes and seconds, each in front of its marker. The
+// usual cell at once; one whose value is not finite is left to the general path, which names its
+// part.
+inline __attribute__((always_inline)) long double ParseParts(std::string_view cell, char separator,
+                                                             const long double& factor, char whole,
+                                                             char minutes, char seconds) {
+  long double value;
+  if (UsualCellValue(cell, separator, whole, minutes, seconds, value)) {
+    const long double scaled = value * factor;
+    if (std::isfinite(scaled)) return scaled;
+  }
+  return GeneralParts(cell, separator, factor, whole, minutes, seconds);
 }
 
 }  // namespace
@@ -224,16 +232,8 @@ long double ParseHours(std::string_view cell, char separator, const long double&
   return ParseParts(cell, separator, factor, 'h', 'm', 's');
 }
 
-long double ParseHours(std::string_view cell, char separator) {
-  return ParseHours(cell, separator, 1);
-}
-
 long double ParseDegrees(std::string_view cell, char separator, const long double& factor) {
   return ParseParts(cell, separator, factor, kDegreeSign, '\'', 0);
-}
-
-long double ParseDegrees(std::string_view cell, char separator) {
-  return ParseDegrees(cell, separator, 1);
 }
 
 Number ParseMagnitude(std::string_view cell, char separator) {
