@@ -260,37 +260,42 @@ Number ParseMagnitude(std::string_view cell, char separator) {
 
 namespace {
 
-// True when the cell holds a hyphen anywhere or only blank characters: no time.
-bool NoTime(std::string_view cell) {
-  for (const char c : cell) {
-    if (c == '-') return true;
+// A time cell of no usual form: "--:--" for a hyphen anywhere or only blank characters (no time),
+// a shorter one behind a "0" (zeros behind them), of a longer one its first characters.
+__attribute__((noinline)) void OtherTimeCell(std::string_view cell, TimeText& time) {
+  if (FindIn(cell, '-') != std::string_view::npos || IsBlank(cell)) {
+    time = kNoTime;
+  } else if (cell.size() < TimeText::kCapacity) {
+    char padded[TimeText::kCapacity] = {'0'};
+    cell.copy(padded + 1, cell.size());
+    time = std::string_view(padded, cell.size() + 1);
+  } else {
+    time = cell;
   }
-  return IsBlank(cell);
 }
 
 }  // namespace
 
 void NormalizeTimeCell(std::string_view cell, TimeText& time) {
   constexpr std::size_t kCapacity = TimeText::kCapacity;
-  // The form of nearly every cell, hh:mm: no hyphen and not blank, taken as it stands.
-  if (cell.size() == kCapacity && cell[2] == ':' && IsDigit(cell[0]) && IsDigit(cell[1]) &&
-      IsDigit(cell[3]) && IsDigit(cell[4])) {
-    std::memcpy(time.chars, cell.data(), kCapacity);
+  // The forms of nearly every cell, hh:mm and h:mm (no hyphen and not blank): taken as they are,
+  // h:mm behind a "0" (`shift` 0 and 1). Their first four characters are tested as one word: with
+  // the colon's byte made a "0", every byte is a digit when its high half is 3 and stays 3 when 6
+  // is added (a byte that carries into the next fails itself).
+  const std::size_t size = cell.size(), shift = kCapacity - size;
+  std::uint32_t head, digits;
+  if (shift <= 1 &&
+      (std::memcpy(&head, cell.data(), 4),
+       digits = head ^ ((std::uint32_t{':' ^ '0'}) << (8 * (2 - shift))),
+       ((digits & 0xF0F0F0F0) | ((digits + 0x06060606) & 0xF0F0F0F0) >> 4) == 0x33333333) &&
+      cell[2 - shift] == ':' && IsDigit(cell[size - 1])) {
+    time.chars[0] = '0';
+    std::memcpy(time.chars + shift, &head, 4);
+    time.chars[kCapacity - 1] = cell[size - 1];
     time.length = kCapacity;
     return;
   }
-  if (NoTime(cell)) {
-    time = kNoTime;
-  } else if (cell.size() < kCapacity) {
-    // "0" and the cell, zeros behind them, as the assignment of the padded text leaves them.
-    char padded[kCapacity] = {'0'};
-    for (std::size_t k = 0; k < cell.size(); ++k) padded[k + 1] = cell[k];
-    std::memcpy(time.chars, padded, kCapacity);
-    time.length = static_cast<std::uint8_t>(cell.size() + 1);
-  } else {
-    std::memcpy(time.chars, cell.data(), kCapacity);  // the first kCapacity characters
-    time.length = kCapacity;
-  }
+  OtherTimeCell(cell, time);
 }
 
 }  // namespace jahrtab

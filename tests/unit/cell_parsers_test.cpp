@@ -31,6 +31,35 @@ TEST(NormalizeTimeCell, CompletesAndBlanksTimes) {
   }
 }
 
+// Times like the exports' ("9:05", "12:34") with a character now and then replaced or inserted,
+// among them the neighbours of the digits and the colon in their code and digits in other halves
+// ("\xB5", "\x15"): all five characters (zeros behind a shorter text) and the length are those of
+// the rule: "--:--" for a hyphen anywhere or only blanks, "0" in front of a shorter cell, of a
+// longer one its first five characters.
+TEST(NormalizeTimeCell, GivesWhatTheRuleGives) {
+  std::mt19937_64 random(5);
+  static const char kOthers[] = {'/', ':',  ';',  '?',    '@',    '0',    '9',    'p',    '-',
+                                 ' ', '\t', '\0', '\xB0', '\xB5', '\x15', '\x3F', '\x39', '5'};
+  for (int n = 0; n < 200000; ++n) {
+    std::string cell = random() % 2 ? "12:34" : "9:05";
+    for (char& c : cell) {
+      if (c != ':') c = static_cast<char>('0' + random() % 10);
+    }
+    for (int k = random() % 3; k > 0; --k) {
+      InsertOrReplace(cell, kOthers[random() % sizeof kOthers], random);
+    }
+    std::string expected = cell.find('-') != std::string::npos || IsBlank(cell) ? "--:--"
+                           : cell.size() < TimeText::kCapacity                  ? "0" + cell
+                                                                                : cell.substr(0, 5);
+    const std::size_t length = expected.size();
+    expected.resize(TimeText::kCapacity, '\0');
+    TimeText time = "xxxxx";
+    NormalizeTimeCell(cell, time);
+    ASSERT_EQ(std::string_view(time.chars, TimeText::kCapacity), expected) << cell;
+    ASSERT_EQ(time.length, length) << cell;
+  }
+}
+
 TEST(ParseHours, SumsTheMarkedParts) {
   const long double r60 = 1.0L / 60, r3600 = 1.0L / 3600;
   EXPECT_TRUE(NearLd(ParseHours("12h 30m 36s", '.'), 12.51L));
