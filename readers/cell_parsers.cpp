@@ -1,8 +1,8 @@
 #include "readers/cell_parsers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <utility>
 
 #include "readers/byte_search.h"
 #include "readers/number_conversion.h"
@@ -35,49 +35,16 @@ void DeleteMarker(std::string& text, std::string_view marker) {
   if (at != std::string::npos) text.erase(at, kMarkerSpan);
 }
 
-// The part of an angle or a time in front of the first marker of `rest` (`mark`, followed by
-// `second` unless that is 0), converted, with the text up to and including the marker dropped from
-// `rest`; `text` is the text converted. 0, nothing converted and nothing dropped, when `rest` has
-// no such marker.
-long double TakeMarked(std::string_view& rest, char mark, char second, char separator,
+// The part of an angle or a time in front of the first `marker` in `rest`, converted, with the
+// text up to and including the marker dropped from `rest`; `text` is the text converted. 0,
+// nothing converted and nothing dropped, when `rest` has no such marker.
+long double TakeMarked(std::string_view& rest, std::string_view marker, char separator,
                        std::string_view& text) {
-  const char marker[2] = {mark, second};
-  const std::size_t size = second == 0 ? 1 : 2;
-  const std::size_t at = size == 1 ? FindIn(rest, mark) : FindIn(rest, std::string_view(marker, 2));
+  const std::size_t at = FindIn(rest, marker);
   if (at == std::string_view::npos) return 0;
   text = rest.substr(0, at);
-  rest.remove_prefix(at + size);
+  rest.remove_prefix(at + marker.size());
   return ConvertReal(text, separator);
-}
-
-// The conversion failure for the part of the largest magnitude (the first of equal ones); a part
-// without its marker is 0 and has no text.
-[[noreturn]] void RaiseForLargestPart(long double whole, long double minutes, long double seconds,
-                                      const std::string_view (&texts)[3]) {
-  const long double magnitudes[3] = {std::fabs(whole), std::fabs(minutes), std::fabs(seconds)};
-  int largest = 0;
-  for (int k = 1; k < 3; ++k) {
-    if (magnitudes[k] > magnitudes[largest]) largest = k;
-  }
-  RaiseNotReal(texts[largest]);
-}
-
-// The parts combined, whole + minutes/60 + seconds/3600 in that order, times `factor`. A cell
-// whose first non-blank character is "-" is a negative angle as a whole: the sign in front of the
-// whole part applies to every part, so "-0° 30'" gives -0.5 and "-12° 30'" gives -12.5. A value
-// too large for a real ends the run with the conversion failure for the part that made it so.
-long double Combined(std::string_view cell, long double whole, long double minutes,
-                     long double seconds, const std::string_view (&texts)[3],
-                     const long double& factor) {
-  std::size_t first = 0;
-  while (first < cell.size() && cell[first] == ' ') ++first;
-  const long double value =
-      first < cell.size() && cell[first] == '-'
-          ? -((std::fabs(whole) + std::fabs(minutes) * r60) + std::fabs(seconds) * r3600)
-          : (whole + minutes * r60) + seconds * r3600;
-  const long double scaled = value * factor;
-  if (!std::isfinite(scaled)) RaiseForLargestPart(whole, minutes, seconds, texts);
-  return scaled;
 }
 
 // The 1 to kDecimalDigits digits (with `separator` and digits behind it, unless that is 0) of a
@@ -85,19 +52,17 @@ long double Combined(std::string_view cell, long double whole, long double minut
 // sure that a character that ends the part stands before it. False for anything else.
 inline __attribute__((always_inline)) bool TakeUsualPart(const char*& at, char separator,
                                                          std::uint64_t& digits, int& scale) {
-  const char* const from = at;
   std::uint64_t value = 0;
-  for (unsigned digit; (digit = static_cast<unsigned char>(*at) - '0') <= 9; ++at) {
-    value = value * 10 + digit;
-  }
-  std::ptrdiff_t count = at - from;
-  if (count == 0) return false;
-  if (separator != 0 && *at == separator) {
-    const char* const fractionFrom = ++at;
+  const auto digitsFrom = [&](const char* from) {
     for (unsigned digit; (digit = static_cast<unsigned char>(*at) - '0') <= 9; ++at) {
       value = value * 10 + digit;
     }
-    scale = static_cast<int>(at - fractionFrom);
+    return at - from;
+  };
+  std::ptrdiff_t count = digitsFrom(at);
+  if (count == 0) return false;
+  if (separator != 0 && *at == separator) {
+    scale = static_cast<int>(digitsFrom(++at));
     count += scale;
   }
   digits = value;
@@ -149,24 +114,33 @@ inline __attribute__((always_inline)) bool UsualCellValue(std::string_view cell,
   return true;
 }
 
-// The marker that ends the seconds in `rest`: `seconds`, or for 0 (the degrees) the double quote,
-// or "''" when the rest has none.
-std::pair<char, char> SecondsMarker(std::string_view rest, char seconds) {
-  if (seconds != 0) return {seconds, 0};
-  if (FindIn(rest, '"') != std::string_view::npos) return {'"', 0};
-  return {'\'', '\''};
-}
-
-// The general path of ParseParts: each part the text in front of the first marker of its rest.
+// The general path of ParseParts: each part the text in front of the first marker of its rest
+// (the seconds of degrees, `seconds` 0, end at the double quote, or at "''" when the rest has
+// none), converted; the parts combined, whole + minutes/60 + seconds/3600 in that order, times
+// `factor`. A cell whose first non-blank character is "-" is a negative angle as a whole: the sign
+// in front of the whole part applies to every part, so "-0° 30'" gives -0.5 and "-12° 30'" gives
+// -12.5. A value too large for a real ends the run with the conversion failure for the part of
+// the largest magnitude (the first of equal ones; a part without its marker is 0 and has no text).
 __attribute__((noinline)) long double GeneralParts(std::string_view cell, char separator,
                                                    const long double& factor, char whole,
                                                    char minutes, char seconds) {
   std::string_view rest = cell, texts[3];
-  const long double wholeValue = TakeMarked(rest, whole, 0, separator, texts[0]);
-  const long double minutesValue = TakeMarked(rest, minutes, 0, separator, texts[1]);
-  const auto [mark, second] = SecondsMarker(rest, seconds);
-  const long double secondsValue = TakeMarked(rest, mark, second, separator, texts[2]);
-  return Combined(cell, wholeValue, minutesValue, secondsValue, texts, factor);
+  long double parts[3];
+  parts[0] = TakeMarked(rest, std::string_view(&whole, 1), separator, texts[0]);
+  parts[1] = TakeMarked(rest, std::string_view(&minutes, 1), separator, texts[1]);
+  const std::string_view secondsMarker = seconds != 0 ? std::string_view(&seconds, 1)
+                                         : FindIn(rest, '"') != std::string_view::npos ? "\""
+                                                                                       : "''";
+  parts[2] = TakeMarked(rest, secondsMarker, separator, texts[2]);
+  const long double magnitudes[3] = {std::fabs(parts[0]), std::fabs(parts[1]), std::fabs(parts[2])};
+  const std::size_t first = cell.find_first_not_of(' ');
+  const long double value = first != std::string_view::npos && cell[first] == '-'
+                                ? -((magnitudes[0] + magnitudes[1] * r60) + magnitudes[2] * r3600)
+                                : (parts[0] + parts[1] * r60) + parts[2] * r3600;
+  const long double scaled = value * factor;
+  if (!std::isfinite(scaled))
+    RaiseNotReal(texts[std::max_element(magnitudes, magnitudes + 3) - magnitudes]);
+  return scaled;
 }
 
 // An angle or a time: its whole part, minutes and seconds, each in front of its marker. The
