@@ -72,17 +72,17 @@ inline __attribute__((always_inline)) bool TakeUsualPart(const char*& at, char s
 // The usual cell, read in one pass: [blanks][-]W`whole`[blanks]M`minutes`[blanks]S[separator
 // F]`seconds`, W, M and S[F] each 1 to kDecimalDigits digits, the separator "." or ",", and the
 // cell ending at the seconds' mark (for degrees, `seconds` 0: a double quote, or "''"); its value
-// as the general path of ParseParts gives it, or false for any other cell. The same value: no
-// mark is a blank, a digit, "-" or a separator, so each mark found here is the first of its kind
-// in the rest (and a "''" that ends the cell leaves no double quote behind it), with a plain
-// decimal in front of it, whose real is its digits over their power of ten (RealOf; a whole
-// number's power is 1, its quotient the digits). The cell's sign is the one in front of W, and
-// with W, M and S not negative the general path's sum with that sign is their sum times 1 or -1
-// (exact, also for a zero). The last character is no blank, digit or separator, and no mark of
-// W or M (of "''" only the first can be M's), so every part ends before the cell does. The parts
-// stay integers until all are read; then one run of x87 steps converts and combines them.
+// times `factor` as the general path of ParseParts gives it, or false for any other cell. The same
+// value: no mark is a blank, a digit, "-" or a separator, so each mark found here is the first of
+// its kind in the rest (a "''" that ends the cell leaves no double quote behind it), with a plain
+// decimal in front of it, whose real is its digits over their power of ten (RealOf). The cell's
+// sign is the one in front of W; with W, M and S not negative the general path gives -sum * factor
+// or sum * factor, which is sum times the factor with that sign (a change of sign is exact,
+// rounding symmetric; also for zeros). The last character is no blank, digit or separator, and no
+// mark of W or M (of "''" only the first can be M's), so every part ends before the cell does.
 inline __attribute__((always_inline)) bool UsualCellValue(std::string_view cell, char separator,
-                                                          char whole, char minutes, char seconds,
+                                                          const long double& factor, char whole,
+                                                          char minutes, char seconds,
                                                           long double& value) {
   const std::size_t size = cell.size();
   const bool endsWell = seconds != 0
@@ -106,11 +106,12 @@ inline __attribute__((always_inline)) bool UsualCellValue(std::string_view cell,
                    : *at == '"' || (cell.data() + size - at == 2 && at[0] == '\'' && at[1] == '\'');
   if (!endsSeconds) return false;
   static constexpr long double kSigns[2] = {1, -1};
+  const long double signedFactor = factor * kSigns[negative];  // exact, off the chain
   value = ((static_cast<long double>(static_cast<std::int64_t>(parts[0])) +
             static_cast<long double>(static_cast<std::int64_t>(parts[1])) * r60) +
            static_cast<long double>(static_cast<std::int64_t>(parts[2])) / kRealPowersOfTen[scale] *
                r3600) *
-          kSigns[negative];
+          signedFactor;
   return true;
 }
 
@@ -149,10 +150,10 @@ __attribute__((noinline)) long double GeneralParts(std::string_view cell, char s
 inline __attribute__((always_inline)) long double ParseParts(std::string_view cell, char separator,
                                                              const long double& factor, char whole,
                                                              char minutes, char seconds) {
-  long double value;
-  if (UsualCellValue(cell, separator, whole, minutes, seconds, value)) {
-    const long double scaled = value * factor;
-    if (std::isfinite(scaled)) return scaled;
+  long double scaled;
+  if (UsualCellValue(cell, separator, factor, whole, minutes, seconds, scaled) &&
+      std::isfinite(scaled)) {
+    return scaled;
   }
   return GeneralParts(cell, separator, factor, whole, minutes, seconds);
 }
