@@ -1,8 +1,8 @@
 #include "readers/cell_parsers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <utility>
 
 #include "readers/byte_search.h"
 #include "readers/number_conversion.h"
@@ -35,122 +35,127 @@ void DeleteMarker(std::string& text, std::string_view marker) {
   if (at != std::string::npos) text.erase(at, kMarkerSpan);
 }
 
-// The part of an angle or a time in front of the first marker of `rest` (`mark`, followed by
-// `second` unless that is 0), converted, with the text up to and including the marker dropped from
-// `rest`; `text` is the text converted. 0, nothing converted and nothing dropped, when `rest` has
-// no such marker.
-long double TakeMarked(std::string_view& rest, char mark, char second, char separator,
+// The part of an angle or a time in front of the first `marker` in `rest`, converted, with the
+// text up to and including the marker dropped from `rest`; `text` is the text converted. 0,
+// nothing converted and nothing dropped, when `rest` has no such marker.
+long double TakeMarked(std::string_view& rest, std::string_view marker, char separator,
                        std::string_view& text) {
-  const char marker[2] = {mark, second};
-  const std::size_t size = second == 0 ? 1 : 2;
-  const std::size_t at = size == 1 ? FindIn(rest, mark) : FindIn(rest, std::string_view(marker, 2));
+  const std::size_t at = FindIn(rest, marker);
   if (at == std::string_view::npos) return 0;
   text = rest.substr(0, at);
-  rest.remove_prefix(at + size);
+  rest.remove_prefix(at + marker.size());
   return ConvertReal(text, separator);
 }
 
-// The usual part: a plain decimal right in front of its marker, read in one pass and dropped
-// from `rest` with the marker; false for any other part. When no character of the marker can
-// stand in a plain decimal, the marker behind the plain decimal is the first one, so the text in
-// front of it is the one TakeMarked converts, to the decimal's real.
-inline bool TakePlainPart(std::string_view& rest, char mark, char second, char separator,
-                          Decimal& decimal, std::string_view& text) {
-  if (mark == separator || mark == ' ' || mark == '-' || IsDigit(mark)) return false;
-  const char* const end = rest.data() + rest.size();
-  const char* const at = ScanPlainDecimal(rest.data(), end, separator, decimal);
-  if (at == nullptr || at == end || *at != mark ||
-      (second != 0 && (end - at < 2 || at[1] != second))) {
-    return false;
+// The 1 to kDecimalDigits digits (with `separator` and digits behind it, unless that is 0) of a
+// part of the usual cell, read from `at` without a look at the cell's end: the caller has made
+// sure that a character that ends the part stands before it. False for anything else.
+inline __attribute__((always_inline)) bool TakeUsualPart(const char*& at, char separator,
+                                                         std::uint64_t& digits, int& scale) {
+  std::uint64_t value = 0;
+  const auto digitsFrom = [&](const char* from) {
+    for (unsigned digit; (digit = static_cast<unsigned char>(*at) - '0') <= 9; ++at) {
+      value = value * 10 + digit;
+    }
+    return at - from;
+  };
+  std::ptrdiff_t count = digitsFrom(at);
+  if (count == 0) return false;
+  if (separator != 0 && *at == separator) {
+    scale = static_cast<int>(digitsFrom(++at));
+    count += scale;
   }
-  text = rest.substr(0, static_cast<std::size_t>(at - rest.data()));
-  rest.remove_prefix(text.size() + (second == 0 ? 1 : 2));
+  digits = value;
+  return count <= kDecimalDigits;
+}
+
+// The usual cell, read in one pass: [blanks][-]W`whole`[blanks]M`minutes`[blanks]S[separator
+// F]`seconds`, W, M and S[F] each 1 to kDecimalDigits digits, the separator "." or ",", and the
+// cell ending at the seconds' mark (for degrees, `seconds` 0: a double quote, or "''"); its value
+// times `factor` as the general path of ParseParts gives it, or false for any other cell. The same
+// value: no mark is a blank, a digit, "-" or a separator, so each mark found here is the first of
+// its kind in the rest (a "''" that ends the cell leaves no double quote behind it), with a plain
+// decimal in front of it, whose real is its digits over their power of ten (RealOf). The cell's
+// sign is the one in front of W; with W, M and S not negative the general path gives -sum * factor
+// or sum * factor, which is sum times the factor with that sign (a change of sign is exact,
+// rounding symmetric; also for zeros). The last character is no blank, digit or separator, and no
+// mark of W or M (of "''" only the first can be M's), so every part ends before the cell does.
+inline __attribute__((always_inline)) bool UsualCellValue(std::string_view cell, char separator,
+                                                          const long double& factor, char whole,
+                                                          char minutes, char seconds,
+                                                          long double& value) {
+  const std::size_t size = cell.size();
+  const bool endsWell = seconds != 0
+                            ? size != 0 && cell[size - 1] == seconds
+                            : size >= 2 && (cell[size - 1] == '"' ||
+                                            (cell[size - 1] == '\'' && cell[size - 2] == '\''));
+  if (!endsWell || (separator != '.' && separator != ',')) return false;
+  const char* at = cell.data();
+  while (*at == ' ') ++at;
+  const bool negative = *at == '-';
+  at += negative;
+  std::uint64_t parts[3];
+  int scale = 0;
+  if (!TakeUsualPart(at, 0, parts[0], scale) || *at++ != whole) return false;
+  while (*at == ' ') ++at;
+  if (!TakeUsualPart(at, 0, parts[1], scale) || *at++ != minutes) return false;
+  while (*at == ' ') ++at;
+  if (!TakeUsualPart(at, separator, parts[2], scale)) return false;
+  const bool endsSeconds =
+      seconds != 0 ? *at == seconds
+                   : *at == '"' || (cell.data() + size - at == 2 && at[0] == '\'' && at[1] == '\'');
+  if (!endsSeconds) return false;
+  static constexpr long double kSigns[2] = {1, -1};
+  const long double signedFactor = factor * kSigns[negative];  // exact, off the chain
+  value = ((static_cast<long double>(static_cast<std::int64_t>(parts[0])) +
+            static_cast<long double>(static_cast<std::int64_t>(parts[1])) * r60) +
+           static_cast<long double>(static_cast<std::int64_t>(parts[2])) / kRealPowersOfTen[scale] *
+               r3600) *
+          signedFactor;
   return true;
 }
 
-// The real of a part read as a plain decimal: for the usual whole degrees, hours and minutes,
-// with no digit behind a separator, without the division by 10^0 that RealOf makes (its quotient
-// is the dividend).
-inline long double PartReal(const Decimal& decimal, bool whole) {
-  if (!whole) return RealOf(decimal);
-  static constexpr long double kSigns[2] = {1, -1};
-  return static_cast<long double>(static_cast<std::int64_t>(decimal.digits)) *
-         kSigns[decimal.negative];
-}
-
-// The conversion failure for the part of the largest magnitude (the first of equal ones); a part
-// without its marker is 0 and has no text.
-[[noreturn]] void RaiseForLargestPart(long double whole, long double minutes, long double seconds,
-                                      const std::string_view (&texts)[3]) {
-  const long double magnitudes[3] = {std::fabs(whole), std::fabs(minutes), std::fabs(seconds)};
-  int largest = 0;
-  for (int k = 1; k < 3; ++k) {
-    if (magnitudes[k] > magnitudes[largest]) largest = k;
-  }
-  RaiseNotReal(texts[largest]);
-}
-
-// The parts combined, whole + minutes/60 + seconds/3600 in that order, times `factor`. A cell
-// whose first non-blank character is "-" is a negative angle as a whole: the sign in front of the
-// whole part applies to every part, so "-0° 30'" gives -0.5 and "-12° 30'" gives -12.5. A value
-// too large for a real ends the run with the conversion failure for the part that made it so.
-inline __attribute__((always_inline)) long double Combined(std::string_view cell, long double whole,
-                                                           long double minutes, long double seconds,
-                                                           const std::string_view (&texts)[3],
-                                                           const long double& factor) {
-  std::size_t first = 0;
-  while (first < cell.size() && cell[first] == ' ') ++first;
-  const long double value =
-      first < cell.size() && cell[first] == '-'
-          ? -((std::fabs(whole) + std::fabs(minutes) * r60) + std::fabs(seconds) * r3600)
-          : (whole + minutes * r60) + seconds * r3600;
+// The general path of ParseParts: each part the text in front of the first marker of its rest
+// (the seconds of degrees, `seconds` 0, end at the double quote, or at "''" when the rest has
+// none), converted; the parts combined, whole + minutes/60 + seconds/3600 in that order, times
+// `factor`. A cell whose first non-blank character is "-" is a negative angle as a whole: the sign
+// in front of the whole part applies to every part, so "-0° 30'" gives -0.5 and "-12° 30'" gives
+// -12.5. A value too large for a real ends the run with the conversion failure for the part of
+// the largest magnitude (the first of equal ones; a part without its marker is 0 and has no text).
+__attribute__((noinline)) long double GeneralParts(std::string_view cell, char separator,
+                                                   const long double& factor, char whole,
+                                                   char minutes, char seconds) {
+  std::string_view rest = cell, texts[3];
+  long double parts[3];
+  parts[0] = TakeMarked(rest, std::string_view(&whole, 1), separator, texts[0]);
+  parts[1] = TakeMarked(rest, std::string_view(&minutes, 1), separator, texts[1]);
+  const std::string_view secondsMarker = seconds != 0 ? std::string_view(&seconds, 1)
+                                         : FindIn(rest, '"') != std::string_view::npos ? "\""
+                                                                                       : "''";
+  parts[2] = TakeMarked(rest, secondsMarker, separator, texts[2]);
+  const long double magnitudes[3] = {std::fabs(parts[0]), std::fabs(parts[1]), std::fabs(parts[2])};
+  const std::size_t first = cell.find_first_not_of(' ');
+  const long double value = first != std::string_view::npos && cell[first] == '-'
+                                ? -((magnitudes[0] + magnitudes[1] * r60) + magnitudes[2] * r3600)
+                                : (parts[0] + parts[1] * r60) + parts[2] * r3600;
   const long double scaled = value * factor;
-  if (!std::isfinite(scaled)) RaiseForLargestPart(whole, minutes, seconds, texts);
+  if (!std::isfinite(scaled))
+    RaiseNotReal(texts[std::max_element(magnitudes, magnitudes + 3) - magnitudes]);
   return scaled;
 }
 
-// Combined for three plain parts, converted once all are read; the choice of the conversions is
-// made before any of them (no branch then separates the x87 steps, whose values would otherwise
-// go through memory, where a real stored and read back at once waits until the store is done).
-long double CombinedParts(std::string_view cell, const Decimal (&parts)[3],
-                          const std::string_view (&texts)[3], const long double& factor) {
-  if (parts[0].scale == 0 && parts[1].scale == 0) {
-    return Combined(cell, PartReal(parts[0], true), PartReal(parts[1], true),
-                    PartReal(parts[2], false), texts, factor);
+// An angle or a time: its whole part, minutes and seconds, each in front of its marker. The
+// usual cell at once; one whose value is not finite is left to the general path, which names its
+// part.
+inline __attribute__((always_inline)) long double ParseParts(std::string_view cell, char separator,
+                                                             const long double& factor, char whole,
+                                                             char minutes, char seconds) {
+  long double scaled;
+  if (UsualCellValue(cell, separator, factor, whole, minutes, seconds, scaled) &&
+      std::isfinite(scaled)) {
+    return scaled;
   }
-  return Combined(cell, PartReal(parts[0], false), PartReal(parts[1], false),
-                  PartReal(parts[2], false), texts, factor);
-}
-
-// The marker that ends the seconds in `rest`: `seconds`, or for 0 (the degrees) the double quote,
-// or "''" when the rest has none.
-std::pair<char, char> SecondsMarker(std::string_view rest, char seconds) {
-  if (seconds != 0) return {seconds, 0};
-  if (FindIn(rest, '"') != std::string_view::npos) return {'"', 0};
-  return {'\'', '\''};
-}
-
-// An angle or a time: its whole part, minutes and seconds, each in front of its marker.
-long double ParseParts(std::string_view cell, char separator, const long double& factor, char whole,
-                       char minutes, char seconds) {
-  // The usual cell: its three parts plain decimals in front of their markers.
-  {
-    std::string_view rest = cell, texts[3];
-    Decimal parts[3];
-    if (TakePlainPart(rest, whole, 0, separator, parts[0], texts[0]) &&
-        TakePlainPart(rest, minutes, 0, separator, parts[1], texts[1])) {
-      const auto [mark, second] = SecondsMarker(rest, seconds);
-      if (TakePlainPart(rest, mark, second, separator, parts[2], texts[2])) {
-        return CombinedParts(cell, parts, texts, factor);
-      }
-    }
-  }
-  std::string_view rest = cell, texts[3];
-  const long double wholeValue = TakeMarked(rest, whole, 0, separator, texts[0]);
-  const long double minutesValue = TakeMarked(rest, minutes, 0, separator, texts[1]);
-  const auto [mark, second] = SecondsMarker(rest, seconds);
-  const long double secondsValue = TakeMarked(rest, mark, second, separator, texts[2]);
-  return Combined(cell, wholeValue, minutesValue, secondsValue, texts, factor);
+  return GeneralParts(cell, separator, factor, whole, minutes, seconds);
 }
 
 }  // namespace
@@ -202,16 +207,8 @@ long double ParseHours(std::string_view cell, char separator, const long double&
   return ParseParts(cell, separator, factor, 'h', 'm', 's');
 }
 
-long double ParseHours(std::string_view cell, char separator) {
-  return ParseHours(cell, separator, 1);
-}
-
 long double ParseDegrees(std::string_view cell, char separator, const long double& factor) {
   return ParseParts(cell, separator, factor, kDegreeSign, '\'', 0);
-}
-
-long double ParseDegrees(std::string_view cell, char separator) {
-  return ParseDegrees(cell, separator, 1);
 }
 
 Number ParseMagnitude(std::string_view cell, char separator) {
@@ -238,37 +235,42 @@ Number ParseMagnitude(std::string_view cell, char separator) {
 
 namespace {
 
-// True when the cell holds a hyphen anywhere or only blank characters: no time.
-bool NoTime(std::string_view cell) {
-  for (const char c : cell) {
-    if (c == '-') return true;
+// A time cell of no usual form: "--:--" for a hyphen anywhere or only blank characters (no time),
+// a shorter one behind a "0" (zeros behind them), of a longer one its first characters.
+__attribute__((noinline)) void OtherTimeCell(std::string_view cell, TimeText& time) {
+  if (FindIn(cell, '-') != std::string_view::npos || IsBlank(cell)) {
+    time = kNoTime;
+  } else if (cell.size() < TimeText::kCapacity) {
+    char padded[TimeText::kCapacity] = {'0'};
+    cell.copy(padded + 1, cell.size());
+    time = std::string_view(padded, cell.size() + 1);
+  } else {
+    time = cell;
   }
-  return IsBlank(cell);
 }
 
 }  // namespace
 
 void NormalizeTimeCell(std::string_view cell, TimeText& time) {
   constexpr std::size_t kCapacity = TimeText::kCapacity;
-  // The form of nearly every cell, hh:mm: no hyphen and not blank, taken as it stands.
-  if (cell.size() == kCapacity && cell[2] == ':' && IsDigit(cell[0]) && IsDigit(cell[1]) &&
-      IsDigit(cell[3]) && IsDigit(cell[4])) {
-    std::memcpy(time.chars, cell.data(), kCapacity);
+  // The forms of nearly every cell, hh:mm and h:mm (no hyphen and not blank): taken as they are,
+  // h:mm behind a "0" (`shift` 0 and 1). Their first four characters are tested as one word: with
+  // the colon's byte made a "0", every byte is a digit when its high half is 3 and stays 3 when 6
+  // is added (a byte that carries into the next fails itself).
+  const std::size_t size = cell.size(), shift = kCapacity - size;
+  std::uint32_t head, digits;
+  if (shift <= 1 &&
+      (std::memcpy(&head, cell.data(), 4),
+       digits = head ^ ((std::uint32_t{':' ^ '0'}) << (8 * (2 - shift))),
+       ((digits & 0xF0F0F0F0) | ((digits + 0x06060606) & 0xF0F0F0F0) >> 4) == 0x33333333) &&
+      cell[2 - shift] == ':' && IsDigit(cell[size - 1])) {
+    time.chars[0] = '0';
+    std::memcpy(time.chars + shift, &head, 4);
+    time.chars[kCapacity - 1] = cell[size - 1];
     time.length = kCapacity;
     return;
   }
-  if (NoTime(cell)) {
-    time = kNoTime;
-  } else if (cell.size() < kCapacity) {
-    // "0" and the cell, zeros behind them, as the assignment of the padded text leaves them.
-    char padded[kCapacity] = {'0'};
-    for (std::size_t k = 0; k < cell.size(); ++k) padded[k + 1] = cell[k];
-    std::memcpy(time.chars, padded, kCapacity);
-    time.length = static_cast<std::uint8_t>(cell.size() + 1);
-  } else {
-    std::memcpy(time.chars, cell.data(), kCapacity);  // the first kCapacity characters
-    time.length = kCapacity;
-  }
+  OtherTimeCell(cell, time);
 }
 
 }  // namespace jahrtab

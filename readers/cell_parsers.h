@@ -19,13 +19,11 @@ Number ParseMarkedNumber(std::string_view cell, char separator);
 // value times the factor ("12h 30m 36s" and 15 give 187.65 degrees). A result too large for a
 // real (not finite) raises the conversion failure for the part of the largest magnitude:
 // "1e4931h 0m 0.0s" times 15 gives "'1e4931' ist kein gültiger Fließkommawert".
-long double ParseHours(std::string_view cell, char separator);
-long double ParseHours(std::string_view cell, char separator, const long double& factor);
+long double ParseHours(std::string_view cell, char separator, const long double& factor = 1);
 
 // "23° 26' 24''" gives 23.44 (degrees); the seconds end at a double quote or at "''". The factor
 // and a result that is not finite as with ParseHours.
-long double ParseDegrees(std::string_view cell, char separator);
-long double ParseDegrees(std::string_view cell, char separator, const long double& factor);
+long double ParseDegrees(std::string_view cell, char separator, const long double& factor = 1);
 
 // "-1.4 mag" gives -1.4 (ReadNumber of the text in front of the mark).
 Number ParseMagnitude(std::string_view cell, char separator);

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "readers/number_conversion.h"
 #include "tests/unit/test_support.h"
@@ -28,6 +30,35 @@ TEST(NormalizeTimeCell, CompletesAndBlanksTimes) {
     TimeText time = "xxxxx";
     NormalizeTimeCell(cell, time);
     EXPECT_EQ(time.View(), std::string_view(expected).substr(0, TimeText::kCapacity)) << cell;
+  }
+}
+
+// Times like the exports' ("9:05", "12:34") with a character now and then replaced or inserted,
+// among them the neighbours of the digits and the colon in their code and digits in other halves
+// ("\xB5", "\x15"): all five characters (zeros behind a shorter text) and the length are those of
+// the rule: "--:--" for a hyphen anywhere or only blanks, "0" in front of a shorter cell, of a
+// longer one its first five characters.
+TEST(NormalizeTimeCell, GivesWhatTheRuleGives) {
+  std::mt19937_64 random(5);
+  static const char kOthers[] = {'/', ':',  ';',  '?',    '@',    '0',    '9',    'p',    '-',
+                                 ' ', '\t', '\0', '\xB0', '\xB5', '\x15', '\x3F', '\x39', '5'};
+  for (int n = 0; n < 200000; ++n) {
+    std::string cell = random() % 2 ? "12:34" : "9:05";
+    for (char& c : cell) {
+      if (c != ':') c = static_cast<char>('0' + random() % 10);
+    }
+    for (int k = random() % 3; k > 0; --k) {
+      InsertOrReplace(cell, kOthers[random() % sizeof kOthers], random);
+    }
+    std::string expected = cell.find('-') != std::string::npos || IsBlank(cell) ? "--:--"
+                           : cell.size() < TimeText::kCapacity                  ? "0" + cell
+                                                                                : cell.substr(0, 5);
+    const std::size_t length = expected.size();
+    expected.resize(TimeText::kCapacity, '\0');
+    TimeText time = "xxxxx";
+    NormalizeTimeCell(cell, time);
+    ASSERT_EQ(std::string_view(time.chars, TimeText::kCapacity), expected) << cell;
+    ASSERT_EQ(time.length, length) << cell;
   }
 }
 
@@ -193,6 +224,60 @@ TEST(ParseHoursAndDegrees, GiveWhatTheRuleGives) {
   std::printf("%lld cells accepted, %lld refused\n", agreement.accepted, agreement.refused);
   EXPECT_GT(agreement.accepted, 1500000);
   EXPECT_GT(agreement.refused, 50000);
+}
+
+// The edges of the usual form, read in one pass, each against the rule (to the bit): 18 and 19
+// digits in a part, zeros with and without a sign, the sign behind a blank, no digit behind the
+// separator, the seconds' mark not at the end, a "''" with a double quote in front of it or
+// behind it, blanks in front of a mark, both separators and a factor that makes it not finite.
+TEST(ParseHoursAndDegrees, UsualCellsAtTheirEdgesGiveWhatTheRuleGives) {
+  const std::vector<std::string> kHours = {"999999999999999999h 0m 0s",
+                                           "1234567890123456789h 0m 0s",
+                                           "0h 0m 0.99999999999999999s",
+                                           "0h 0m 0.999999999999999999s",
+                                           "-0h 0m 0s",
+                                           " -0h 0m 0.0s",
+                                           "- 1h 2m 3s",
+                                           "1h 2m 3.s",
+                                           "1h 2m 3s ",
+                                           "1h2m3s",
+                                           "  12h   30m   36.25s",
+                                           "1h -2m 3s",
+                                           "1 h 2m 3s",
+                                           "1h 2m 3 s",
+                                           "01h 02m 03s",
+                                           "1h 2m 3ss",
+                                           "1h 2m 3.5.5s",
+                                           "-23h 59m 59.9s"};
+  const std::vector<std::string> kDegrees = {
+      "25\xB0 49' 03''",  "-23\xB0 01' 18''", "0\xB0 33' 37.0\"", "1\xB0 2' 3'' x",
+      "1\xB0 2' 3\" x''", "1\xB0 2' 3'' 4\"", "1\xB0 2' 3'\"",    "1\xB0 2' 3'''",
+      "-0\xB0 0' 0''",    "1\xB0 2'' 3''",    "1\xB0 2' 3''''",   "1\xB0 2' 3.''",
+      "1\xB0 2' '' 3\"",  "1\xB0 2' 3''\""};
+  const long double kFactors[] = {1, 15, 3600, 1e4930L};
+  Agreement agreement;
+  for (const char separator : {'.', ','}) {
+    for (const long double factor : kFactors) {
+      for (const bool hours : {true, false}) {
+        for (std::string cell : hours ? kHours : kDegrees) {
+          std::replace(cell.begin(), cell.end(), '.', separator);
+          ExpectSameConversion(
+              [&] {
+                return hours ? ParseHours(cell, separator, factor)
+                             : ParseDegrees(cell, separator, factor);
+              },
+              [&] {
+                return hours ? by_the_rule::ParseHours(cell, separator, factor)
+                             : by_the_rule::ParseDegrees(cell, separator, factor);
+              },
+              cell, separator, agreement);
+          if (HasFatalFailure()) return;
+        }
+      }
+    }
+  }
+  EXPECT_GT(agreement.refused, 0);
+  EXPECT_GT(agreement.accepted, agreement.refused);
 }
 
 TEST(ParseMarkedNumber, DropsMarkersWithTheNineCharactersBehindThem) {
