@@ -29,14 +29,14 @@ class FieldCursor {
 
   std::string_view Field(unsigned k) {
     assert(k >= at_ && "fields are taken from left to right");
-    for (; at_ < k; ++at_) {
-      if (end_ == length_) {  // the last field: every field behind it is empty
-        start_ = length_;
-        at_ = k;
-        break;
-      }
-      start_ = end_ + 1;
-      end_ = NextTab();
+    if (k != at_) {
+      // The tab in front of field k: the end of field at_ and the tabs of the fields between.
+      std::ptrdiff_t tab = end_;
+      for (unsigned between = k - at_ - 1; between > 0 && tab != length_; --between)
+        tab = NextTab();
+      at_ = k;
+      start_ = tab == length_ ? length_ : tab + 1;  // behind the last field every field is empty
+      end_ = tab == length_ ? length_ : NextTab();
     }
     return {line_ + start_, static_cast<std::size_t>(end_ - start_)};
   }
