@@ -27,7 +27,7 @@ class FieldCursor {
     end_ = NextTab();
   }
 
-  std::string_view Field(unsigned k) {
+  __attribute__((always_inline)) std::string_view Field(unsigned k) {
     assert(k >= at_ && "fields are taken from left to right");
     if (k != at_) {
       // The tab in front of field k: the end of field at_ and the tabs of the fields between.
