@@ -78,10 +78,27 @@ inline const char* FindAnyOf3(const char* from, const char* end, unsigned char a
                               unsigned char c) {
   using namespace byte_search;
 #if defined(__SSE2__)
-  for (; end - from >= kBlock; from += kBlock) {
-    const __m128i block = LoadBlock(from);
-    const unsigned marks = BlockMatches(block, a) | BlockMatches(block, b) | BlockMatches(block, c);
+  // Two blocks a step (a line end lies a few hundred bytes on), their comparisons joined before
+  // the one mask that is tested; the mask of each block only for the step that holds a match.
+  const __m128i va = _mm_set1_epi8(static_cast<char>(a)), vb = _mm_set1_epi8(static_cast<char>(b)),
+                vc = _mm_set1_epi8(static_cast<char>(c));
+  const auto matching = [&](__m128i block) {
+    return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, va), _mm_cmpeq_epi8(block, vb)),
+                        _mm_cmpeq_epi8(block, vc));
+  };
+  for (; end - from >= 2 * kBlock; from += 2 * kBlock) {
+    const __m128i first = matching(LoadBlock(from));
+    const __m128i second = matching(LoadBlock(from + kBlock));
+    if (_mm_movemask_epi8(_mm_or_si128(first, second)) != 0) {
+      const unsigned marks = static_cast<unsigned>(_mm_movemask_epi8(first)) |
+                             static_cast<unsigned>(_mm_movemask_epi8(second)) << kBlock;
+      return from + __builtin_ctz(marks);
+    }
+  }
+  if (end - from >= kBlock) {
+    const unsigned marks = static_cast<unsigned>(_mm_movemask_epi8(matching(LoadBlock(from))));
     if (marks) return from + __builtin_ctz(marks);
+    from += kBlock;
   }
 #endif
   for (; end - from >= 8; from += 8) {

@@ -2,13 +2,6 @@
 
 namespace jahrtab {
 
-void SkipFields(std::string_view& line, unsigned n) {
-  for (; n > 0 && !line.empty(); --n) {
-    const std::size_t tab = FirstTab(line);
-    line.remove_prefix(tab == line.size() ? tab : tab + 1);
-  }
-}
-
 unsigned TabBits(const char* line, std::ptrdiff_t length, std::ptrdiff_t block) {
   constexpr std::ptrdiff_t kBlock = 16;
   const std::ptrdiff_t left = length - block;
@@ -27,10 +20,6 @@ unsigned TabBits(const char* line, std::ptrdiff_t length, std::ptrdiff_t block) 
     if (line[block + i] == '\t') tabs |= 1u << i;
   }
   return tabs;
-}
-
-std::string_view TakeField(std::string_view line) {
-  return line.substr(0, FirstTab(line));
 }
 
 }  // namespace jahrtab

@@ -1,6 +1,5 @@
-// Cutting the current input line into tab-separated fields. The line is consumed from the
-// front: SkipFields drops fields from its start, TakeField reads the field it now begins with.
-// The line is a view into the text read last; skipping only moves the view.
+// Cutting the current input line into tab-separated fields: the line is a view into the text
+// read last, and a field a view into the line.
 #pragma once
 
 #include <cassert>
@@ -10,28 +9,16 @@
 
 namespace jahrtab {
 
-// The place of the first tab of `line`, or its length.
-inline std::size_t FirstTab(std::string_view line) {
-  return static_cast<std::size_t>(FindByte(line.data(), line.data() + line.size(), '\t') -
-                                  line.data());
-}
-
-// n times: drop everything up to and including the first tab, or the whole line when it has no
-// tab. Once the line is empty further skips leave it empty.
-void SkipFields(std::string_view& line, unsigned n);
-
-// The characters before the first tab, or the whole line when it has none.
-std::string_view TakeField(std::string_view line);
-
 // A bit for each tab among the 16 bytes at place `block` of the line (the first byte in the lowest
 // bit), as far as the line goes.
 unsigned TabBits(const char* line, std::ptrdiff_t length, std::ptrdiff_t block);
 
 // A data line walked from left to right by field numbers, counted from 1 as the README lists the
-// columns of each export: Field(k) skips to field k (SkipFields) and takes it (TakeField). Fields
-// are taken in increasing order; the same field can be taken again. A field beyond the last one
-// is empty. The line is searched for tabs once, sixteen bytes at a time: the cursor keeps the
-// tabs of the block it stands in as bits and takes the next field's end from the lowest one.
+// columns of each export: Field(k) gives the characters between the (k-1)-th tab (the start of
+// the line for k = 1) and the k-th tab (the end of the line when there is none). Fields are taken
+// in increasing order; the same field can be taken again. A field beyond the last one is empty. The
+// line is searched for tabs once, sixteen bytes at a time: the cursor keeps the tabs of the block
+// it stands in as bits and takes the next field's end from the lowest one.
 class FieldCursor {
  public:
   explicit FieldCursor(std::string_view line)
@@ -40,16 +27,16 @@ class FieldCursor {
     end_ = NextTab();
   }
 
-  std::string_view Field(unsigned k) {
+  __attribute__((always_inline)) std::string_view Field(unsigned k) {
     assert(k >= at_ && "fields are taken from left to right");
-    for (; at_ < k; ++at_) {
-      if (end_ == length_) {  // the last field: every field behind it is empty
-        start_ = length_;
-        at_ = k;
-        break;
-      }
-      start_ = end_ + 1;
-      end_ = NextTab();
+    if (k != at_) {
+      // The tab in front of field k: the end of field at_ and the tabs of the fields between.
+      std::ptrdiff_t tab = end_;
+      for (unsigned between = k - at_ - 1; between > 0 && tab != length_; --between)
+        tab = NextTab();
+      at_ = k;
+      start_ = tab == length_ ? length_ : tab + 1;  // behind the last field every field is empty
+      end_ = tab == length_ ? length_ : NextTab();
     }
     return {line_ + start_, static_cast<std::size_t>(end_ - start_)};
   }

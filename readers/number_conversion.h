@@ -14,6 +14,12 @@ inline bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
+// The value of a decimal digit, and above 9 for any other byte: one subtraction of the byte,
+// taken unsigned, is both the test and the value of the digit loops.
+inline unsigned DigitValue(char c) {
+  return static_cast<unsigned char>(c) - unsigned{'0'};
+}
+
 // Plain decimals, the form of nearly every numeric cell: [blanks][-]digits[separator digits]
 // [blanks] with at least one digit in front of the separator and at most kDecimalDigits digits
 // in all (blanks of code 32 only; `separator` is the decimal separator of the user's regional
@@ -28,13 +34,13 @@ inline const char* ScanPlainDecimal(const char* at, const char* end, char separa
   decimal.negative = at != end && *at == '-';
   if (decimal.negative) ++at;
   const char* const wholeFrom = at;
-  while (at != end && IsDigit(*at)) digits = digits * 10 + static_cast<unsigned>(*at++ - '0');
+  for (unsigned d; at != end && (d = DigitValue(*at)) <= 9; ++at) digits = digits * 10 + d;
   decimal.digits = digits;
   std::ptrdiff_t count = at - wholeFrom;
   if (count == 0) return nullptr;
   if (at != end && *at == separator) {
     const char* const fractionFrom = ++at;
-    while (at != end && IsDigit(*at)) digits = digits * 10 + static_cast<unsigned>(*at++ - '0');
+    for (unsigned d; at != end && (d = DigitValue(*at)) <= 9; ++at) digits = digits * 10 + d;
     decimal.scale = static_cast<int>(at - fractionFrom);
     count += decimal.scale;
   }

@@ -13,8 +13,9 @@
 namespace jahrtab::testing {
 namespace {
 
-// Every range [from, end) of a buffer of 80 bytes (so that a match may stand in a block of 16, in
-// a word of 8 behind the blocks, in the bytes behind the words, or nowhere), the buffer drawn
+// Every range [from, end) of a buffer of 104 bytes (so that a match may stand in either block of a
+// step of two blocks of 16, in a single block behind them, in a word of 8 behind the blocks, in
+// the bytes behind the words, or nowhere), the buffer drawn
 // from a few byte values with the searched ones rare, high bytes among them (a byte of 0x80 or
 // more must not match by its sign).
 TEST(ByteSearch, FindsTheFirstMatchOfEveryRange) {
@@ -22,7 +23,7 @@ TEST(ByteSearch, FindsTheFirstMatchOfEveryRange) {
   const unsigned char alphabet[] = {'a', '\t', '\n', '\r', 26, 0xB0, 0x89, 0x8D, 0x9A, 0};
   std::uniform_int_distribution<int> pick(0, 59);
   for (int round = 0; round < 200; ++round) {
-    std::vector<char> buffer(80);
+    std::vector<char> buffer(104);
     for (char& c : buffer) {
       const int k = pick(random);
       c = static_cast<char>(k < 10 ? alphabet[k] : 'x');

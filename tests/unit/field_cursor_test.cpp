@@ -1,35 +1,55 @@
-// The field cursor: fields cut from the current input line, by skips and by field numbers.
+// The field cursor: fields cut from the current input line by their numbers.
 #include "readers/field_cursor.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace jahrtab::testing {
 namespace {
 
+// Field k of `line` as the README counts the fields: the line split at every tab, an empty
+// field for a number beyond the last one.
+std::string_view FieldBySplitting(std::string_view line, unsigned k) {
+  std::vector<std::string_view> fields;
+  std::size_t from = 0;
+  for (std::size_t at = 0; at <= line.size(); ++at) {
+    if (at == line.size() || line[at] == '\t') {
+      fields.push_back(line.substr(from, at - from));
+      from = at + 1;
+    }
+  }
+  return k <= fields.size() ? fields[k - 1] : std::string_view();
+}
+
 TEST(FieldCursor, SkipsAndTakesFields) {
-  std::string_view line = "A\tB\tC";
-  SkipFields(line, 2);
-  EXPECT_EQ(line, "C");
-  line = "A\tB\tC";
-  SkipFields(line, 5);
-  EXPECT_EQ(line, "");
-  line = "A\t\tC";
-  SkipFields(line, 1);
-  EXPECT_EQ(TakeField(line), "") << "two adjacent tabs enclose an empty field";
-  SkipFields(line, 0);
-  EXPECT_EQ(line, "\tC");
-  EXPECT_EQ(TakeField("no tab here"), "no tab here");
-  EXPECT_EQ(TakeField("\tstarts with a tab"), "");
-  EXPECT_EQ(TakeField(""), "");
   // No length limit on fields.
-  std::string longLine(1000, 'x');
-  longLine += "\tnext";
-  std::string_view view = longLine;
-  SkipFields(view, 1);
-  EXPECT_EQ(TakeField(view), "next");
+  const std::string longLine = std::string(1000, 'x') + "\tnext";
+  const struct {
+    std::string_view line;
+    unsigned field;
+    std::string_view expected;
+  } cases[] = {
+      {"A\tB\tC", 3, "C"},
+      {"A\tB\tC", 6, ""},  // beyond the last field
+      {"A\t\tC", 2, ""},   // two adjacent tabs enclose an empty field
+      {"A\t\tC", 3, "C"},
+      {"no tab here", 1, "no tab here"},
+      {"\tstarts with a tab", 1, ""},
+      {"\tstarts with a tab", 2, "starts with a tab"},
+      {"", 1, ""},
+      {"", 2, ""},
+      {longLine, 2, "next"},
+      {longLine, 1, std::string_view(longLine).substr(0, 1000)},
+  };
+  for (const auto& c : cases) {
+    FieldCursor cursor(c.line);
+    EXPECT_EQ(cursor.Field(c.field), c.expected) << "field " << c.field << " of '" << c.line << "'";
+    EXPECT_EQ(FieldBySplitting(c.line, c.field), c.expected) << "the reference on the same case";
+  }
 }
 
 TEST(FieldCursor, TakesFieldsByTheirNumbers) {
@@ -48,7 +68,7 @@ TEST(FieldCursor, TakesFieldsByTheirNumbers) {
 // The cursor finds its tabs sixteen bytes at a time, with the last block of a line taken from the
 // line's end: lines of every length around those blocks (some of a few hundred bytes), tabs at
 // random places and in runs, and fields taken in random increasing order (some twice, some beyond
-// the last), each compared with the field that skipping and taking give.
+// the last), each compared with the field of the line split at its tabs.
 TEST(FieldCursor, AgreesWithSkippingOnLinesOfEveryLength) {
   std::mt19937 random(16);
   for (int n = 0; n < 20000; ++n) {
@@ -64,9 +84,7 @@ TEST(FieldCursor, AgreesWithSkippingOnLinesOfEveryLength) {
     FieldCursor cursor(line);
     unsigned field = 1;
     while (field < 140) {
-      std::string_view expected = line;
-      SkipFields(expected, field - 1);
-      ASSERT_EQ(cursor.Field(field), TakeField(expected))
+      ASSERT_EQ(cursor.Field(field), FieldBySplitting(line, field))
           << "field " << field << " of '" << text << "'";
       ASSERT_EQ(cursor.At(), field);
       field += n % 8 == 0 ? random() % 9 : random() % 4;  // 0: the same field again

@@ -105,7 +105,9 @@ std::string ComparisonText(std::mt19937_64& random, char separator) {
   }
   text.append(random() % 4 == 0 ? random() % 3 : 0, ' ');
   if (random() % 64 == 0) {  // one character inserted or replaced
-    static const char kOthers[] = {'+', 'e', 'E', '.', ',', '\t', '-', 'x', '0', ' '};
+    // Also the bytes next to the digits and high bytes, which no digit test may take for one.
+    static const char kOthers[] = {'+', 'e', 'E', '.', ',', '\t',   '-',
+                                   'x', '0', ' ', '/', ':', '\xB0', '\xFF'};
     const char other = kOthers[random() % sizeof kOthers];
     InsertOrReplace(text, other, random);
     if (other == 'e' || other == 'E')
