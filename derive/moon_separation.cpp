@@ -65,27 +65,76 @@ namespace {
 // Most distances are worked out in double precision instead of 80 bits, where this bound shows
 // that the printed decimals are those of the 80-bit result (u = 2^-53, the unit roundoff of a
 // double):
-// - For right ascensions within +-360 degrees and declinations within +-90, the radian arguments
-//   (conversion to double, the constant pi/180, the product) are off by at most 3u|x|: 4.2e-15 for
-//   the difference of right ascensions (up to 720 degrees), 5.3e-16 for a declination.
-// - The C library's double sine and cosine add at most 2 ulps (4.5e-16) each; each of the five
-//   factors of the cosine c of the distance is off by less than 4.7e-15, and with the four
-//   roundings of the products and the sum c is off by less than 1.1e-14 from the exact value of the
-//   formula. The 80-bit computation is off from it by less than 1e-17.
+// - For right ascensions within +-360 degrees and declinations within +-90, the degrees in double
+//   (the conversion, for the right ascensions of their 80-bit difference, up to 720 degrees) are
+//   off by at most u|x|: 1.4e-15 rad for the difference, 1.8e-16 rad for a declination.
+// - DegreeSine and DegreeCosine below add at most 7e-15 each (the half turns taken off exactly,
+//   the radians and the series as stated there); each of the five factors of the cosine c of the
+//   distance is off by less than 8.5e-15, and with the four roundings of the products and the sum
+//   c is off by less than 4.3e-14 from the exact value of the formula. The 80-bit computation is
+//   off from it by less than 1e-17.
 // - Where |c| <= kFastCosineLimit (the distance between 2.56 and 177.44 degrees) the arc cosine
 //   has a slope below 22.4 over the whole interval of error, so the two angles differ by less than
-//   22.4 * 1.2e-14 rad plus the 2.5e-13 rad of DistanceArcCosine, less than 5.2e-13 rad; with the
-//   conversion to degrees less than 3e-11 degrees.
+//   22.4 * 4.3e-14 rad plus the 2.5e-13 rad of DistanceArcCosine, less than 1.3e-12 rad; with the
+//   conversion to degrees less than 7.5e-11 degrees.
 // - The double path is used only where the distance in hundredths of a degree lies farther than
-//   kEdgeMargin (1e-5, that is 1e-7 degrees, 5000 times the bound, which also covers a library
-//   some ulps worse and the 18-digit rounding of the number form) from a half: there both values
-//   round to the same two decimals, which the double's hundredths give. Everywhere else the 80-bit
-//   path decides.
+//   kEdgeMargin (1e-5, that is 1e-7 degrees, 1300 times the bound, which also covers the 18-digit
+//   rounding of the number form) from a half: there both values round to the same two decimals,
+//   which the double's hundredths give. Everywhere else the 80-bit path decides.
 constexpr double kFastCosineLimit = 0.999;
 constexpr double kEdgeMargin = 1e-5;
 constexpr double kRadiansPerDegreeInDouble = 3.14159265358979323846 / 180;
 constexpr double kDegreesPerRadianInDouble = 180 / 3.14159265358979323846;
 static_assert(MoonDistanceDecimals == 2, "the bound is worked out for hundredths of a degree");
+
+// x in degrees, |x| <= 720, less its nearest number n of half turns: r = x - 180 n, |r| <= 90 (a
+// little more where x / 180 rounds beside a half), exact: 180 n is an integer, a multiple of the
+// ulp of x, and so is r, of at most 53 bits for |x| >= 90 (n = 0 below). The radians t of r (pi/180
+// and the product rounded) are off by at most 2u|t|, 3.5e-16, |t| <= 1.58. Without a branch:
+// adding 1.5 * 2^52 rounds x / 180 to an integer in the last bits, whose lowest bit is the sign
+// (-1)^n that sine and cosine of x get from those of r.
+struct HalfTurns {
+  double t, sign;
+};
+HalfTurns TakeHalfTurns(double x) {
+  constexpr double kShift = 6755399441055744.0;  // 1.5 * 2^52
+  const double shifted = x * (1.0 / 180) + kShift;
+  std::uint64_t bits;
+  std::memcpy(&bits, &shifted, sizeof bits);
+  return {(x - (shifted - kShift) * 180) * kRadiansPerDegreeInDouble, 1.0 - 2.0 * (bits & 1)};
+}
+
+// The Taylor series of sine to t^19 and of cosine to t^20 for |t| <= 1.58, in z = t^2 by Horner's
+// rule: the first terms left out, below 2.9e-16 and 2.1e-17, bound the errors of the series (they
+// alternate and fall), the roundings of the 1/n! and of the twenty steps add less than 20u
+// cosh(1.58), 5.7e-15; with the 1.05e-15 of the argument less than 7e-15.
+double SineSeries(double t) {
+  const double z = t * t;
+  const double p =
+      -1.0 / 6 +
+      z * (1.0 / 120 +
+           z * (-1.0 / 5040 +
+                z * (1.0 / 362880 +
+                     z * (-1.0 / 39916800 + z * (1.0 / 6227020800 +
+                                                 z * (-1.0 / 1307674368000 +
+                                                      z * (1.0 / 355687428096000 +
+                                                           z * (-1.0 / 121645100408832000.0))))))));
+  return t + t * z * p;
+}
+double CosineSeries(double t) {
+  const double z = t * t;
+  return 1 +
+         z * (-0.5 +
+              z * (1.0 / 24 +
+                   z * (-1.0 / 720 +
+                        z * (1.0 / 40320 +
+                             z * (-1.0 / 3628800 +
+                                  z * (1.0 / 479001600 +
+                                       z * (-1.0 / 87178291200 +
+                                            z * (1.0 / 20922789888000 +
+                                                 z * (-1.0 / 6402373705728000 +
+                                                      z * (1.0 / 2432902008176640000.0))))))))));
+}
 
 // The arc cosine of the double path, within 2.5e-13 rad of the exact one on [-1, 1]. The arc sine
 // of s in [0, 0.5] is s + s z P(z), z = s^2, with P the Chebyshev fit of degree 8 below: sampled
@@ -114,8 +163,8 @@ double DistanceArcCosine(double x) {
 }  // namespace
 
 FastSines FastSinesOf(const PackedReal& ra, const PackedReal& dec) {
-  const double d = static_cast<double>(dec) * kRadiansPerDegreeInDouble;
-  return {std::sin(d), std::cos(d), std::fabs(ra) <= 360 && std::fabs(dec) <= 90};
+  const double d = static_cast<double>(dec) * kRadiansPerDegreeInDouble;  // |d| <= 1.58 if covered
+  return {SineSeries(d), CosineSeries(d), std::fabs(ra) <= 360 && std::fabs(dec) <= 90};
 }
 
 long double AngularSeparation(long double ra1, long double dec1, long double ra2,
@@ -132,8 +181,9 @@ long double AngularSeparation(long double ra1, long double dec1, long double ra2
 Number PrintedDistance(const PackedReal& ra1, const PackedReal& dec1, const FastSines& fast1,
                        const PackedReal& ra2, const PackedReal& dec2, const FastSines& fast2) {
   if (fast1.covered && fast2.covered) {
-    const double dra = static_cast<double>(ra2 - ra1) * kRadiansPerDegreeInDouble;
-    const double c = fast1.sinDec * fast2.sinDec + fast1.cosDec * fast2.cosDec * std::cos(dra);
+    const HalfTurns dra = TakeHalfTurns(static_cast<double>(ra2 - ra1));
+    const double c =
+        fast1.sinDec * fast2.sinDec + fast1.cosDec * fast2.cosDec * dra.sign * CosineSeries(dra.t);
     if (std::fabs(c) <= kFastCosineLimit) {
       const double hundredths = DistanceArcCosine(c) * kDegreesPerRadianInDouble * 100;
       // Above 256 hundredths (2.56 degrees): the integer cut is the floor.
