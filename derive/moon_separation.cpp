@@ -1,6 +1,7 @@
 #include "derive/moon_separation.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -19,8 +20,9 @@ namespace {
 const long double kPi = std::acos(-1.0L);
 const long double kRadiansPerDegree = kPi / 180;
 const long double kDegreesPerRadian = 180 / kPi;
-}  // namespace
 
+// The moon rows (date text, row number), ordered by date text and, for the same date, by row.
+using MoonDates = std::vector<std::pair<std::string_view, int>>;
 MoonDates IndexMoonDates(const YearTables& tables) {
   MoonDates dates;
   dates.reserve(static_cast<std::size_t>(tables.MoonTable.count));
@@ -32,16 +34,27 @@ MoonDates IndexMoonDates(const YearTables& tables) {
   return dates;
 }
 
+// The number of the first moon row whose date equals `dateText` (same length, same characters),
+// or -1.
 int FindMoonRow(const MoonDates& dates, std::string_view dateText) {
   const auto found = std::lower_bound(dates.begin(), dates.end(), std::make_pair(dateText, 0));
   return found != dates.end() && found->first == dateText ? found->second : -1;
 }
 
-long double ArcCosine(long double x) {
-  return std::acos(x);
+// Whether the moon rows' dates rise from row to row in calendar order, compared as year, month
+// and day (all ten characters, so that two rows compared as equal have the same text): then no
+// two rows share a date, and every row is the first one of its date.
+bool DatesRise(const MoonRows& moonTable) {
+  const auto key = [](const DateText& date) {  // dd.mm.yyyy: yyyy, .mm., dd
+    const std::string_view text = date.View();
+    return std::make_tuple(text.substr(6, 4), text.substr(2, 4), text.substr(0, 2));
+  };
+  for (int k = 1; k <= moonTable.count; ++k) {
+    if (moonTable.At(k).Datum.length != 10) return false;
+    if (k > 1 && !(key(moonTable.At(k - 1).Datum) < key(moonTable.At(k).Datum))) return false;
+  }
+  return true;
 }
-
-namespace {
 
 // Right ascensions so far apart that their difference is no real: the conversion failure, naming
 // the larger one in hours as it was read, and the line of the row it came from.
@@ -66,13 +79,11 @@ namespace {
 // that the printed decimals are those of the 80-bit result (u = 2^-53, the unit roundoff of a
 // double):
 // - For right ascensions within +-360 degrees and declinations within +-90, the degrees in double
-//   (the conversion, for the right ascensions of their 80-bit difference, up to 720 degrees) are
-//   off by at most u|x|: 1.4e-15 rad for the difference, 1.8e-16 rad for a declination.
-// - DegreeSine and DegreeCosine below add at most 7e-15 each (the half turns taken off exactly,
-//   the radians and the series as stated there); each of the five factors of the cosine c of the
-//   distance is off by less than 8.5e-15, and with the four roundings of the products and the sum
-//   c is off by less than 4.3e-14 from the exact value of the formula. The 80-bit computation is
-//   off from it by less than 1e-17.
+//   (a declination, the 80-bit difference of right ascensions, up to 720) are off by at most u|x|,
+//   1.4e-15 rad; with CosineOfDegrees the radians by less than 1.8e-15, and each of the five
+//   factors of the cosine c of the distance (TaylorSeries) by less than 7.8e-15; with the four
+//   roundings of the products and the sum c is off by less than 4.3e-14 from the exact value of the
+//   formula. The 80-bit computation is off from it by less than 1e-17.
 // - Where |c| <= kFastCosineLimit (the distance between 2.56 and 177.44 degrees) the arc cosine
 //   has a slope below 22.4 over the whole interval of error, so the two angles differ by less than
 //   22.4 * 4.3e-14 rad plus the 2.5e-13 rad of DistanceArcCosine, less than 1.3e-12 rad; with the
@@ -87,53 +98,43 @@ constexpr double kRadiansPerDegreeInDouble = 3.14159265358979323846 / 180;
 constexpr double kDegreesPerRadianInDouble = 180 / 3.14159265358979323846;
 static_assert(MoonDistanceDecimals == 2, "the bound is worked out for hundredths of a degree");
 
-// x in degrees, |x| <= 720, less its nearest number n of half turns: r = x - 180 n, |r| <= 90 (a
-// little more where x / 180 rounds beside a half), exact: 180 n is an integer, a multiple of the
-// ulp of x, and so is r, of at most 53 bits for |x| >= 90 (n = 0 below). The radians t of r (pi/180
-// and the product rounded) are off by at most 2u|t|, 3.5e-16, |t| <= 1.58. Without a branch:
-// adding 1.5 * 2^52 rounds x / 180 to an integer in the last bits, whose lowest bit is the sign
-// (-1)^n that sine and cosine of x get from those of r.
-struct HalfTurns {
-  double t, sign;
-};
-HalfTurns TakeHalfTurns(double x) {
-  constexpr double kShift = 6755399441055744.0;  // 1.5 * 2^52
-  const double shifted = x * (1.0 / 180) + kShift;
-  std::uint64_t bits;
-  std::memcpy(&bits, &shifted, sizeof bits);
-  return {(x - (shifted - kShift) * 180) * kRadiansPerDegreeInDouble, 1.0 - 2.0 * (bits & 1)};
+// Sine (First 1) or cosine (First 0) of t, |t| <= 1.58, by the Taylor series to t^19 or t^20: the
+// first term left out (2.9e-16, 2.1e-17) bounds the series' error (its terms alternate and fall),
+// the roundings of the 1/n! (exact n!) and of the Horner steps in t^2 add less than 21u cosh(1.58),
+// 5.9e-15; with an argument off by 1.8e-15 the value is off by less than 7.8e-15.
+template <int First>
+[[gnu::always_inline]] inline double TaylorSeries(double t) {
+  constexpr int kTerms = 11 - First;  // (-1)^i t^(2i + First) / (2i + First)!
+  constexpr auto k = [] {
+    std::array<double, kTerms> c{1};
+    double factorial = 1;  // (2i + First)!, exact up to 22!
+    for (int i = 1; i < kTerms; ++i)
+      c[i] = (i % 2 ? -1 : 1) / (factorial *= (2 * i + First - 1) * (2 * i + First));
+    return c;
+  }();
+  // By Estrin's scheme, in short chains: pairs of terms, pairs of pairs, and so on.
+  std::array<double, kTerms> p = k;
+  double w = t * t;
+#pragma GCC unroll 4
+  for (int m = kTerms; m > 1; m = (m + 1) / 2, w *= w) {
+#pragma GCC unroll 6
+    for (int i = 0; i < m / 2; ++i) p[i] = p[2 * i] + p[2 * i + 1] * w;
+    if (m % 2 == 1) p[m / 2] = p[m - 1];
+  }
+  return First == 1 ? t * p[0] : p[0];
 }
 
-// The Taylor series of sine to t^19 and of cosine to t^20 for |t| <= 1.58, in z = t^2 by Horner's
-// rule: the first terms left out, below 2.9e-16 and 2.1e-17, bound the errors of the series (they
-// alternate and fall), the roundings of the 1/n! and of the twenty steps add less than 20u
-// cosh(1.58), 5.7e-15; with the 1.05e-15 of the argument less than 7e-15.
-double SineSeries(double t) {
-  const double z = t * t;
-  const double p =
-      -1.0 / 6 +
-      z * (1.0 / 120 +
-           z * (-1.0 / 5040 +
-                z * (1.0 / 362880 +
-                     z * (-1.0 / 39916800 + z * (1.0 / 6227020800 +
-                                                 z * (-1.0 / 1307674368000 +
-                                                      z * (1.0 / 355687428096000 +
-                                                           z * (-1.0 / 121645100408832000.0))))))));
-  return t + t * z * p;
-}
-double CosineSeries(double t) {
-  const double z = t * t;
-  return 1 +
-         z * (-0.5 +
-              z * (1.0 / 24 +
-                   z * (-1.0 / 720 +
-                        z * (1.0 / 40320 +
-                             z * (-1.0 / 3628800 +
-                                  z * (1.0 / 479001600 +
-                                       z * (-1.0 / 87178291200 +
-                                            z * (1.0 / 20922789888000 +
-                                                 z * (-1.0 / 6402373705728000 +
-                                                      z * (1.0 / 2432902008176640000.0))))))))));
+// The cosine of x degrees, |x| <= 720: x less its nearest number n of half turns, r = x - 180 n,
+// is exact (180 n and x are multiples of the ulp of x, r fits in 53 bits), |r| <= 90 (a little
+// more where x / 180 rounds beside a half); its radians t are off by at most 2u|t| (3.5e-16, |t|
+// <= 1.58), and (-1)^n is the sign. Adding 1.5 * 2^52 rounds x / 180 to an integer in the lowest
+// bits of the double, the last one that of n: no branch.
+double CosineOfDegrees(double x) {
+  const double shifted = x * (1.0 / 180) + 6755399441055744.0, n = shifted - 6755399441055744.0;
+  std::uint64_t bits;
+  std::memcpy(&bits, &shifted, sizeof bits);
+  const double sign = 1.0 - 2.0 * static_cast<double>(bits & 1);
+  return sign * TaylorSeries<0>((x - n * 180) * kRadiansPerDegreeInDouble);
 }
 
 // The arc cosine of the double path, within 2.5e-13 rad of the exact one on [-1, 1]. The arc sine
@@ -164,7 +165,11 @@ double DistanceArcCosine(double x) {
 
 FastSines FastSinesOf(const PackedReal& ra, const PackedReal& dec) {
   const double d = static_cast<double>(dec) * kRadiansPerDegreeInDouble;  // |d| <= 1.58 if covered
-  return {SineSeries(d), CosineSeries(d), std::fabs(ra) <= 360 && std::fabs(dec) <= 90};
+  return {TaylorSeries<1>(d), TaylorSeries<0>(d), std::fabs(ra) <= 360 && std::fabs(dec) <= 90};
+}
+
+long double ArcCosine(long double x) {
+  return std::acos(x);
 }
 
 long double AngularSeparation(long double ra1, long double dec1, long double ra2,
@@ -173,17 +178,14 @@ long double AngularSeparation(long double ra1, long double dec1, long double ra2
   const long double dra = (ra2 - ra1) * kRadiansPerDegree;
   long double c = std::sin(d1) * std::sin(d2) + std::cos(d1) * std::cos(d2) * std::cos(dra);
   // Rounding can put the cosine of (nearly) identical or opposite positions just outside [-1, 1].
-  if (c > 1) c = 1;
-  if (c < -1) c = -1;
-  return ArcCosine(c) * kDegreesPerRadian;
+  return ArcCosine(std::clamp(c, -1.0L, 1.0L)) * kDegreesPerRadian;
 }
 
 Number PrintedDistance(const PackedReal& ra1, const PackedReal& dec1, const FastSines& fast1,
                        const PackedReal& ra2, const PackedReal& dec2, const FastSines& fast2) {
   if (fast1.covered && fast2.covered) {
-    const HalfTurns dra = TakeHalfTurns(static_cast<double>(ra2 - ra1));
-    const double c =
-        fast1.sinDec * fast2.sinDec + fast1.cosDec * fast2.cosDec * dra.sign * CosineSeries(dra.t);
+    const double c = fast1.sinDec * fast2.sinDec +
+                     fast1.cosDec * fast2.cosDec * CosineOfDegrees(static_cast<double>(ra2 - ra1));
     if (std::fabs(c) <= kFastCosineLimit) {
       const double hundredths = DistanceArcCosine(c) * kDegreesPerRadianInDouble * 100;
       // Above 256 hundredths (2.56 degrees): the integer cut is the floor.
@@ -197,59 +199,30 @@ Number PrintedDistance(const PackedReal& ra1, const PackedReal& dec1, const Fast
   return NumberOf(AngularSeparation(ra1, dec1, ra2, dec2));
 }
 
-namespace {
-
-// Whether the moon rows' dates rise from row to row in calendar order, compared as year, month
-// and day (all ten characters, so that two rows compared as equal have the same text): then no
-// two rows share a date, and every row is the first one of its date.
-bool DatesRise(const MoonRows& moonTable) {
-  const auto key = [](const DateText& date) {  // dd.mm.yyyy: yyyy, .mm., dd
-    const std::string_view text = date.View();
-    return std::make_tuple(text.substr(6, 4), text.substr(2, 4), text.substr(0, 2));
-  };
-  for (int k = 1; k <= moonTable.count; ++k) {
-    if (moonTable.At(k).Datum.length != 10) return false;
-    if (k > 1 && !(key(moonTable.At(k - 1).Datum) < key(moonTable.At(k).Datum))) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 void ComputeMoonDistances(YearTables& tables) {
   const MoonRows& moonTable = tables.MoonTable;
   // Each moon row's declination is needed by eight planets: its sine and cosine are taken once.
   // Planet row k mostly has the date of moon row k (the same eleven bytes of text, zeros behind
-  // it): when that is the first moon row of its date, it is the one FindMoonRow would find. The
-  // index of dates is only made when a planet row needs it or the dates do not rise.
+  // it): where the moon rows' dates rise no other moon row has it, so it is the one FindMoonRow
+  // would find. The index of dates is only made when a planet row needs it.
   std::vector<FastSines> moonSines;
   moonSines.reserve(static_cast<std::size_t>(moonTable.count));
   for (int k = 1; k <= moonTable.count; ++k) {
     moonSines.push_back(FastSinesOf(moonTable.At(k).RaDeg, moonTable.At(k).DecDeg));
   }
   std::optional<MoonDates> dates;
-  const auto index = [&]() -> const MoonDates& {
-    if (!dates) dates = IndexMoonDates(tables);
-    return *dates;
-  };
   const bool rise = DatesRise(moonTable);
-  std::vector<char> firstOfItsDate(static_cast<std::size_t>(moonTable.count) + 1, rise);
-  if (!rise) {
-    const MoonDates& sorted = index();
-    for (std::size_t n = 0; n < sorted.size(); ++n) {
-      if (n == 0 || sorted[n].first != sorted[n - 1].first) {
-        firstOfItsDate[static_cast<std::size_t>(sorted[n].second)] = true;
-      }
-    }
-  }
   for (int planet = 1; planet <= kPlanetCount; ++planet) {
     PlanetRows& table = tables.PlanetTable(planet);
     for (int k = 1; k <= table.count; ++k) {
       PlanetRow& row = table.At(k);
+      int moon = k;
+      if (!rise || k > moonTable.count ||
+          std::memcmp(&moonTable.At(k).Datum, &row.Datum, sizeof row.Datum) != 0) {
+        if (!dates) dates = IndexMoonDates(tables);
+        moon = FindMoonRow(*dates, row.Datum.View());
+      }
       row.MondAbst = NumberOf(Decimal{0, 0, false});
-      const bool sameRow = k <= moonTable.count && firstOfItsDate[static_cast<std::size_t>(k)] &&
-                           std::memcmp(&moonTable.At(k).Datum, &row.Datum, sizeof row.Datum) == 0;
-      const int moon = sameRow ? k : FindMoonRow(index(), row.Datum.View());
       if (moon > 0) {
         const MoonRow& moonRow = moonTable.At(moon);
         row.MondAbst = PrintedDistance(row.RaDeg, row.DecDeg, FastSinesOf(row.RaDeg, row.DecDeg),

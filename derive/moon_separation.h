@@ -1,21 +1,9 @@
 // The angular distance of every planet from the moon on the same date.
 #pragma once
 
-#include <string_view>
-#include <utility>
-#include <vector>
-
 #include "vocabulary/year_tables.h"
 
 namespace jahrtab {
-
-// The moon rows (date text, row number), ordered by date text and, for the same date, by row.
-using MoonDates = std::vector<std::pair<std::string_view, int>>;
-MoonDates IndexMoonDates(const YearTables& tables);
-
-// The number of the first moon row whose date equals `dateText` (same length, same characters),
-// or -1.
-int FindMoonRow(const MoonDates& dates, std::string_view dateText);
 
 // The arc cosine in radians, 0 to pi.
 long double ArcCosine(long double x);
