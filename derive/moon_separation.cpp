@@ -80,10 +80,9 @@ bool DatesRise(const MoonRows& moonTable) {
 // double):
 // - For right ascensions within +-360 degrees and declinations within +-90, the degrees in double
 //   (a declination, the 80-bit difference of right ascensions, up to 720) are off by at most u|x|,
-//   1.4e-15 rad; with CosineOfDegrees the radians by less than 1.8e-15, and each of the five
-//   factors of the cosine c of the distance (TaylorSeries) by less than 7.8e-15; with the four
-//   roundings of the products and the sum c is off by less than 4.3e-14 from the exact value of the
-//   formula. The 80-bit computation is off from it by less than 1e-17.
+//   1.4e-15 rad, the radians of CosineOfDegrees by 1.8e-15, each of the five factors of the cosine
+//   c of the distance (TaylorSeries) by 7.8e-15; with the four roundings of the products and the
+//   sum c by 4.3e-14 from the exact value of the formula, the 80-bit computation by under 1e-17.
 // - Where |c| <= kFastCosineLimit (the distance between 2.56 and 177.44 degrees) the arc cosine
 //   has a slope below 22.4 over the whole interval of error, so the two angles differ by less than
 //   22.4 * 4.3e-14 rad plus the 2.5e-13 rad of DistanceArcCosine, less than 1.3e-12 rad; with the
@@ -100,8 +99,8 @@ static_assert(MoonDistanceDecimals == 2, "the bound is worked out for hundredths
 
 // Sine (First 1) or cosine (First 0) of t, |t| <= 1.58, by the Taylor series to t^19 or t^20: the
 // first term left out (2.9e-16, 2.1e-17) bounds the series' error (its terms alternate and fall),
-// the roundings of the 1/n! (exact n!) and of the Horner steps in t^2 add less than 21u cosh(1.58),
-// 5.9e-15; with an argument off by 1.8e-15 the value is off by less than 7.8e-15.
+// the roundings of the 1/n! (of exact n!) and of the steps (at most nine a term) add less than 21u
+// cosh(1.58), 5.9e-15; with an argument off by 1.8e-15 the value is off by less than 7.8e-15.
 template <int First>
 [[gnu::always_inline]] inline double TaylorSeries(double t) {
   constexpr int kTerms = 11 - First;  // (-1)^i t^(2i + First) / (2i + First)!
@@ -124,11 +123,10 @@ template <int First>
   return First == 1 ? t * p[0] : p[0];
 }
 
-// The cosine of x degrees, |x| <= 720: x less its nearest number n of half turns, r = x - 180 n,
-// is exact (180 n and x are multiples of the ulp of x, r fits in 53 bits), |r| <= 90 (a little
-// more where x / 180 rounds beside a half); its radians t are off by at most 2u|t| (3.5e-16, |t|
-// <= 1.58), and (-1)^n is the sign. Adding 1.5 * 2^52 rounds x / 180 to an integer in the lowest
-// bits of the double, the last one that of n: no branch.
+// The cosine of x degrees, |x| <= 720: x less its nearest number n of half turns, r = x - 180 n, is
+// exact (180 n and x are multiples of the ulp of x; |r| <= 90 and a little), its radians t are off
+// by 2u|t| (3.5e-16, |t| <= 1.58), (-1)^n is the sign. x / 180 plus 1.5 * 2^52 is rounded to an
+// integer in the lowest bits of the double, the last one that of n: no branch.
 double CosineOfDegrees(double x) {
   const double shifted = x * (1.0 / 180) + 6755399441055744.0, n = shifted - 6755399441055744.0;
   std::uint64_t bits;
@@ -202,9 +200,8 @@ Number PrintedDistance(const PackedReal& ra1, const PackedReal& dec1, const Fast
 void ComputeMoonDistances(YearTables& tables) {
   const MoonRows& moonTable = tables.MoonTable;
   // Each moon row's declination is needed by eight planets: its sine and cosine are taken once.
-  // Planet row k mostly has the date of moon row k (the same eleven bytes of text, zeros behind
-  // it): where the moon rows' dates rise no other moon row has it, so it is the one FindMoonRow
-  // would find. The index of dates is only made when a planet row needs it.
+  // Planet row k mostly has the date of moon row k (the same 11 bytes): where the moon dates rise
+  // no other moon row has it, so FindMoonRow would find it; the index is made only when needed.
   std::vector<FastSines> moonSines;
   moonSines.reserve(static_cast<std::size_t>(moonTable.count));
   for (int k = 1; k <= moonTable.count; ++k) {
@@ -223,15 +220,13 @@ void ComputeMoonDistances(YearTables& tables) {
         moon = FindMoonRow(*dates, row.Datum.View());
       }
       row.MondAbst = NumberOf(Decimal{0, 0, false});
-      if (moon > 0) {
-        const MoonRow& moonRow = moonTable.At(moon);
-        row.MondAbst = PrintedDistance(row.RaDeg, row.DecDeg, FastSinesOf(row.RaDeg, row.DecDeg),
-                                       moonRow.RaDeg, moonRow.DecDeg,
-                                       moonSines[static_cast<std::size_t>(moon - 1)]);
-        if (!IsDecimal(row.MondAbst) && !std::isfinite(RealOf(row.MondAbst))) {
-          RaiseNotFiniteDistance(row, kPlanetExports[planet - 1].code, moonRow);
-        }
-      }
+      if (moon <= 0) continue;
+      const MoonRow& moonRow = moonTable.At(moon);
+      row.MondAbst =
+          PrintedDistance(row.RaDeg, row.DecDeg, FastSinesOf(row.RaDeg, row.DecDeg), moonRow.RaDeg,
+                          moonRow.DecDeg, moonSines[static_cast<std::size_t>(moon - 1)]);
+      if (IsDecimal(row.MondAbst) || std::isfinite(RealOf(row.MondAbst))) continue;
+      RaiseNotFiniteDistance(row, kPlanetExports[planet - 1].code, moonRow);
     }
   }
 }

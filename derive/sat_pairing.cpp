@@ -128,24 +128,18 @@ KindText JoinedKind(JoinPass pass, const SatEvent& begin, const SatEvent& end) {
 // do not change while the passes run; an end changes only by a join, which hands the end's
 // instant on with it.
 struct Instants {
+  explicit Instants(int count) : begin(static_cast<std::size_t>(count) + 1), end(begin) {}
+  long double Begin(const SatEvents& table, int k) { return Get(begin, k, BeginJulianDate, table); }
+  long double End(const SatEvents& table, int k) { return Get(end, k, EndJulianDate, table); }
+
   // One instant per record number, empty until it has been worked out.
-  struct Memo {
-    std::vector<std::optional<long double>> value;
-
-    long double Get(const SatEvents& table, int k, long double (*instantOf)(const SatEvent&)) {
-      std::optional<long double>& instant = value[static_cast<std::size_t>(k)];
-      if (!instant) instant = instantOf(table.At(k));
-      return *instant;
-    }
-    void Set(int k, long double instant) { value[static_cast<std::size_t>(k)] = instant; }
-  };
-
-  explicit Instants(int count)
-      : begin{std::vector<std::optional<long double>>(static_cast<std::size_t>(count) + 1)},
-        end{begin} {}
-  long double Begin(const SatEvents& table, int k) { return begin.Get(table, k, BeginJulianDate); }
-  long double End(const SatEvents& table, int k) { return end.Get(table, k, EndJulianDate); }
-
+  using Memo = std::vector<std::optional<long double>>;
+  static long double Get(Memo& memo, int k, long double (*instantOf)(const SatEvent&),
+                         const SatEvents& table) {
+    std::optional<long double>& instant = memo[static_cast<std::size_t>(k)];
+    if (!instant) instant = instantOf(table.At(k));
+    return *instant;
+  }
   Memo begin, end;
 };
 
@@ -177,7 +171,7 @@ void JoinInConversionOrder(SatEvents& table, JoinPass pass, Instants& instants) 
       const long double E = instants.End(table, j);
       if (!(E - A < PairWindowDays)) continue;
       if (!(E - A > 0)) continue;
-      instants.end.Set(i, E);
+      instants.end[static_cast<std::size_t>(i)] = E;
       JoinRecords(begin, end, pass);
       break;
     }

@@ -81,6 +81,22 @@ TEST(PrintedDistance, PrintsTheTwoDecimalsOfThe80BitAngle) {
       }
     }
   }
+  // Right ascensions over the whole range the bound covers (differences up to 720 degrees, taken
+  // off in half turns), also where the difference lies just beside an odd number of quarter turns
+  // (the half turns' count rounds there) and beside +-360 and +-720.
+  for (int n = 0; n < 100000; ++n) {
+    check(uniform(-360, 360), uniform(-90, 90), uniform(-360, 360), uniform(-90, 90));
+  }
+  for (const long double turns :
+       {-7.0L, -5.0L, -3.0L, -1.0L, 1.0L, 3.0L, 5.0L, 7.0L, 4.0L, -8.0L}) {
+    for (const long double off : {-1e-9L, -1e-13L, 0.0L, 1e-13L, 1e-9L}) {
+      for (int n = 0; n < 20; ++n) {
+        const long double ra =
+            turns > 0 ? uniform(-360, 360 - 90 * turns) : uniform(-360 - 90 * turns, 360);
+        check(ra, uniform(-90, 90), ra + 90 * turns + off, uniform(-90, 90));
+      }
+    }
+  }
   // Outside the ranges that the bound covers, and near 0 and 180 degrees.
   check(500, 10, 20, 30);
   check(10, 95, 20, 30);
@@ -91,7 +107,7 @@ TEST(PrintedDistance, PrintsTheTwoDecimalsOfThe80BitAngle) {
     check(ra, 0, ra + 60, 0);
     check(ra, 0, ra + 120, 0);
   }
-  EXPECT_GT(checked, 350000);
+  EXPECT_GT(checked, 450000);
   // The double path took most of them.
   EXPECT_GT(inDouble, checked / 2);
 }
