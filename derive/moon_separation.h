@@ -15,9 +15,8 @@ long double AngularSeparation(long double ra1, long double dec1, long double ra2
 // The decimals the year file prints a moon distance with.
 inline constexpr int MoonDistanceDecimals = 2;
 
-// What the double path below needs of a position beside its coordinates, worked out once for
-// every distance from it: the sine and cosine of its declination in double precision, and whether
-// the position lies in the range its error bound covers.
+// What the double path below needs of a position, worked out once for all its distances: the
+// sine and cosine of its declination in double, and whether it lies in the range of the bound.
 struct FastSines {
   double sinDec, cosDec;
   bool covered;
