@@ -86,8 +86,8 @@ inline char* EmitShort(char* out, Rounded rounded, int decimals) {
   *out = '-';
   char* const p = out + rounded.negative;
   const std::uint64_t digits = EightDigits(static_cast<std::uint32_t>(units.units)) >> 8 * padding;
-  int zeros = __builtin_ctzll(digits | std::uint64_t{1} << 56) / 8;
-  if (zeros > 7 - decimals) zeros = 7 - decimals;
+  // The bit set marks the digit in front of the point, which is written also when it is zero.
+  const int zeros = __builtin_ctzll(digits | std::uint64_t{1} << 8 * (7 - decimals)) / 8;
   const std::uint64_t text = digits + 0x3030303030303030ULL;
   const std::uint64_t shown = text >> (8 * zeros);
   std::memcpy(p, &shown, sizeof shown);
