@@ -72,20 +72,18 @@ std::uint64_t EightDigits(std::uint32_t n) {
 }
 
 // The text of a rounded number of at most eight digits and seven decimals, the form of nearly
-// every number of the year file: all digits from EightDigits, the integer ones written as one
-// word without the zeros in front (the lowest bytes that are zero, but not the one in front of
-// the point), the decimals as another behind the point (each word's bytes beyond the text land in
-// the room behind it). nullptr for any other number.
+// every number of the year file: the units' EightDigits moved by the decimals they lack (a shift),
+// the integer ones written as one word without the zeros in front (the lowest bytes that are zero
+// up to the bit set in the one in front of the point), the decimals as another behind the point
+// (each word's bytes beyond the text land in the room behind it). nullptr for any other number.
 inline char* EmitShort(char* out, Rounded rounded, int decimals) {
-  const Units& units = rounded.units;
-  if (units.scale < 0 || decimals > 7 || units.units >= kPowersOfTen[8]) return nullptr;
-  const std::uint64_t n = units.units * kPowersOfTen[decimals - units.scale];  // below 10^15
-  if (n >= kPowersOfTen[8]) return nullptr;
+  const std::uint64_t units = rounded.units.units;
+  const int pad = decimals - rounded.units.scale;  // 0 to decimals unless the scale is negative
+  if (pad > decimals || decimals > 7 || units >= kPowersOfTen[8 - pad]) return nullptr;
   *out = '-';
   char* const p = out + rounded.negative;
-  const std::uint64_t digits = EightDigits(static_cast<std::uint32_t>(n));
-  int zeros = __builtin_ctzll(digits | std::uint64_t{1} << 56) / 8;
-  if (zeros > 7 - decimals) zeros = 7 - decimals;
+  const std::uint64_t digits = EightDigits(static_cast<std::uint32_t>(units)) >> 8 * pad;
+  const int zeros = __builtin_ctzll(digits | std::uint64_t{1} << 8 * (7 - decimals)) / 8;
   const std::uint64_t text = digits + 0x3030303030303030ULL;
   const std::uint64_t shown = text >> (8 * zeros);
   std::memcpy(p, &shown, sizeof shown);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <iomanip>
 #include <random>
+#include <string>
 #include <utility>
 
 #include "readers/number_conversion.h"
@@ -155,18 +157,24 @@ Digits RoundAt(Digits d, int keep) {
   return d;
 }
 
-// The number form by its definition: the exact magnitude to 18 significant digits, then that
-// expansion to `decimals` places, a half or more rounding away from zero both times.
-std::string FromExactExpansion(long double value, int decimals) {
-  Digits d{"0", 1};
-  if (value != 0) d = RoundAt(ExactExpansion(std::fabs(value)), 18);
+// The text of `d` rounded to `decimals` places, a half or more away from zero, with a minus sign
+// when `negative`.
+std::string TextOfDigits(Digits d, bool negative, int decimals) {
   while (d.point < 1) d.digits.insert(0, "0"), ++d.point;
   d = RoundAt(d, d.point + decimals);
   while (static_cast<int>(d.digits.size()) < d.point + decimals) d.digits += '0';
   std::string whole = d.digits.substr(0, static_cast<std::size_t>(d.point));
   whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size() - 1));
   const std::string fraction = d.digits.substr(static_cast<std::size_t>(d.point));
-  return (value < 0 ? "-" : "") + whole + (decimals > 0 ? "." + fraction : "");
+  return (negative ? "-" : "") + whole + (decimals > 0 ? "." + fraction : "");
+}
+
+// The number form by its definition: the exact magnitude to 18 significant digits, then that
+// expansion to `decimals` places, a half or more rounding away from zero both times.
+std::string FromExactExpansion(long double value, int decimals) {
+  Digits d{"0", 1};
+  if (value != 0) d = RoundAt(ExactExpansion(std::fabs(value)), 18);
+  return TextOfDigits(d, value < 0, decimals);
 }
 
 // True when the magnitude lies exactly on a half of its 18th significant digit.
@@ -264,6 +272,44 @@ TEST(FormatNumber, AgreesWithTheExactExpansionForEveryKindOfValue) {
     if (kind == 3) ties += TiesAtThe19thDigit(value);
   }
   EXPECT_GT(ties, 150000);
+}
+
+// Two million decimals of 1 to 18 digits with 0 to 18 decimals of their own, written with 0 to 9
+// (fewer decimals than they have, as many, and more: the digits moved by the missing ones), with
+// dropped halves and runs of nines that carry into a new digit, under both signs and as -0: each
+// one as its digits rounded as text give it, the minus sign only where the value is below zero.
+TEST(WriteNumber, WritesDecimalsAsTheirDigitsRoundedAsText) {
+  std::mt19937_64 random(26);
+  long long carries = 0, halves = 0;
+  char text[kNumberRoom];
+  for (long long n = 0; n < 2000000; ++n) {
+    const int count = 1 + static_cast<int>(random() % kDecimalDigits);
+    const int scale = static_cast<int>(random() % static_cast<unsigned>(count + 1));
+    const int decimals = static_cast<int>(random() % 10);
+    std::string digits;
+    for (int k = 0; k < count; ++k) {
+      const auto pick = random() % 8;
+      digits += pick == 0 ? '0' : pick == 1 ? '9' : static_cast<char>('0' + random() % 10);
+    }
+    const int dropped = scale - decimals;  // the first dropped digit, counted from the last
+    if (dropped > 0 && random() % 3 == 0) {
+      digits[static_cast<std::size_t>(count - dropped)] = '5';
+      halves += 1;
+    }
+    const Decimal decimal{std::stoull(digits), scale, random() % 3 == 0};
+    const char* const end = WriteNumber(text, NumberOf(decimal), decimals);
+    ASSERT_NE(end, nullptr);
+    const std::string expected =
+        TextOfDigits({digits, count - scale}, decimal.negative && decimal.digits != 0, decimals);
+    ASSERT_EQ(std::string(static_cast<const char*>(text), end), expected)
+        << (decimal.negative ? "-" : "") << digits << " scale " << scale << " with " << decimals;
+    const std::string kept =
+        digits.substr(0, static_cast<std::size_t>(count - std::max(dropped, 0)));
+    carries += dropped > 0 && kept.find_first_not_of('9') == std::string::npos &&
+               digits[kept.size()] >= '5';
+  }
+  EXPECT_GT(halves, 100000);
+  EXPECT_GT(carries, 1000);
 }
 
 }  // namespace
