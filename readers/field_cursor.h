@@ -2,6 +2,7 @@
 // read last, and a field a view into the line.
 #pragma once
 
+#include <algorithm>
 #include <cassert>
 #include <cstdint>
 #include <string_view>
@@ -50,17 +51,20 @@ class FieldCursor {
 
   std::uint64_t TabsOfChunk() const {
 #if defined(__SSE2__)
-    // A whole chunk of the line, the usual case, without a call: its four blocks' bits.
-    if (length_ - chunk_ >= kChunk) {
-      const char* at = line_ + chunk_;
-      // Only reached with a whole chunk left in the line; hidden from the compiler's bounds
-      // analysis, which warns for a text it sees is shorter on a path that never gets here.
+    // A line of a chunk or more, the usual case, without a call: the four blocks of the chunk, or
+    // for its last bytes those of the chunk that ends with the line, their bits moved down to the
+    // place of chunk_.
+    if (length_ >= kChunk) {
+      const std::ptrdiff_t from = std::min(chunk_, length_ - kChunk);
+      const char* at = line_ + from;
+      // Hidden from the compiler's bounds analysis, which warns for a text it sees is shorter on
+      // a path that never gets here.
       __asm__("" : "+r"(at));
       using namespace byte_search;
       const auto bits = [at](int block) {
         return std::uint64_t{BlockMatches(LoadBlock(at + block * kBlock), '\t')} << block * kBlock;
       };
-      return (bits(0) | bits(1)) | (bits(2) | bits(3));
+      return ((bits(0) | bits(1)) | (bits(2) | bits(3))) >> (chunk_ - from);
     }
 #endif
     return TabBits(line_, length_, chunk_);
