@@ -20,8 +20,7 @@ std::uint64_t TabBits(const char* line, std::ptrdiff_t length, std::ptrdiff_t ch
 // the line for k = 1) and the k-th tab (the end of the line when there is none). Fields are taken
 // in increasing order; the same field can be taken again. A field beyond the last one is empty. The
 // line is searched for tabs once, 64 bytes at a time: the cursor keeps the tabs of the chunk it
-// stands in as bits and takes the next field's end from the lowest one (a line of a few hundred
-// bytes holds a few chunks, so the cursor rarely branches to the next one).
+// stands in as bits and takes the next field's end from the lowest one.
 class FieldCursor {
  public:
   explicit FieldCursor(std::string_view line)
@@ -51,15 +50,12 @@ class FieldCursor {
 
   std::uint64_t TabsOfChunk() const {
 #if defined(__SSE2__)
-    // A line of a chunk or more, the usual case, without a call: the four blocks of the chunk, or
-    // for its last bytes those of the chunk that ends with the line, their bits moved down to the
-    // place of chunk_.
+    // A line of a chunk or more, the usual case, without a call: the chunk's four blocks (its last
+    // bytes those of the chunk that ends with the line, their bits moved down to their place).
     if (length_ >= kChunk) {
       const std::ptrdiff_t from = std::min(chunk_, length_ - kChunk);
       const char* at = line_ + from;
-      // Hidden from the compiler's bounds analysis, which warns for a text it sees is shorter on
-      // a path that never gets here.
-      __asm__("" : "+r"(at));
+      __asm__("" : "+r"(at));  // hidden from the bounds analysis, which warns on paths never taken
       using namespace byte_search;
       const auto bits = [at](int block) {
         return std::uint64_t{BlockMatches(LoadBlock(at + block * kBlock), '\t')} << block * kBlock;

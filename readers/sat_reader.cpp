@@ -43,13 +43,10 @@ int ReadSatEvents(const ReadContext& context, YearTables& tables) {
 
     const std::size_t comma = FindIn(cell, ',');
     // The cut takes everything from the comma on unless the cell goes on beyond its reach.
-    int satellite = 0;
-    if (comma == std::string_view::npos || cell.size() - comma <= kCutFromComma) {
-      satellite = SatelliteNumber(cell.substr(0, comma));
-    } else {
+    int satellite = SatelliteNumber(cell.substr(0, comma));
+    if (comma != std::string_view::npos && cell.size() - comma > kCutFromComma) {
       std::string numeral(cell);
-      numeral.erase(comma, kCutFromComma);
-      satellite = SatelliteNumber(numeral);
+      satellite = SatelliteNumber(numeral.erase(comma, kCutFromComma));
     }
     if (satellite == 0) {
       Place place;
