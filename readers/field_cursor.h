@@ -33,12 +33,12 @@ class FieldCursor {
     assert(k >= at_ && "fields are taken from left to right");
     if (k != at_) {
       // The tab in front of field k: the end of field at_ and the tabs of the fields between.
+      // Behind the last tab NextTab gives the end of the line, so every field there is empty.
       std::ptrdiff_t tab = end_;
-      for (unsigned between = k - at_ - 1; between > 0 && tab != length_; --between)
-        tab = NextTab();
+      for (unsigned between = k - at_ - 1; between > 0; --between) tab = NextTab();
       at_ = k;
-      start_ = tab == length_ ? length_ : tab + 1;  // behind the last field every field is empty
-      end_ = tab == length_ ? length_ : NextTab();
+      start_ = std::min(tab + 1, length_);
+      end_ = NextTab();
     }
     return {line_ + start_, static_cast<std::size_t>(end_ - start_)};
   }
