@@ -92,18 +92,16 @@ void ReadSpotTransits(const ReadContext& context, YearTables& tables) {
     const std::string_view time = line.Field(kSpotTimeField);
     const std::int32_t hour = ConvertInteger(time.substr(0, kHourDigits));
     if (hour >= kDayFirstHour && hour <= kDayLastHour) return;  // daytime
-    // The first night transit opens an empty day and is then added to it like every later one.
-    if (table.count == 0) {
-      SpotDay& first = table.Append();
-      first.Datum = date;
-      first.TransitCount = 0;
-    }
+    // The first night transit opens an empty day, then compared like every later one: a transit of
+    // another date than the last day's opens a day.
+    const auto openDay = [&] {
+      SpotDay& day = table.Append();
+      day.Datum = date;
+      day.TransitCount = 0;
+    };
+    if (table.count == 0) openDay();
+    if (table.Last().Datum.View() != date) openDay();
     SpotDay* day = &table.Last();
-    if (day->Datum.View() != date) {
-      day = &table.Append();
-      day->Datum = date;
-      day->TransitCount = 0;
-    }
     // A day holds three transits: a fourth is as much an overrun as a 369th date.
     if (day->TransitCount == kMaxTransitsPerDay) throw TableFull{};
     day->Transit[day->TransitCount++] = time;

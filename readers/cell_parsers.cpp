@@ -160,19 +160,6 @@ inline __attribute__((always_inline)) long double ParseParts(std::string_view ce
 
 }  // namespace
 
-bool IsBlank(std::string_view text) {
-  for (const char c : text) {
-    if (!IsBlankCharacter(c)) return false;
-  }
-  return true;
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && IsBlankCharacter(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlankCharacter(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 Number ParseMarkedNumber(std::string_view cell, char separator) {
   // The form of nearly every cell: a plain decimal that fills the cell, or ends at a marker within
   // the last kMarkerSpan characters. A plain decimal holds no marker (unless the separator is

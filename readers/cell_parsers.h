@@ -38,10 +38,20 @@ inline bool IsBlankCharacter(char c) {
   return static_cast<unsigned char>(c) <= 32;
 }
 
-// True when the text is empty or holds only blank characters.
-bool IsBlank(std::string_view text);
+// True when the text is empty or holds only blank characters (here, so that each line's test
+// is made without a call).
+inline bool IsBlank(std::string_view text) {
+  for (const char c : text) {
+    if (!IsBlankCharacter(c)) return false;
+  }
+  return true;
+}
 
 // The text without the blank characters at its start and its end.
-std::string_view TrimBlanks(std::string_view text);
+inline std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && IsBlankCharacter(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlankCharacter(text.back())) text.remove_suffix(1);
+  return text;
+}
 
 }  // namespace jahrtab

@@ -2,22 +2,23 @@
 
 namespace jahrtab {
 
-unsigned TabBits(const char* line, std::ptrdiff_t length, std::ptrdiff_t block) {
+std::uint64_t TabBits(const char* line, std::ptrdiff_t length, std::ptrdiff_t chunk) {
   constexpr std::ptrdiff_t kBlock = 16;
-  const std::ptrdiff_t left = length - block;
+  std::uint64_t tabs = 0;
+  for (std::ptrdiff_t block = chunk; block < length && block < chunk + 64; block += kBlock) {
 #if defined(__SSE2__)
-  using namespace byte_search;
-  if (left >= kBlock) return BlockMatches(LoadBlock(line + block), '\t');
-  // The last bytes of a line of a block or more: the block that ends with the line, its bits
-  // moved down to the place of `block`.
-  if (length >= kBlock) {
-    return BlockMatches(LoadBlock(line + length - kBlock), '\t') >>
-           static_cast<unsigned>(kBlock - left);
-  }
+    // A line of a block or more: its blocks, the last bytes those of the block that ends with the
+    // line, their bits moved down to their place.
+    if (length >= kBlock) {
+      const std::ptrdiff_t from = std::min(block, length - kBlock);
+      const unsigned bits = byte_search::BlockMatches(byte_search::LoadBlock(line + from), '\t');
+      tabs |= std::uint64_t{bits >> (block - from)} << (block - chunk);
+      continue;
+    }
 #endif
-  unsigned tabs = 0;
-  for (std::ptrdiff_t i = 0; i < left && i < kBlock; ++i) {
-    if (line[block + i] == '\t') tabs |= 1u << i;
+    for (std::ptrdiff_t i = block; i < length && i < block + kBlock; ++i) {
+      if (line[i] == '\t') tabs |= std::uint64_t{1} << (i - chunk);
+    }
   }
   return tabs;
 }

@@ -22,12 +22,9 @@ constexpr unsigned kDateField = 1, kTimeField = 2, kEventField = 3;
 constexpr std::size_t kCutFromComma = 80;
 
 // 1 to 4 for the numerals I to IV, compared whole and case-sensitive; 0 for any other text.
+// Written out, each comparison is with a text of known length, made without a call.
 int SatelliteNumber(std::string_view numeral) {
-  static constexpr std::string_view kNumerals[kSatelliteCount] = {"I", "II", "III", "IV"};
-  for (int k = 0; k < kSatelliteCount; ++k) {
-    if (numeral == kNumerals[k]) return k + 1;
-  }
-  return 0;
+  return numeral == "I" ? 1 : numeral == "II" ? 2 : numeral == "III" ? 3 : numeral == "IV" ? 4 : 0;
 }
 
 // The second character of an event code that marks the begin of a phenomenon.
@@ -46,13 +43,10 @@ int ReadSatEvents(const ReadContext& context, YearTables& tables) {
 
     const std::size_t comma = FindIn(cell, ',');
     // The cut takes everything from the comma on unless the cell goes on beyond its reach.
-    int satellite = 0;
-    if (comma == std::string_view::npos || cell.size() - comma <= kCutFromComma) {
-      satellite = SatelliteNumber(cell.substr(0, comma));
-    } else {
+    int satellite = SatelliteNumber(cell.substr(0, comma));
+    if (comma != std::string_view::npos && cell.size() - comma > kCutFromComma) {
       std::string numeral(cell);
-      numeral.erase(comma, kCutFromComma);
-      satellite = SatelliteNumber(numeral);
+      satellite = SatelliteNumber(numeral.erase(comma, kCutFromComma));
     }
     if (satellite == 0) {
       Place place;

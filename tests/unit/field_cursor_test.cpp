@@ -65,7 +65,7 @@ TEST(FieldCursor, TakesFieldsByTheirNumbers) {
   EXPECT_EQ(skipping.Field(7), "7") << "straight to a later field";
 }
 
-// The cursor finds its tabs sixteen bytes at a time, with the last block of a line taken from the
+// The cursor finds its tabs 64 bytes at a time, with the last block of a line taken from the
 // line's end: lines of every length around those blocks (some of a few hundred bytes), tabs at
 // random places and in runs, and fields taken in random increasing order (some twice, some beyond
 // the last), each compared with the field of the line split at its tabs.
