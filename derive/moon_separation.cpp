@@ -97,6 +97,29 @@ constexpr double kRadiansPerDegreeInDouble = 3.14159265358979323846 / 180;
 constexpr double kDegreesPerRadianInDouble = 180 / 3.14159265358979323846;
 static_assert(MoonDistanceDecimals == 2, "the bound is worked out for hundredths of a degree");
 
+// Estrin's scheme, in short chains: the sum of p[i] w^i as pairs of terms p[2i] + p[2i+1] w, the
+// last one alone when their number is odd, then pairs of pairs with w^2, and so on, each step
+// spelled out when compiling.
+template <std::size_t I, std::size_t M>
+[[gnu::always_inline]] inline double EstrinPair(const std::array<double, M>& p, double w) {
+  if constexpr (2 * I + 1 < M)
+    return p[2 * I] + p[2 * I + 1] * w;
+  else
+    return p[2 * I];
+}
+template <std::size_t M, std::size_t... I>
+[[gnu::always_inline]] inline std::array<double, sizeof...(I)> EstrinStep(
+    const std::array<double, M>& p, double w, std::index_sequence<I...>) {
+  return {EstrinPair<I>(p, w)...};
+}
+template <std::size_t M>
+[[gnu::always_inline]] inline double Estrin(const std::array<double, M>& p, double w) {
+  if constexpr (M == 1)
+    return p[0];
+  else
+    return Estrin(EstrinStep(p, w, std::make_index_sequence<(M + 1) / 2>{}), w * w);
+}
+
 // Sine (First 1) or cosine (First 0) of t, |t| <= 1.58, by the Taylor series to t^19 or t^20: the
 // first term left out (2.9e-16, 2.1e-17) bounds the series' error (its terms alternate and fall),
 // the roundings of the 1/n! (of exact n!) and of the steps (at most nine a term) add less than 21u
@@ -111,16 +134,8 @@ template <int First>
       c[i] = (i % 2 ? -1 : 1) / (factorial *= (2 * i + First - 1) * (2 * i + First));
     return c;
   }();
-  // By Estrin's scheme, in short chains: pairs of terms, pairs of pairs, and so on.
-  std::array<double, kTerms> p = k;
-  double w = t * t;
-#pragma GCC unroll 4
-  for (int m = kTerms; m > 1; m = (m + 1) / 2, w *= w) {
-#pragma GCC unroll 6
-    for (int i = 0; i < m / 2; ++i) p[i] = p[2 * i] + p[2 * i + 1] * w;
-    if (m % 2 == 1) p[m / 2] = p[m - 1];
-  }
-  return First == 1 ? t * p[0] : p[0];
+  const double sum = Estrin(k, t * t);
+  return First == 1 ? t * sum : sum;
 }
 
 // The cosine of x degrees, |x| <= 720: x less its nearest number n of half turns, r = x - 180 n, is
