@@ -29,9 +29,9 @@ the start is timed with the converter `jahrtab` beside each of them.
 
 With --parts, what a conversion pays before it computes anything, each part timed against a
 program that does nothing (all in turn, N times): loading the C library's mathematics (the floor's
-C file built with it), mapping in the tables' memory (of the size the phase program reports), and
-the floor's reading and writing; their sum against the floor is the lowest ratio a converter with
-these tables could reach.
+C file built with it), mapping in the tables' memory (of the size the phase program reports; also
+in one huge page, as the static release program maps it), and the floor's reading and writing;
+their sum against the floor is the lowest ratio a converter with these tables could reach.
 """
 import argparse
 import glob
@@ -207,6 +207,7 @@ def parts(phase_program, runs, folder, floor, scratch):
         "nothing": [floor, "empty"],
         "libm": [with_libm, "empty"],
         "tables": [floor, "tables", str(table_bytes)],
+        "huge": [floor, "tables", str(table_bytes), "huge"],
         "floor": [floor, "floor", YEAR, str(out_size)],
     }
     times = {name: [] for name in commands}
@@ -230,6 +231,11 @@ def parts(phase_program, runs, folder, floor, scratch):
         print("  %-52s %6.0f" % (label, value))
     print("  %-52s %6.0f (ratio %.2f against the floor's %.0f)" %
           ("together", total, total / median["floor"], median["floor"]))
+    # The static release program loads no library and maps its tables in one huge page.
+    static = median["huge"] + median["floor"] - nothing
+    print("  %-52s %6.0f" % ("the tables in one huge page instead", median["huge"] - nothing))
+    print("  %-52s %6.0f (ratio %.2f)" % ("together, as the static release program pays",
+                                          static, static / median["floor"]))
 
 
 def main():

@@ -13,9 +13,10 @@
  *       and not that of a large parent such as a Python interpreter.
  *   bench_floor empty
  *       does nothing: the start and end of a process, for comparison with the converter's.
- *   bench_floor tables SIZE
+ *   bench_floor tables SIZE [huge]
  *       maps SIZE bytes of fresh memory with its pages in place at once, as the converter holds
- *       its tables, and does nothing else.
+ *       its tables, and does nothing else; with "huge" in one transparent huge page of 2 MiB
+ *       where the system gives one, as the static release converter does.
  *
  * Build: cc -O2 -o bench_floor tools/bench_floor.c
  * Built with -DWITH_LIBM and -lm, `empty` calls the C library's mathematics (which the converter
@@ -122,14 +123,25 @@ int main(int argc, char** argv) {
     return 0;
 #endif
   }
-  if (argc == 3 && strcmp(argv[1], "tables") == 0) {
+  if (argc >= 3 && strcmp(argv[1], "tables") == 0) {
     const size_t size = (size_t)strtoull(argv[2], NULL, 10);
+    const size_t huge = (size_t)2 << 20;
+    if (argc == 4 && strcmp(argv[3], "huge") == 0 && size <= huge) {
+      /* As the static release converter maps them: in one huge page where there is one. */
+      char* reserved =
+          mmap(NULL, 2 * huge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (reserved == MAP_FAILED) fail("mmap");
+      char* page = reserved + (huge - (size_t)reserved % huge) % huge;
+      madvise(page, huge, MADV_HUGEPAGE);
+      if (madvise(page, size, MADV_POPULATE_WRITE) != 0) fail("madvise");
+      return 0;
+    }
     void* memory =
         mmap(NULL, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     if (memory == MAP_FAILED) fail("mmap");
     return 0;
   }
-  fprintf(stderr,
-          "usage: bench_floor floor YEAR SIZE | run PROGRAM [ARG ...] | empty | tables SIZE\n");
+  fprintf(stderr, "usage: bench_floor floor YEAR SIZE | run PROGRAM [ARG ...] | empty | "
+                  "tables SIZE [huge]\n");
   return 2;
 }

@@ -507,6 +507,36 @@ constexpr int kTableMemoryFlags = MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE;
 constexpr int kTableMemoryFlags = MAP_PRIVATE | MAP_ANONYMOUS;
 #endif
 
+#if defined(JAHRTAB_HUGE_TABLE_PAGE) && defined(__linux__) && defined(MADV_HUGEPAGE) && \
+    defined(MADV_POPULATE_WRITE)
+#define JAHRTAB_TABLES_IN_HUGE_PAGE
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+// Tables of at most 2 MiB in one transparent huge page where the system gives one: one fault
+// and one page to clear instead of one for each of some 150 pages of 4 KiB (on a virtual machine
+// the tables then cost some 70 instead of 290 us). Twice the page is reserved and trimmed to the
+// aligned page, which is mapped in at once (as ordinary pages where no huge page is to be had).
+// nullptr where the system cannot map in advised memory so (before Linux 5.14).
+void* HugeTableMemory(std::size_t size) {
+  if (size > kHugePage) return nullptr;
+  void* const reserved =
+      mmap(nullptr, 2 * kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (reserved == MAP_FAILED) return nullptr;
+  char* const start = static_cast<char*>(reserved);
+  const std::size_t before =
+      (kHugePage - reinterpret_cast<std::uintptr_t>(start) % kHugePage) % kHugePage;
+  char* const page = start + before;
+  if (before > 0) munmap(start, before);
+  munmap(page + kHugePage, kHugePage - before);
+  ::madvise(page, kHugePage, MADV_HUGEPAGE);  // refused where there are none: ordinary pages
+  if (::madvise(page, size, MADV_POPULATE_WRITE) != 0) {
+    munmap(page, kHugePage);
+    return nullptr;
+  }
+  return page;
+}
+#endif
+
 class PosixPlatform : public Platform {
  public:
   PosixPlatform(int argc, char** argv) {
@@ -532,11 +562,20 @@ class PosixPlatform : public Platform {
   // Fresh anonymous pages are zero. Where the system can, they are mapped in at once with the
   // call (one call instead of a fault for each page, about 3 us each on a virtual machine).
   void* TableMemory(std::size_t size) override {
+#ifdef JAHRTAB_TABLES_IN_HUGE_PAGE
+    if (void* const memory = HugeTableMemory(size)) {
+      tablesMapped_ = kHugePage;
+      return memory;
+    }
+#endif
     void* const memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, kTableMemoryFlags, -1, 0);
     if (memory == MAP_FAILED) throw std::bad_alloc();
+    tablesMapped_ = size;
     return memory;
   }
-  void ReleaseTableMemory(void* memory, std::size_t size) override { munmap(memory, size); }
+  void ReleaseTableMemory(void* memory, std::size_t) override {
+    munmap(memory, tablesMapped_);
+  }
 
   std::size_t FileNameStart(const std::string& path) override {
     const std::size_t slash = path.rfind('/');
@@ -572,8 +611,12 @@ class PosixPlatform : public Platform {
     return names;
   }
 
-  std::string ModuleName() override { return module_; }
-  char DecimalSeparator() override { return separator_; }
+  std::string ModuleName() override {
+    return module_;
+  }
+  char DecimalSeparator() override {
+    return separator_;
+  }
 
   void ShowMessage(const std::string& text, const std::string& title, BoxKind kind,
                    const SystemPart& part) override {
@@ -755,6 +798,7 @@ class PosixPlatform : public Platform {
   std::vector<std::string> arguments_;
   std::string module_;
   char separator_ = '.';
+  std::size_t tablesMapped_ = 0;  // the length of the tables' mapping
   sigset_t startMask_;
 };
 

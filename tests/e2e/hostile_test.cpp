@@ -278,6 +278,11 @@ TEST(HostileInput, AnEndlessLineStopsTheRunWithinBoundedMemory) {
     const RunResult run = RunProgram(folder.Path(), {"2026"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_LE(run.maxRssKiB, kMemoryLimitKiB) << "the bundled year";
+#ifndef __SANITIZE_ADDRESS__
+    // The tables take the same memory whatever the year holds (in the static release program one
+    // huge page of 2 MiB): a whole conversion stays within 4 MiB.
+    EXPECT_LE(run.maxRssKiB, 4 * 1024) << "the bundled year";
+#endif
   }
   const struct {
     const char* what;
