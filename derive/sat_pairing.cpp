@@ -330,38 +330,38 @@ std::string ShiftedDate(const DateText& date, std::int32_t days, std::int32_t li
 }
 
 // A placeholder begin takes the end's date, and a placeholder end the begin's, with its line.
-// Where the table keeps its instants (`instants`), every record keeps those of its texts: the
-// joins left them in the records that have a begin and an end, a completed one takes its own.
+// Where the table keeps its instants, every record keeps those of its texts: the joins left those
+// of the sides that are there, the placeholder's are worked out (again where its date moves).
 void Complete(SatEvents& table, bool instants) {
   for (int i = 1; i <= table.count; ++i) {
     SatEvent& event = table.At(i);
     event.instantsKnown = instants;
     if (event.HasBegin() && event.HasEnd()) continue;
-    // Where the table keeps its instants, begin and end are clock times, which their minutes order
-    // as their Julian dates do (ShorterThan).
-    const auto endBeforeBegin = [&event] {
-      return ClockMinutes(event.DatumA, event.ZeitA, event.InstantA) &&
-             ClockMinutes(event.DatumE, event.ZeitE, event.InstantE) &&
-             event.InstantE < event.InstantA;
+    // Begin and end are then clock times, ordered by minutes as by Julian dates (ShorterThan).
+    const auto endBeforeBegin = [&event](const DateText& date, const TimeText& time,
+                                         std::int64_t& minutes) {
+      return ClockMinutes(date, time, minutes) && event.InstantE < event.InstantA;
     };
     if (!event.HasBegin()) {
       event.DatumA = event.DatumE;
       event.ZeileA = event.ZeileE;
       event.ZeitA = kBeginPlaceholder;
-      if (instants ? endBeforeBegin() : EndJulianDate(event) < BeginJulianDate(event)) {
+      if (instants ? endBeforeBegin(event.DatumA, event.ZeitA, event.InstantA)
+                   : EndJulianDate(event) < BeginJulianDate(event)) {
         event.DatumA = ShiftedDate(event.DatumA, -1, event.ZeileA);
+        event.instantsKnown = instants && ClockMinutes(event.DatumA, event.ZeitA, event.InstantA);
       }
     }
     if (!event.HasEnd()) {
       event.DatumE = event.DatumA;
       event.ZeileE = event.ZeileA;
       event.ZeitE = kEndPlaceholder;
-      if (instants ? endBeforeBegin() : BeginJulianDate(event) > EndJulianDate(event)) {
+      if (instants ? endBeforeBegin(event.DatumE, event.ZeitE, event.InstantE)
+                   : BeginJulianDate(event) > EndJulianDate(event)) {
         event.DatumE = ShiftedDate(event.DatumE, +1, event.ZeileE);
+        event.instantsKnown = instants && ClockMinutes(event.DatumE, event.ZeitE, event.InstantE);
       }
     }
-    event.instantsKnown = instants && ClockMinutes(event.DatumA, event.ZeitA, event.InstantA) &&
-                          ClockMinutes(event.DatumE, event.ZeitE, event.InstantE);
   }
 }
 
