@@ -69,9 +69,10 @@ class FieldCursor {
     std::uint64_t bits = 0;
 #if defined(__SSE2__)
     using namespace byte_search;
-    for (int block = 0; block < kChunk / kBlock; ++block) {
-      bits |= std::uint64_t{BlockMatches(LoadBlock(at + block * kBlock), '\t')} << block * kBlock;
-    }
+    const auto tabs = [at](int block) {
+      return std::uint64_t{BlockMatches(LoadBlock(at + block * kBlock), '\t')} << block * kBlock;
+    };
+    bits = (tabs(0) | tabs(1)) | (tabs(2) | tabs(3));
 #else
     for (int i = 0; i < kChunk; ++i) bits |= std::uint64_t{at[i] == '\t'} << i;
 #endif
