@@ -42,7 +42,8 @@ auto PlacingRead(const ExportFile& file, int ahead, Step step) {
 
 // The name of field `field` in the heading line, without blanks around it.
 std::string HeadingOf(std::string_view headings, unsigned field) {
-  FieldCursor cursor(headings);
+  const PaddedCopy padded(headings);
+  FieldCursor cursor(padded.Line());
   return std::string(TrimBlanks(cursor.Field(field)));
 }
 
@@ -89,7 +90,7 @@ ExportFile::ExportFile(const ReadContext& context, std::string_view code)
 
 void ExportFile::Refill() {
   position_ = 0;
-  filled_ = drained_ ? 0 : decoder_.Fill(input_, buffer_, sizeof buffer_);
+  filled_ = drained_ ? 0 : decoder_.Fill(input_, buffer_, kMaxLineLength);
   if (filled_ == 0) drained_ = true;
 }
 
@@ -152,7 +153,8 @@ void ExportFile::ReadLine() {
   } else {
     Gather(piece);
     if (!piece.ended) GatherRest();
-    current_ = line_;
+    line_.append(kLinePadding, '\0');
+    current_ = std::string_view(line_.data(), line_.size() - kLinePadding);
   }
   TakeLineEnd();
 }

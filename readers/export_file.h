@@ -43,6 +43,7 @@ class ExportFile {
   void ReadLine();
   // The current input line: the line read last. Valid until the next read.
   std::string_view Line() const { return current_; }
+  PaddedLine Padded() const { return {current_}; }
   // The number of the current input line in the file (1 for the first; 0 before it).
   int LineNumber() const { return lineNumber_; }
   // Reads the next line that is not blank (not empty and not only characters of code 32 or
@@ -92,10 +93,10 @@ class ExportFile {
   HashingInput input_;
   std::vector<FileRead>* read_;
   ExportDecoder decoder_;
-  std::string_view current_;  // the current input line, in buffer_ or in line_
+  std::string_view current_;  // the current input line, in buffer_ or in line_, padded
   std::string line_;
   int lineNumber_ = 0;
-  char buffer_[kMaxLineLength];
+  char buffer_[kMaxLineLength + kLinePadding];  // filled up to kMaxLineLength
   std::size_t position_ = 0, filled_ = 0;
   bool drained_ = false;
 };
@@ -128,7 +129,7 @@ void ReadDataLines(ExportFile& file, Fill fill) {
   const std::string headings(file.LineNumber() == 1 ? file.Line() : std::string_view());
   try {
     while (file.NextDataLine()) {
-      FieldCursor line(file.Line());
+      FieldCursor line(file.Padded());
       try {
         fill(line);
       } catch (ConversionFailure& failure) {

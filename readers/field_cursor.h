@@ -5,15 +5,29 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "readers/byte_search.h"
 
 namespace jahrtab {
 
-// A bit for each tab among the 64 bytes at place `chunk` of the line (the first byte in the lowest
-// bit), as far as the line goes.
-std::uint64_t TabBits(const char* line, std::ptrdiff_t length, std::ptrdiff_t chunk);
+// A line behind whose end lie at least kLinePadding readable bytes (of any value): the cursor
+// loads whole chunks and masks off the bits past the line, with no handling of the line's tail.
+inline constexpr std::size_t kLinePadding = 64;
+struct PaddedLine {
+  std::string_view text;
+};
+
+// A copy of `text` with the padding behind it, for a cursor over a plain string.
+class PaddedCopy {
+ public:
+  explicit PaddedCopy(std::string_view text) : bytes_(text) { bytes_.append(kLinePadding, '\0'); }
+  PaddedLine Line() const { return {{bytes_.data(), bytes_.size() - kLinePadding}}; }
+
+ private:
+  std::string bytes_;
+};
 
 // A data line walked from left to right by field numbers, counted from 1 as the README lists the
 // columns of each export: Field(k) gives the characters between the (k-1)-th tab (the start of
@@ -23,8 +37,8 @@ std::uint64_t TabBits(const char* line, std::ptrdiff_t length, std::ptrdiff_t ch
 // stands in as bits and takes the next field's end from the lowest one.
 class FieldCursor {
  public:
-  explicit FieldCursor(std::string_view line)
-      : line_(line.data()), length_(static_cast<std::ptrdiff_t>(line.size())) {
+  explicit FieldCursor(PaddedLine line)
+      : line_(line.text.data()), length_(static_cast<std::ptrdiff_t>(line.text.size())) {
     tabs_ = TabsOfChunk();
     end_ = NextTab();
   }
@@ -48,22 +62,22 @@ class FieldCursor {
  private:
   static constexpr std::ptrdiff_t kChunk = 64;  // the bytes of TabBits
 
+  // The tabs of the chunk at chunk_ (which lies before the line's end, or at 0), read past the
+  // line into the padding and masked to the line.
   std::uint64_t TabsOfChunk() const {
+    const char* const at = line_ + chunk_;
+    std::uint64_t bits = 0;
 #if defined(__SSE2__)
-    // A line of a chunk or more, the usual case, without a call: the chunk's four blocks (its last
-    // bytes those of the chunk that ends with the line, their bits moved down to their place).
-    if (length_ >= kChunk) {
-      const std::ptrdiff_t from = std::min(chunk_, length_ - kChunk);
-      const char* at = line_ + from;
-      __asm__("" : "+r"(at));  // hidden from the bounds analysis, which warns on paths never taken
-      using namespace byte_search;
-      const auto bits = [at](int block) {
-        return std::uint64_t{BlockMatches(LoadBlock(at + block * kBlock), '\t')} << block * kBlock;
-      };
-      return ((bits(0) | bits(1)) | (bits(2) | bits(3))) >> (chunk_ - from);
-    }
+    using namespace byte_search;
+    const auto tabs = [at](int block) {
+      return std::uint64_t{BlockMatches(LoadBlock(at + block * kBlock), '\t')} << block * kBlock;
+    };
+    bits = (tabs(0) | tabs(1)) | (tabs(2) | tabs(3));
+#else
+    for (int i = 0; i < kChunk; ++i) bits |= std::uint64_t{at[i] == '\t'} << i;
 #endif
-    return TabBits(line_, length_, chunk_);
+    const std::ptrdiff_t left = length_ - chunk_;
+    return left >= kChunk ? bits : bits & ((std::uint64_t{1} << left) - 1);
   }
 
   // The place of the next tab behind the one taken last, or the length of the line.

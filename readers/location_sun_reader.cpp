@@ -40,7 +40,7 @@ Location ReadLocation(const ReadContext& context) {
   ExportFile file(context, kLocationExport.code);
   ReadFirstLine(file);
   CloseExport(file);
-  FieldCursor line(file.Line());
+  FieldCursor line(file.Padded());
   Location location;
   ReadColumns<kLocationColumns>(line, location, context.decimalSeparator);
   return location;
@@ -49,7 +49,7 @@ Location ReadLocation(const ReadContext& context) {
 void ReadSun(const ReadContext& context, YearTables& tables) {
   ExportFile file(context, kSunExport.code);
   ReadFirstLine(file);
-  if (FieldCursor(file.Line()).Field(kTwilightHeadingField) != texts::kTwilightHeading) {
+  if (FieldCursor(file.Padded()).Field(kTwilightHeadingField) != texts::kTwilightHeading) {
     throw Stop{texts::kNoTwilight};
   }
   ReadDataLines(file, [&](FieldCursor& line) {

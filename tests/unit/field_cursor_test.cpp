@@ -46,14 +46,16 @@ TEST(FieldCursor, SkipsAndTakesFields) {
       {longLine, 1, std::string_view(longLine).substr(0, 1000)},
   };
   for (const auto& c : cases) {
-    FieldCursor cursor(c.line);
+    const PaddedCopy padded(c.line);
+    FieldCursor cursor(padded.Line());
     EXPECT_EQ(cursor.Field(c.field), c.expected) << "field " << c.field << " of '" << c.line << "'";
     EXPECT_EQ(FieldBySplitting(c.line, c.field), c.expected) << "the reference on the same case";
   }
 }
 
 TEST(FieldCursor, TakesFieldsByTheirNumbers) {
-  FieldCursor line("A\tB\t\tD");
+  const PaddedCopy text("A\tB\t\tD");
+  FieldCursor line(text.Line());
   EXPECT_EQ(line.Field(1), "A");
   EXPECT_EQ(line.Field(2), "B");
   EXPECT_EQ(line.Field(2), "B") << "a field taken twice";
@@ -61,14 +63,15 @@ TEST(FieldCursor, TakesFieldsByTheirNumbers) {
   EXPECT_EQ(line.Field(3), "") << "two adjacent tabs";
   EXPECT_EQ(line.Field(4), "D");
   EXPECT_EQ(line.Field(9), "") << "beyond the last field";
-  FieldCursor skipping("1\t2\t3\t4\t5\t6\t7");
+  const PaddedCopy numbers("1\t2\t3\t4\t5\t6\t7");
+  FieldCursor skipping(numbers.Line());
   EXPECT_EQ(skipping.Field(7), "7") << "straight to a later field";
 }
 
-// The cursor finds its tabs 64 bytes at a time, with the last block of a line taken from the
-// line's end: lines of every length around those blocks (some of a few hundred bytes), tabs at
-// random places and in runs, and fields taken in random increasing order (some twice, some beyond
-// the last), each compared with the field of the line split at its tabs.
+// The cursor finds its tabs 64 bytes at a time, reading past the line's end into its padding: lines
+// of every length around those blocks (some of a few hundred bytes), tabs at random places and in
+// runs, and fields taken in random increasing order (some twice, some beyond the last), each
+// compared with the field of the line split at its tabs.
 TEST(FieldCursor, AgreesWithSkippingOnLinesOfEveryLength) {
   std::mt19937 random(16);
   for (int n = 0; n < 20000; ++n) {
@@ -78,10 +81,10 @@ TEST(FieldCursor, AgreesWithSkippingOnLinesOfEveryLength) {
     for (std::size_t k = 0; k < length; ++k) {
       text += random() % tabShare == 0 ? '\t' : static_cast<char>('a' + random() % 26);
     }
-    // Bytes behind the line that the cursor must not take for part of it.
-    const std::string stored = text + "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+    // Padding of tabs behind the line, which the cursor must not take for part of it.
+    const std::string stored = text + std::string(kLinePadding, '\t');
     const std::string_view line(stored.data(), length);
-    FieldCursor cursor(line);
+    FieldCursor cursor(PaddedLine{line});
     unsigned field = 1;
     while (field < 140) {
       ASSERT_EQ(cursor.Field(field), FieldBySplitting(line, field))
