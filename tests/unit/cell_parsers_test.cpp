@@ -197,6 +197,21 @@ std::string AngleText(std::mt19937_64& random, char separator, bool hours) {
   return text;
 }
 
+// An angle (hours or degrees) converted by the readers and by the rule: the same bits, or the same
+// refusal.
+void ExpectAsTheRule(const std::string& cell, char separator, long double factor, bool hours,
+                     Agreement& agreement) {
+  ExpectSameConversion(
+      [&] {
+        return hours ? ParseHours(cell, separator, factor) : ParseDegrees(cell, separator, factor);
+      },
+      [&] {
+        return hours ? by_the_rule::ParseHours(cell, separator, factor)
+                     : by_the_rule::ParseDegrees(cell, separator, factor);
+      },
+      cell, separator, agreement);
+}
+
 // Two million cells: the conversion of angles and times gives exactly the value of the rule (the
 // same bits) or refuses the same cells with the same message, under both separators and with the
 // factors the readers use (and one so large that the result is not finite).
@@ -209,16 +224,7 @@ TEST(ParseHoursAndDegrees, GiveWhatTheRuleGives) {
     const bool hours = n % 2 == 0;
     const long double factor = kFactors[random() % 64 == 0 ? 3 : random() % 3];
     const std::string cell = AngleText(random, separator, hours);
-    ExpectSameConversion(
-        [&] {
-          return hours ? ParseHours(cell, separator, factor)
-                       : ParseDegrees(cell, separator, factor);
-        },
-        [&] {
-          return hours ? by_the_rule::ParseHours(cell, separator, factor)
-                       : by_the_rule::ParseDegrees(cell, separator, factor);
-        },
-        cell, separator, agreement);
+    ExpectAsTheRule(cell, separator, factor, hours, agreement);
     if (HasFatalFailure()) return;
   }
   std::printf("%lld cells accepted, %lld refused\n", agreement.accepted, agreement.refused);
@@ -261,16 +267,7 @@ TEST(ParseHoursAndDegrees, UsualCellsAtTheirEdgesGiveWhatTheRuleGives) {
       for (const bool hours : {true, false}) {
         for (std::string cell : hours ? kHours : kDegrees) {
           std::replace(cell.begin(), cell.end(), '.', separator);
-          ExpectSameConversion(
-              [&] {
-                return hours ? ParseHours(cell, separator, factor)
-                             : ParseDegrees(cell, separator, factor);
-              },
-              [&] {
-                return hours ? by_the_rule::ParseHours(cell, separator, factor)
-                             : by_the_rule::ParseDegrees(cell, separator, factor);
-              },
-              cell, separator, agreement);
+          ExpectAsTheRule(cell, separator, factor, hours, agreement);
           if (HasFatalFailure()) return;
         }
       }
