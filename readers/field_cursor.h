@@ -60,7 +60,7 @@ class FieldCursor {
   unsigned At() const { return at_; }
 
  private:
-  static constexpr std::ptrdiff_t kChunk = 64;  // the bytes of TabBits
+  static constexpr std::ptrdiff_t kChunk = 64;  // the bytes of one chunk, a bit each in tabs_
 
   // The tabs of the chunk at chunk_ (which lies before the line's end, or at 0), read past the
   // line into the padding and masked to the line.
