@@ -31,6 +31,9 @@ def write(folder, name, lines):
 
 
 def main():
+    if len(sys.argv) < 2 or sys.argv[1].startswith("-"):  # no folder named "--help" made
+        print(__doc__.strip())
+        return 0 if len(sys.argv) > 1 and sys.argv[1] in ("-h", "--help") else 2
     folder = sys.argv[1]
     year = sys.argv[2] if len(sys.argv) > 2 else "2026"
     os.makedirs(folder, exist_ok=True)
@@ -83,4 +86,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())
