@@ -1,7 +1,6 @@
 #include "output/sat_section_writer.h"
 
 #include <cmath>
-#include <cstring>
 #include <string>
 
 #include "derive/calendar.h"
@@ -69,8 +68,7 @@ void WriteSatSection(YearFileOut& out, const YearTables& tables) {
     at = PutText(at + 1, event.DatumE);
     *at = '\t';
     at = PutText(at + 1, event.ZeitE);
-    std::memcpy(at, "\r\n", 2);
-    out.RowDone(at + 2);
+    out.RowDone(at);
   }
 }
 

@@ -128,8 +128,7 @@ void TableSection(YearFileOut& out, std::string_view marker, const Table<Row, Ma
     char* at = out.Row();
     ((C > 0 ? * at++ = '\t' : 0, at = Value(out, at, kColumns[C], row)), ...);
     if (lastTab == LastTab::Written) *at++ = '\t';
-    std::memcpy(at, "\r\n", 2);
-    out.RowDone(at + 2);
+    out.RowDone(at);
   }
   out.EndLine();
 }
@@ -144,8 +143,7 @@ void SpotSection(YearFileOut& out, const SpotDays& table) {
       *at = '\t';
       at = PutText(at + 1, day.Transit[t]);
     }
-    std::memcpy(at, "\r\n", 2);
-    out.RowDone(at + 2);
+    out.RowDone(at);
   }
   out.EndLine();
 }

@@ -19,12 +19,14 @@ namespace jahrtab {
 std::string YearFileName(std::string_view yearText);
 
 // Sequential output into the year file through one buffer. A row is written straight into the
-// buffer at Row(), from one local position, and handed back with RowDone; a failed write throws
+// buffer at Row(), from one local position, and ended with RowDone; a failed write throws
 // FileFailure.
 class YearFileOut {
  public:
   explicit YearFileOut(OutputFile& file) : file_(file) {}
   static constexpr std::size_t kBufferSize = 64 * 1024;
+  // Every line of the year file ends so.
+  static constexpr std::string_view kLineEnd = "\r\n";
   // Room behind the buffer for one row: every row of the year file is shorter (a row of N values
   // needs at most N * (kNumberRoom + 1) + 2 bytes, the bytes a number or text writes beyond its
   // end included).
@@ -40,12 +42,14 @@ class YearFileOut {
       TextAcrossFlush(text);
     }
   }
-  void EndLine() { Text("\r\n"); }
-  // Where the next row goes, and its end once written: the position stays in a register while
-  // the row is written, not in the object between its values.
+  void EndLine() { Text(kLineEnd); }
+  // Where the next row goes, and where its values end once written (the line end follows them):
+  // the position stays in a register while the row is written, not in the object between its
+  // values.
   char* Row() { return buffer_ + used_; }
   void RowDone(char* end) {
-    used_ = static_cast<std::size_t>(end - buffer_);
+    std::memcpy(end, kLineEnd.data(), kLineEnd.size());
+    used_ = static_cast<std::size_t>(end + kLineEnd.size() - buffer_);
     if (used_ >= kBufferSize) Flush();
   }
   // A number of a row written at `at`; returns its end.
