@@ -213,20 +213,25 @@ std::string OtherYearsLine(Platform& platform, const std::string& yearText) {
   return line;
 }
 
+// Appends the line "Ordner: <the working folder's path, as the system gives it>" to `text` and
+// returns where the path stands in it (nothing when the system gives no path).
+SystemPart AppendFolderLine(Platform& platform, std::string& text) {
+  const std::string folder = platform.WorkingFolder();
+  if (folder.empty()) return {};
+  text += '\n';
+  text += texts::kFolderLookedIn;
+  const SystemPart folderPart = {SystemPart::Kind::Path, text.size(), folder.size()};
+  text += folder;
+  return folderPart;
+}
+
 // The box "Nicht alle Dateien gefunden. …", then the exports missing, the folder looked in (as
 // the system gives its path) and the years of other exports there.
 void ShowExportsMissing(Platform& platform, const std::string& yearText) {
   std::string text = texts::kFilesMissing;
   const std::string missing = MissingExportsLine(platform, yearText);
   if (!missing.empty()) text += "\n" + missing;
-  SystemPart folderPart;
-  const std::string folder = platform.WorkingFolder();
-  if (!folder.empty()) {
-    text += '\n';
-    text += texts::kFolderLookedIn;
-    folderPart = {SystemPart::Kind::Path, text.size(), folder.size()};
-    text += folder;
-  }
+  const SystemPart folderPart = AppendFolderLine(platform, text);
   const std::string others = OtherYearsLine(platform, yearText);
   if (!others.empty()) text += "\n" + others;
   platform.ShowMessage(text, texts::kTitleError, BoxKind::Error, folderPart);
@@ -365,6 +370,29 @@ Converted ConvertYear(Platform& platform, const std::string& yearText,
 
 namespace {
 
+// Another run holds the lock of the working folder.
+struct FolderBusy {};
+
+// The lock of the working folder for the length of its scope: FolderBusy when another run holds
+// it; where the file system refuses such locks the run goes on without.
+class FolderLocked {
+ public:
+  explicit FolderLocked(Platform& platform) : platform_(platform) {
+    const Platform::FolderLock lock = platform.LockFolder();
+    if (lock == Platform::FolderLock::Busy) throw FolderBusy{};
+    held_ = lock == Platform::FolderLock::Held;
+  }
+  ~FolderLocked() {
+    if (held_) platform_.UnlockFolder();
+  }
+  FolderLocked(const FolderLocked&) = delete;
+  FolderLocked& operator=(const FolderLocked&) = delete;
+
+ private:
+  Platform& platform_;
+  bool held_ = false;
+};
+
 // Releases the signals held back, at the end of its scope.
 class SignalsReleased {
  public:
@@ -455,10 +483,13 @@ int RunConversion(Platform& platform) {
     }
     const Request request = TakeRequest(platform, arguments);
     yearText = request.yearText;
-    if (!CheckInputFiles(platform, yearText)) throw ExportsMissing{};
 
     std::vector<std::string> hints;
     {
+      // One run in a folder at a time, from before the first look at the exports until after the
+      // last deletion.
+      const FolderLocked locked(platform);
+      if (!CheckInputFiles(platform, yearText)) throw ExportsMissing{};
       // Signals are held back from the rename of the year file (in ConvertYear) until the last
       // deletion, also when a failure ends the run: a run that replaced the year file finishes.
       const SignalsReleased released(platform);
@@ -474,6 +505,11 @@ int RunConversion(Platform& platform) {
     return ShowStop(platform, stop, yearText);
   } catch (const ExportsMissing&) {
     ShowExportsMissing(platform, yearText);
+    return kExitStopped;
+  } catch (const FolderBusy&) {
+    std::string text = texts::kFolderBusy;
+    const SystemPart folderPart = AppendFolderLine(platform, text);
+    platform.ShowMessage(text, texts::kTitleError, BoxKind::Error, folderPart);
     return kExitStopped;
   } catch (const FileChanged& changed) {
     platform.ShowMessage(

@@ -216,14 +216,15 @@ void YearFileOut::Flush() {
 
 namespace {
 
-// Creates the temporary year file under a name of its own: a name that exists already (a
+// Creates the temporary year file under a name of its own, with the permission bits of the year
+// file `finalName` from before (where there is one) from the start: a name that exists already (a
 // leftover, a link someone put there) is never opened, another one is tried.
 std::unique_ptr<OutputFile> CreateTemporary(Platform& platform, std::string_view yearText,
-                                            std::string& name) {
+                                            const std::string& finalName, std::string& name) {
   constexpr int kAttempts = 100;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     name = TemporaryYearFileName(yearText, platform.UniqueTag());
-    if (std::unique_ptr<OutputFile> file = platform.CreateNew(name)) return file;
+    if (std::unique_ptr<OutputFile> file = platform.CreateNew(name, finalName)) return file;
   }
   RaiseFileFailure(kFileExists);
 }
@@ -252,12 +253,12 @@ void WriteYearFile(Platform& platform, std::string_view yearText, const YearTabl
   try {
     // A write-protected year file from before fails the run as writing into it would.
     platform.CheckWritable(finalName);
-    std::unique_ptr<OutputFile> file = CreateTemporary(platform, yearText, temporaryName);
+    std::unique_ptr<OutputFile> file =
+        CreateTemporary(platform, yearText, finalName, temporaryName);
     try {
       YearFileOut out(*file);
       WriteSections(out, tables, location);
       out.Flush();
-      file->TakePermissionsOf(finalName);
       // On the disk before it replaces anything, and so before any export is deleted.
       file->Sync();
       file->Close();

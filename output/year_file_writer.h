@@ -81,15 +81,15 @@ char* PutText(char* at, const FixedText<N>& text) {
 }
 
 // Writes the whole year file. It is written under a temporary name of this run's own beside it
-// (TemporaryYearFileName), given the permission bits of a year file from before, forced onto the
-// disk and closed; then, when every file of `sources` (the exports it was made from, as they were
-// read) is still there unchanged, signals are held back (Platform::HoldSignals; the caller
-// releases them) and it is renamed to YearFileName and the rename made durable. When a source is
-// gone (another run of the year finished first) the run stops with the missing-files message
-// (ExportsMissing); when one changed, FileChanged names it. After any failure before the rename
-// the temporary file is removed and a year file from before stays as it was; a failed file
-// operation names the year file, also one of the temporary file, which is gone when the user
-// reads the box. The tables are only read.
+// (TemporaryYearFileName), created with the permission bits of a year file from before (never
+// wider at any moment), forced onto the disk and closed; then, when every file of `sources` (the
+// exports it was made from, as they were read) is still there unchanged (its identity and its
+// bytes, read again), signals are held back (Platform::HoldSignals; the caller releases them) and
+// it is renamed to YearFileName and the rename made durable. When a source is gone (another run of
+// the year finished first) the run stops with the missing-files message (ExportsMissing); when one
+// changed, FileChanged names it. After any failure before the rename the temporary file is removed
+// and a year file from before stays as it was; a failed file operation names the year file, also
+// one of the temporary file, which is gone when the user reads the box. The tables are only read.
 void WriteYearFile(Platform& platform, std::string_view yearText, const YearTables& tables,
                    const Location& location, const std::vector<FileRead>& sources = {});
 

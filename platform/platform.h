@@ -55,21 +55,19 @@ struct FileChanged {
   std::string file;
 };
 
-// What identifies the content of a file, as the system describes the file: the file itself
-// (device and inode; Windows: volume serial number and file index), its size, its modification
-// time in full precision and, on POSIX systems, its change time (0 on Windows). Content written
-// anew has another identity, except where it was rewritten within the resolution of the file
-// times: `recent` says that the file's time was less than 2 seconds before the moment the file
-// was opened for reading (FAT keeps times in 2-second steps), and the content of such a file is
-// compared as well.
+// What identifies a file as the system describes it: the file itself (device and inode; Windows:
+// volume serial number and file index), its size, its modification time in full precision and
+// its change time (Windows: the change time where the file system keeps one, else 0). It is the
+// cheap first test of a file read: another identity is another file or other content. The same
+// identity does not tell that the content is the same (a rewrite that puts the time back, a file
+// system that keeps no change time of its own, as FAT): that the bytes, read again, tell.
 struct FileIdentity {
   std::uint64_t volume = 0, index = 0, size = 0;
   std::int64_t modifiedSeconds = 0, changedSeconds = 0;
   long modifiedNanoseconds = 0, changedNanoseconds = 0;
-  bool recent = false;
 };
 
-// True when `a` and `b` identify the same content (`recent` is no part of it).
+// True when `a` and `b` identify the same file, unchanged as far as the system tells.
 inline bool SameIdentity(const FileIdentity& a, const FileIdentity& b) {
   return a.volume == b.volume && a.index == b.index && a.size == b.size &&
          a.modifiedSeconds == b.modifiedSeconds && a.modifiedNanoseconds == b.modifiedNanoseconds &&
@@ -77,54 +75,79 @@ inline bool SameIdentity(const FileIdentity& a, const FileIdentity& b) {
 }
 
 // A 64-bit hash of a stream of bytes and their number, the same however the stream is cut into
-// pieces: the bytes are taken eight at a time, each word mixed into the state by a
-// multiplication. For telling a rewritten file from the one read, not against an adversary.
+// pieces: the bytes are taken 32 at a time, each of the four words of such a block mixed by a
+// multiplication into a lane of its own (four chains that do not wait for each other, which the
+// processor works at once); at the end the lanes and the count are mixed into one. For telling a
+// rewritten file from the one read, not against an adversary.
 class ContentHash {
  public:
   void Add(const char* bytes, std::size_t size) {
     count_ += size;
-    if (pending_ != 0) {  // the word begun before, filled up first
-      const std::size_t room = sizeof word_ - pending_;
+    if (pending_ != 0) {  // the block begun before, filled up first
+      const std::size_t room = kBlock - pending_;
       const std::size_t take = size < room ? size : room;
-      std::memcpy(word_ + pending_, bytes, take);
+      std::memcpy(block_ + pending_, bytes, take);
       pending_ += take;
-      if (pending_ < sizeof word_) return;
-      TakeWord(word_);
+      if (pending_ < kBlock) return;
+      TakeBlocks(block_, 1);
       pending_ = 0;
       bytes += take;
       size -= take;
     }
-    for (; size >= sizeof word_; bytes += sizeof word_, size -= sizeof word_) TakeWord(bytes);
-    std::memcpy(word_, bytes, size);
+    const std::size_t blocks = size / kBlock;
+    TakeBlocks(bytes, blocks);
+    bytes += blocks * kBlock;
+    size -= blocks * kBlock;
+    std::memcpy(block_, bytes, size);
     pending_ = size;
   }
   std::uint64_t Bytes() const { return count_; }
   std::uint64_t Value() const {
-    char last[sizeof word_] = {};
-    std::memcpy(last, word_, pending_);
-    std::uint64_t tail;
-    std::memcpy(&tail, last, sizeof tail);
-    return Mixed(Mixed(state_, tail), count_);
+    ContentHash last = *this;
+    if (pending_ != 0) {  // the last block, filled up with zeros (the count tells them apart)
+      std::memset(last.block_ + pending_, 0, kBlock - pending_);
+      last.TakeBlocks(last.block_, 1);
+    }
+    std::uint64_t value = last.lanes_[0];
+    for (std::size_t lane = 1; lane < kLanes; ++lane) value = Mixed(value, last.lanes_[lane]);
+    return Mixed(value, count_);
   }
 
  private:
+  static constexpr std::size_t kLanes = 4, kWord = 8, kBlock = kLanes * kWord;
   static std::uint64_t Mixed(std::uint64_t state, std::uint64_t word) {
     state = (state ^ word) * 0x9E3779B97F4A7C15u;
     return state ^ (state >> 32);
   }
-  void TakeWord(const char* bytes) {
+  static std::uint64_t Word(const char* bytes) {
     std::uint64_t word;
     std::memcpy(&word, bytes, sizeof word);
-    state_ = Mixed(state_, word);
+    return word;
+  }
+  // The lanes in locals while the blocks are taken: the compiler keeps them in registers.
+  void TakeBlocks(const char* bytes, std::size_t blocks) {
+    std::uint64_t a = lanes_[0], b = lanes_[1], c = lanes_[2], d = lanes_[3];
+    for (; blocks > 0; --blocks, bytes += kBlock) {
+      a = Mixed(a, Word(bytes));
+      b = Mixed(b, Word(bytes + kWord));
+      c = Mixed(c, Word(bytes + 2 * kWord));
+      d = Mixed(d, Word(bytes + 3 * kWord));
+    }
+    lanes_[0] = a;
+    lanes_[1] = b;
+    lanes_[2] = c;
+    lanes_[3] = d;
   }
 
-  std::uint64_t state_ = 0x243F6A8885A308D3u, count_ = 0;
-  char word_[8] = {};
+  std::uint64_t lanes_[kLanes] = {0x243F6A8885A308D3u, 0x13198A2E03707344u, 0xA4093822299F31D0u,
+                                  0x082EFA98EC4E6C89u};
+  std::uint64_t count_ = 0;
+  char block_[kBlock] = {};
   std::size_t pending_ = 0;
 };
 
-// A file as it was read: its name, its identity when it was opened and, where that identity is
-// recent, the hash of the bytes read from it (from its first byte on, however many were read).
+// A file as it was read: its name, its identity when it was opened and the hash of the bytes read
+// from it (from its first byte on, however many were read).
 struct FileRead {
   std::string name;
   FileIdentity identity;
@@ -175,9 +198,6 @@ class OutputFile {
   virtual void Write(const char* data, std::size_t size) = 0;
   virtual void Sync() = 0;
   virtual void Close() = 0;
-  // Gives the file the permission bits of the file `name` when one exists (POSIX: its read,
-  // write and execute bits; on Windows there is nothing to take).
-  virtual void TakePermissionsOf(const std::string& /*name*/) {}
 };
 
 class Platform {
@@ -225,18 +245,23 @@ class Platform {
   // opened.
   virtual std::unique_ptr<InputFile> OpenForReading(const std::string& name) = 0;
   // Compares what stands under the name of `file` now with the file as it was read: its
-  // identity and, where that is recent, its first file.content.Bytes() bytes, read again, with
-  // the hash taken while reading. Gone: nothing stands under the name; Changed: another file,
-  // other content, or no regular file. Throws FileFailure when it cannot tell.
+  // identity first, then its first file.content.Bytes() bytes, read again (always: the same
+  // identity does not prove the same content), with the hash taken while reading. Gone: nothing
+  // stands under the name; Changed: another file, other content, or no regular file. Throws
+  // FileFailure when it cannot tell.
   virtual FileState Compare(const FileRead& file) = 0;
   // A text that no other run and no earlier call gives: the process id and a random part
   // ("4711-3f9a0c12d7e4"), for the names of temporary files.
   virtual std::string UniqueTag() = 0;
   // Creates the new regular file `name` for writing. It never opens a file that exists and never
   // follows a symbolic link: when anything exists under the name it returns nullptr and changes
-  // nothing. Until the file is renamed (RenameOver) or removed (RemoveFile), a signal that ends
+  // nothing. The file has its final permission bits from its creation on, never wider: those of
+  // the file `like` where one exists (POSIX: its read, write and execute bits, so a year file kept
+  // private stays private while it is written too), else what the system gives a new file (the
+  // umask). Until the file is renamed (RenameOver) or removed (RemoveFile), a signal that ends
   // the process removes it first.
-  virtual std::unique_ptr<OutputFile> CreateNew(const std::string& name) = 0;
+  virtual std::unique_ptr<OutputFile> CreateNew(const std::string& name,
+                                                const std::string& like) = 0;
   // Throws FileFailure when an existing file `name` could not be opened for writing (a
   // write-protected year file), and with code 5 when the name is no regular file (a folder, a
   // FIFO, a device) or when the working folder lets no file be renamed or removed in it (POSIX:
@@ -254,14 +279,23 @@ class Platform {
   // renames write through already).
   virtual void SyncFolder() = 0;
   // Removes all the files that were read, or none. First compares each with the file as it was
-  // read (as Compare does) and throws FileChanged naming the first one that changed; then makes
-  // sure that each can be removed, then removes them in the order given; a file that is gone
-  // already counts as removed. When one cannot be removed, or the check cannot tell (a failed
-  // open or query of a file), throws FileFailure with nothing removed; the failure names the
+  // read (as Compare does, its content read again) and throws FileChanged naming the first one that
+  // changed; then makes sure that each can be removed, then removes them in the order given; a file
+  // that is gone already counts as removed. When one cannot be removed, or the check cannot tell (a
+  // failed open or query of a file), throws FileFailure with nothing removed; the failure names the
   // file (the first one when the folder allows no removal at all). (Windows decides this
   // atomically; POSIX checks first what would make a removal fail, the room for it included, so
   // a removal can still fail after the check, which then leaves the files after it.)
   virtual void RemoveAll(const std::vector<FileRead>& files) = 0;
+
+  // Takes the lock of the working folder for this run: one run converts in a folder at a time.
+  // Busy when another process holds it; Held once taken, until UnlockFolder or the end of the
+  // process, however it ends (POSIX: a lock on the folder itself, which leaves nothing behind;
+  // Windows: a handle of the folder that shares no writing, closed by the system with the
+  // process); Refused when the file system has no such locks (then the run goes on without).
+  enum class FolderLock { Held, Busy, Refused };
+  virtual FolderLock LockFolder() = 0;
+  virtual void UnlockFolder() = 0;
 
   // Memory for the tables of one conversion: `size` bytes, all zero, freed with
   // ReleaseTableMemory. Throws std::bad_alloc when there is none. The POSIX implementation maps
@@ -274,8 +308,10 @@ class Platform {
   }
   virtual void ReleaseTableMemory(void* memory, std::size_t /*size*/) { std::free(memory); }
 
-  // From HoldSignals to ReleaseSignals, signals that would end the process (POSIX: SIGINT,
-  // SIGTERM, SIGHUP) are held back; one that came meanwhile takes effect at ReleaseSignals.
+  // From HoldSignals to ReleaseSignals, signals that would end the process (POSIX: every signal
+  // whose default action ends it and that another process can send, SIGINT, SIGTERM, SIGHUP,
+  // SIGQUIT, SIGUSR1, SIGALRM, ...) are held back; one that came meanwhile takes effect at
+  // ReleaseSignals.
   // ReleaseSignals restores the signal mask the program was started with: a signal its caller
   // blocked stays blocked (and pending).
   virtual void HoldSignals() = 0;
@@ -284,10 +320,10 @@ class Platform {
 
 // The implementation for the system the program was built for, made on the first call from the
 // arguments of main (the Windows implementation takes the command line from the system). The
-// POSIX implementation also sets the signals up: SIGINT, SIGTERM and SIGHUP remove the temporary
-// file of CreateNew and then end the process as the signal would; SIGXFSZ and SIGPIPE are ignored
-// (a write past the file size limit fails like a full disk; a message that cannot be shown
-// never ends the run).
+// POSIX implementation also sets the signals up: every signal that would end the process removes
+// the temporary file of CreateNew first and then ends the process as the signal would; SIGXFSZ
+// and SIGPIPE are ignored (a write past the file size limit fails like a full disk; a message
+// that cannot be shown never ends the run), and so they end nothing.
 Platform& SystemPlatform(int argc, char** argv);
 
 }  // namespace jahrtab

@@ -51,19 +51,18 @@ class ExportFile {
   // it reached.
   bool NextDataLine();
   void Close();
-  // The export as read so far: its name, its identity at the open and, where that is recent, the
-  // hash of the bytes read.
+  // The export as read so far: its name, its identity at the open and the hash of the bytes read.
   const FileRead& AsRead() const { return input_.asRead; }
 
  private:
-  // The export's file as the decoder reads it: its bytes handed on as read and, where the
-  // identity of the file is recent, hashed on their way in the buffer they were read into.
+  // The export's file as the decoder reads it: its bytes handed on as read and hashed on their way,
+  // in the buffer they were read into.
   struct HashingInput final : InputFile {
     std::unique_ptr<InputFile> file;
     FileRead asRead;
     std::size_t Read(char* buffer, std::size_t capacity) override {
       const std::size_t size = file->Read(buffer, capacity);
-      if (asRead.identity.recent) asRead.content.Add(buffer, size);
+      asRead.content.Add(buffer, size);
       return size;
     }
     void Close() override { file->Close(); }

@@ -22,8 +22,8 @@ struct ReadContext {
   std::string yearText;
   char decimalSeparator = '.';
   NoticeSink notice;
-  // Each export read to its close is appended here (its name, its identity, the hash of its bytes
-  // where that is recent), so that the run deletes only those very files; nullptr: not recorded.
+  // Each export read to its close is appended here (its name, its identity, the hash of its
+  // bytes), so that the run deletes only those very files; nullptr: not recorded.
   std::vector<FileRead>* read = nullptr;
 };
 

@@ -7,8 +7,8 @@
 
 PROGRAM defaults to build/jahrtab. The largest year is made by tools/make_largest_year.py in a
 scratch folder on a tmpfs (/dev/shm unless --folder names another), so that the disk does not
-decide the figures, and left for 2 seconds, so that it is older than what a converter reads
-twice; every run is on one processor unless --no-pin is given. The floor is tools/bench_floor.c,
+decide the figures, and left for 2 seconds, as a converter meets its exports (builds before
+the content was compared always read exports written less than 2 seconds before a second time); every run is on one processor unless --no-pin is given. The floor is tools/bench_floor.c,
 built here with cc: it reads the thirteen exports to their ends, writes a file of the year file's
 size, syncs it, renames it over the year file and syncs the folder, which is what any converter
 that keeps its output safe must do.
@@ -265,9 +265,9 @@ def main():
         floor = build_floor(scratch)
         subprocess.run([sys.executable, os.path.join(HERE, "make_largest_year.py"), folder],
                        check=True)
-        # As a converter meets them: written before it starts. (Exports whose times are less than
-        # 2 seconds old at a run's start are read a second time, for the comparison of their
-        # content before the year file replaces anything.)
+        # As a converter meets them: written before it starts. (Builds before the content was
+        # compared always read exports less than 2 seconds old a second time: so they are timed
+        # as they met their exports.)
         time.sleep(2.1)
         if args.parts:
             parts(programs[0], args.runs, folder, floor, scratch)

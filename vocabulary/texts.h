@@ -200,6 +200,10 @@ inline constexpr char kOutOfMemoryClass[] = "SpeicherFehler";
 inline constexpr char kOtherFailureClass[] = "LaufzeitFehler";
 inline constexpr char kOutOfMemory[] = "Zu wenig Arbeitsspeicher";
 
+// One run per folder: the FEHLER box of a run started in a folder in which another run converts,
+// followed by the folder's line (kFolderLookedIn and the path).
+inline constexpr char kFolderBusy[] = "JAHRTAB wandelt in diesem Ordner schon um.";
+
 // Not shown in any box (tools/texts.py reads the messages above this line).
 
 // The location line of the year file: "<place>, Breite <latitude>, Länge <longitude>".

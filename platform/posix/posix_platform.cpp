@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -83,13 +84,39 @@ auto Retrying(Call call) {
   }
 }
 
-// The signals that end the process and remove the temporary file first.
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// The signals whose default action ends the process and that come from outside it (another
+// process, a terminal, a timer or a limit): each one removes the temporary file first, and all of
+// them are held back during the deletions. The real-time signals, whose default ends the process
+// too, belong to them (EndingSignals). Not among them: SIGPIPE and SIGXFSZ, which are ignored (a
+// write fails instead, and so they end nothing), SIGKILL and SIGSTOP, which no program can catch,
+// and the faults of the program itself (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS,
+// SIGABRT), which the system does not let a program hold back.
+constexpr int kEndingSignals[] = {
+    SIGHUP,    SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+#ifdef SIGIO
+    SIGIO,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+
+// Calls `take` with each signal of kEndingSignals and each real-time signal.
+template <typename Take>
+void ForEachEndingSignal(const Take& take) {
+  for (const int signal : kEndingSignals) take(signal);
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) take(signal);
+#endif
+}
 
 sigset_t EndingSignals() {
   sigset_t set;
   sigemptyset(&set);
-  for (const int signal : kEndingSignals) sigaddset(&set, signal);
+  ForEachEndingSignal([&set](int signal) { sigaddset(&set, signal); });
   return set;
 }
 
@@ -121,12 +148,14 @@ void SetUpSignals() {
   std::memset(&action, 0, sizeof action);
   action.sa_handler = EndBySignal;
   action.sa_mask = EndingSignals();  // one removal at a time
-  for (const int signal : kEndingSignals) {
+  ForEachEndingSignal([&action](int signal) {
     struct sigaction before;
-    // A signal the caller has us ignore (nohup, a background job) stays ignored.
-    if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
-    ::sigaction(signal, &action, nullptr);
-  }
+    // A signal the caller has us ignore (nohup, a background job) stays ignored. (A signal the
+    // system keeps for itself refuses the call: it is left as it is.)
+    if (::sigaction(signal, &action, &before) == 0 && before.sa_handler == SIG_IGN) {
+      ::sigaction(signal, &before, nullptr);
+    }
+  });
   ::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead
   ::signal(SIGPIPE, SIG_IGN);  // the write fails with EPIPE instead
 }
@@ -260,31 +289,6 @@ FileIdentity IdentityOf(const struct stat& status) {
   return identity;
 }
 
-// The clock that file times are taken from: the coarse one, which can stand a little behind the
-// fine clock, so that a time just given to a file is never later than what it says.
-#ifdef CLOCK_REALTIME_COARSE
-constexpr clockid_t kFileTimeClock = CLOCK_REALTIME_COARSE;
-#else
-constexpr clockid_t kFileTimeClock = CLOCK_REALTIME;
-#endif
-
-// True when the file's modification or change time is less than 2 seconds before now (or later
-// than now): a rewrite within the resolution of its times may leave them as they are. The change
-// time counts too, because a program may set the modification time back after writing (a copy
-// that keeps it, touch).
-bool IsRecent(const struct stat& status) {
-  timespec now{};
-  if (::clock_gettime(kFileTimeClock, &now) != 0) return true;
-  const timespec latest = status.st_ctim.tv_sec > status.st_mtim.tv_sec ||
-                                  (status.st_ctim.tv_sec == status.st_mtim.tv_sec &&
-                                   status.st_ctim.tv_nsec > status.st_mtim.tv_nsec)
-                              ? status.st_ctim
-                              : status.st_mtim;
-  constexpr time_t kRecentSeconds = 2;
-  return latest.tv_sec > now.tv_sec - kRecentSeconds ||
-         (latest.tv_sec == now.tv_sec - kRecentSeconds && latest.tv_nsec > now.tv_nsec);
-}
-
 class PosixInputFile : public InputFile {
  public:
   PosixInputFile(int fd, const FileIdentity& identity) : fd_(fd), identity_(identity) {}
@@ -316,14 +320,12 @@ class PosixOutputFile : public OutputFile {
     if (Retrying([&] { return ::fsync(fd_.get()); }) != 0) RaiseErrno(Access::Write);
   }
   void Close() override { fd_.Close(Access::Write); }
-  void TakePermissionsOf(const std::string& name) override {
+  // Gives the file the permission bits `permissions` where it has others (a file system without
+  // them, as FAT, gives every file the same ones and is left alone).
+  void GivePermissions(mode_t permissions) {
     struct stat status;
-    if (Status(name.c_str(), status) != 0) {
-      if (errno == ENOENT) return;
-      RaiseErrno();
-    }
-    // The permission bits only: a set-user-ID or set-group-ID bit is never handed on.
-    const mode_t permissions = status.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO);
+    if (Status(fd_.get(), status) != 0) RaiseErrno(Access::Write);
+    if ((status.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO)) == permissions) return;
     if (Retrying([&] { return ::fchmod(fd_.get(), permissions); }) != 0) RaiseErrno(Access::Write);
   }
 
@@ -331,15 +333,46 @@ class PosixOutputFile : public OutputFile {
   Descriptor fd_;
 };
 
+// The one buffer that every file compared is read again through, made on first use and kept for
+// the run: its bytes stay in the processor's cache from one read to the next, and hashing them
+// there costs less than the read itself. Its pages are mapped in with the call that makes it
+// where the system can (one call instead of a fault for each page).
+class RereadBuffer {
+ public:
+  static constexpr std::size_t kSize = 64 * 1024;
+  RereadBuffer() = default;
+  RereadBuffer(const RereadBuffer&) = delete;
+  RereadBuffer& operator=(const RereadBuffer&) = delete;
+  ~RereadBuffer() {
+    if (bytes_ != nullptr) munmap(bytes_, kSize);
+  }
+  char* get() {
+    if (bytes_ == nullptr) {
+#ifdef MAP_POPULATE
+      constexpr int kFlags = MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE;
+#else
+      constexpr int kFlags = MAP_PRIVATE | MAP_ANONYMOUS;
+#endif
+      void* const memory = mmap(nullptr, kSize, PROT_READ | PROT_WRITE, kFlags, -1, 0);
+      if (memory == MAP_FAILED) throw std::bad_alloc();
+      bytes_ = static_cast<char*>(memory);
+    }
+    return bytes_;
+  }
+
+ private:
+  char* bytes_ = nullptr;
+};
+
 // Reads the file open as `fd` from where it stands (its start) again and tells whether its first
 // read.Bytes() bytes have the hash `read`.
-bool SameContent(int fd, const ContentHash& read) {
-  char buffer[64 * 1024];
+bool SameContent(int fd, const ContentHash& read, RereadBuffer& through) {
+  char* const buffer = through.get();
   ContentHash again;
   while (again.Bytes() < read.Bytes()) {
     const std::uint64_t left = read.Bytes() - again.Bytes();
     const std::size_t wanted =
-        left < sizeof buffer ? static_cast<std::size_t>(left) : sizeof buffer;
+        left < RereadBuffer::kSize ? static_cast<std::size_t>(left) : RereadBuffer::kSize;
     const ssize_t n = Retrying([&] { return ::read(fd, buffer, wanted); });
     if (n < 0) RaiseErrno(Access::Read);
     if (n == 0) return false;  // shorter than what was read
@@ -429,9 +462,10 @@ struct Removal {
 };
 
 // Finds the file under the name of `file` for its removal and compares it with the file as it
-// was read: throws FileChanged when it is another one (or no regular file, or a link to nothing),
-// FileFailure when the check cannot tell.
-Removal FoundUnchanged(const FileRead& file) {
+// was read, its identity and its content read again: throws FileChanged when it is another one
+// or holds other bytes (or is no regular file, or a link to nothing), FileFailure when the check
+// cannot tell.
+Removal FoundUnchanged(const FileRead& file, RereadBuffer& through) {
   const char* const name = file.name.c_str();
   bool link = false;
   int fd = Open(name, kReadFlags | O_NOFOLLOW);
@@ -447,7 +481,7 @@ Removal FoundUnchanged(const FileRead& file) {
   }
   Descriptor held(fd);
   if (Status(fd, status) != 0) RaiseErrno();
-  if (!IsTheFileRead(status, file) || (file.identity.recent && !SameContent(fd, file.content))) {
+  if (!IsTheFileRead(status, file) || !SameContent(fd, file.content, through)) {
     throw FileChanged{file.name};
   }
   if (link && Retrying([&] { return ::lstat(name, &status); }) != 0) RaiseErrno();
@@ -536,6 +570,20 @@ void* HugeTableMemory(std::size_t size) {
   return page;
 }
 #endif
+
+// Writes all of `text` to the stream `fd`, each call made again after a signal interrupted it
+// and a part written followed by the rest. A stream that takes nothing (closed, or its reader
+// gone) loses the text: a message that cannot be shown never ends the run.
+void WriteWhole(int fd, const std::string& text) {
+  const char* data = text.data();
+  std::size_t size = text.size();
+  while (size > 0) {
+    const ssize_t n = Retrying([&] { return ::write(fd, data, size); });
+    if (n <= 0) return;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
 
 class PosixPlatform : public Platform {
  public:
@@ -634,8 +682,8 @@ class PosixPlatform : public Platform {
              Utf8FromWindows1252(text.substr(part.from + part.size));
     }
     line = TerminalText(line) + "\n";
-    std::fwrite(line.data(), 1, line.size(), stream);
     std::fflush(stream);
+    WriteWhole(fileno(stream), line);
   }
 
   bool FileExists(const std::string& name) override {
@@ -649,32 +697,25 @@ class PosixPlatform : public Platform {
     struct stat status;
     const bool regular = Status(fd, status) == 0 && S_ISREG(status.st_mode);
     FileIdentity identity;
-    if (regular) {
-      identity = IdentityOf(status);
-      identity.recent = IsRecent(status);
-    }
+    if (regular) identity = IdentityOf(status);
     auto file = std::make_unique<PosixInputFile>(fd, identity);
     if (!regular) RaiseFileFailure(WindowsCode(EACCES, Access::Read));
     return file;
   }
 
+  // The file under the name opened (never blocking: a FIFO or a device opens at once and is no
+  // regular file), its identity compared, then its content read again through that descriptor.
   FileState Compare(const FileRead& file) override {
-    struct stat status;
-    if (Status(file.name.c_str(), status) != 0) {
-      if (errno == ENOENT) return FileState::Gone;
-      RaiseErrno();
-    }
-    if (!IsTheFileRead(status, file)) return FileState::Changed;
-    if (!file.identity.recent) return FileState::Unchanged;
-    // The content read again, from the file whose identity is compared once more.
     const int fd = Open(file.name.c_str(), kReadFlags);
     if (fd < 0) {
       if (errno == ENOENT) return FileState::Gone;
+      if (errno == ENXIO) return FileState::Changed;  // a socket, say
       RaiseErrno(Access::Read);
     }
     Descriptor held(fd);
+    struct stat status;
     if (Status(fd, status) != 0) RaiseErrno();
-    const bool same = IsTheFileRead(status, file) && SameContent(fd, file.content);
+    const bool same = IsTheFileRead(status, file) && SameContent(fd, file.content, reread_);
     held.Close(Access::Read);
     return same ? FileState::Unchanged : FileState::Changed;
   }
@@ -686,21 +727,36 @@ class PosixPlatform : public Platform {
     return tag;
   }
 
-  std::unique_ptr<OutputFile> CreateNew(const std::string& name) override {
+  std::unique_ptr<OutputFile> CreateNew(const std::string& name, const std::string& like) override {
     if (name.size() >= sizeof gTemporaryName)
       RaiseFileFailure(WindowsCode(ENAMETOOLONG, Access::Write));
-    // The name is set for the signals together with the creation, so that no signal removes a
-    // file of that name that this run did not create.
-    const SignalsBlocked blocked;
-    const int fd =
-        Open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      if (errno == EEXIST) return nullptr;
-      RaiseErrno(Access::Write);
+    // The permission bits of the file `like` (never a set-user-ID or set-group-ID bit), or those
+    // of any new file: the creation takes no more than these, less what the umask takes away.
+    struct stat model;
+    const bool modelled = Status(like.c_str(), model) == 0;
+    if (!modelled && errno != ENOENT) RaiseErrno();
+    const mode_t permissions = modelled ? model.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO)
+                                        : S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
+    std::unique_ptr<PosixOutputFile> file;
+    {
+      // The name is set for the signals together with the creation, so that no signal removes a
+      // file of that name that this run did not create.
+      const SignalsBlocked blocked;
+      const int fd =
+          Open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
+               permissions);
+      if (fd < 0) {
+        if (errno == EEXIST) return nullptr;
+        RaiseErrno(Access::Write);
+      }
+      std::memcpy(gTemporaryName, name.c_str(), name.size() + 1);
+      gHaveTemporary = 1;
+      file = std::make_unique<PosixOutputFile>(fd);
     }
-    std::memcpy(gTemporaryName, name.c_str(), name.size() + 1);
-    gHaveTemporary = 1;
-    return std::make_unique<PosixOutputFile>(fd);
+    // Where the umask took bits away that the file `like` has, they are given back before the
+    // first byte: the year file has that file's bits exactly, and at no moment more.
+    if (modelled) file->GivePermissions(permissions);
+    return file;
   }
 
   void CheckWritable(const std::string& name) override {
@@ -756,7 +812,7 @@ class PosixPlatform : public Platform {
       removals.reserve(files.size());
       for (const FileRead& file : files) {
         concerned = &file.name;
-        removals.push_back(FoundUnchanged(file));
+        removals.push_back(FoundUnchanged(file, reread_));
       }
       concerned = &files.front().name;
       struct stat folder;
@@ -784,6 +840,24 @@ class PosixPlatform : public Platform {
     }
   }
 
+  // A lock of the whole folder (flock of the folder itself), held by its descriptor: the system
+  // lets it go when the process ends, however it ends, and nothing of it is left in the folder.
+  // A file system without such locks (EINVAL, ENOLCK, EOPNOTSUPP; a network file system that
+  // takes no lock on a folder: EBADF) refuses it.
+  FolderLock LockFolder() override {
+    const int fd = Open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return FolderLock::Refused;
+    Descriptor folder(fd);
+    if (Retrying([fd] { return ::flock(fd, LOCK_EX | LOCK_NB); }) != 0) {
+      return errno == EWOULDBLOCK ? FolderLock::Busy : FolderLock::Refused;
+    }
+    lock_ = std::make_unique<Descriptor>(std::move(folder));
+    return FolderLock::Held;
+  }
+  void UnlockFolder() override {
+    lock_.reset();
+  }
+
   void HoldSignals() override {
     const sigset_t set = EndingSignals();
     ::sigprocmask(SIG_BLOCK, &set, nullptr);
@@ -800,6 +874,8 @@ class PosixPlatform : public Platform {
   char separator_ = '.';
   std::size_t tablesMapped_ = 0;  // the length of the tables' mapping
   sigset_t startMask_;
+  RereadBuffer reread_;
+  std::unique_ptr<Descriptor> lock_;  // the working folder, locked
 };
 
 }  // namespace

@@ -195,7 +195,9 @@ std::uint64_t Joined(DWORD high, DWORD low) {
 // File times count 100 ns since 1601.
 constexpr std::uint64_t kFileTimeUnitsPerSecond = 10000000;
 
-FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& information) {
+// The identity of the file open as `handle`, whose information is `information`: with its
+// change time where the file system keeps one (0 where it gives none).
+FileIdentity IdentityOf(HANDLE handle, const BY_HANDLE_FILE_INFORMATION& information) {
   FileIdentity identity;
   identity.volume = information.dwVolumeSerialNumber;
   identity.index = Joined(information.nFileIndexHigh, information.nFileIndexLow);
@@ -204,45 +206,58 @@ FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& information) {
       Joined(information.ftLastWriteTime.dwHighDateTime, information.ftLastWriteTime.dwLowDateTime);
   identity.modifiedSeconds = static_cast<std::int64_t>(written / kFileTimeUnitsPerSecond);
   identity.modifiedNanoseconds = static_cast<long>(written % kFileTimeUnitsPerSecond * 100);
+  FILE_BASIC_INFO basic{};
+  if (GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic)) {
+    const auto changed = static_cast<std::uint64_t>(basic.ChangeTime.QuadPart);
+    identity.changedSeconds = static_cast<std::int64_t>(changed / kFileTimeUnitsPerSecond);
+    identity.changedNanoseconds = static_cast<long>(changed % kFileTimeUnitsPerSecond * 100);
+  }
   return identity;
 }
 
-// True when the file was last written less than 2 seconds before now, by the system time that
-// file times are taken from (or later than now).
-bool IsRecent(const BY_HANDLE_FILE_INFORMATION& information) {
-  FILETIME now;
-  GetSystemTimeAsFileTime(&now);
-  const std::uint64_t written =
-      Joined(information.ftLastWriteTime.dwHighDateTime, information.ftLastWriteTime.dwLowDateTime);
-  return written + 2 * kFileTimeUnitsPerSecond > Joined(now.dwHighDateTime, now.dwLowDateTime);
-}
-
-// True when `information` is that of the file as it was read: a file (no folder, no link) of the
-// same identity.
-bool IsTheFileRead(const BY_HANDLE_FILE_INFORMATION& information, const FileRead& file) {
+// True when `information` is that of the file open as `handle` as it was read: a file (no
+// folder, no link) of the same identity.
+bool IsTheFileRead(HANDLE handle, const BY_HANDLE_FILE_INFORMATION& information,
+                   const FileRead& file) {
   return (information.dwFileAttributes &
           (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
-         SameIdentity(IdentityOf(information), file.identity);
+         SameIdentity(IdentityOf(handle, information), file.identity);
 }
+
+// The one buffer that every file compared is read again through, made on first use and kept for
+// the run: its bytes stay in the processor's cache from one read to the next.
+class RereadBuffer {
+ public:
+  static constexpr std::size_t kSize = 64 * 1024;
+  char* get() {
+    if (bytes_.empty()) bytes_.resize(kSize);
+    return bytes_.data();
+  }
+
+ private:
+  std::vector<char> bytes_;
+};
 
 // Reads the file open as `handle` from its start again and tells whether its first read.Bytes()
 // bytes have the hash `read`.
-bool SameContent(HANDLE handle, const ContentHash& read) {
-  char buffer[64 * 1024];
+bool SameContent(HANDLE handle, const ContentHash& read, RereadBuffer& through) {
+  char* const buffer = through.get();
   ContentHash again;
   while (again.Bytes() < read.Bytes()) {
     const std::uint64_t left = read.Bytes() - again.Bytes();
-    const std::size_t got = ReadFrom(
-        handle, buffer, left < sizeof buffer ? static_cast<std::size_t>(left) : sizeof buffer);
+    const std::size_t got =
+        ReadFrom(handle, buffer,
+                 left < RereadBuffer::kSize ? static_cast<std::size_t>(left) : RereadBuffer::kSize);
     if (got == 0) return false;  // shorter than what was read
     again.Add(buffer, got);
   }
   return again.Value() == read.Value();
 }
 
-// Compares what stands under the name of `file` now with the file as it was read, through a
-// handle of its own (following a link, as the read did). Throws FileFailure when it cannot tell.
-FileState CompareByName(const FileRead& file) {
+// Compares what stands under the name of `file` now with the file as it was read, its identity
+// and its content read again, through a handle of its own (following a link, as the read did).
+// Throws FileFailure when it cannot tell.
+FileState CompareByName(const FileRead& file, RereadBuffer& through) {
   // Sharing everything: another program that has the export open does not stop the comparison.
   // FILE_FLAG_BACKUP_SEMANTICS opens a folder too, which then counts as changed.
   const HANDLE handle = CreateFileW(SystemPath(file.name).c_str(), GENERIC_READ,
@@ -256,8 +271,8 @@ FileState CompareByName(const FileRead& file) {
   Handle held(handle);
   BY_HANDLE_FILE_INFORMATION information;
   if (!GetFileInformationByHandle(handle, &information)) RaiseLastError();
-  const bool same = IsTheFileRead(information, file) &&
-                    (!file.identity.recent || SameContent(handle, file.content));
+  const bool same =
+      IsTheFileRead(handle, information, file) && SameContent(handle, file.content, through);
   held.Close();
   return same ? FileState::Unchanged : FileState::Changed;
 }
@@ -303,6 +318,15 @@ unsigned long long RandomBits() {
   return (bits ^ (bits >> 31)) & 0xFFFFFFFFFFFFull;
 }
 
+// `value` in `digits` hexadecimal digits.
+std::wstring Hex(std::uint64_t value, int digits) {
+  std::wstring text(static_cast<std::size_t>(digits), L'0');
+  for (int k = digits - 1; k >= 0; --k, value >>= 4) {
+    text[static_cast<std::size_t>(k)] = L"0123456789abcdef"[value & 0xF];
+  }
+  return text;
+}
+
 // Sets or clears the delete disposition: the file is removed when its last handle closes.
 bool SetDeleteDisposition(HANDLE handle, bool remove) {
   FILE_DISPOSITION_INFO disposition{};
@@ -327,10 +351,10 @@ struct Deletion {
   bool Open(const FileRead& file) {
     // Not sharing writing: from this open until the file goes, no other program can write into
     // it, and one that has it open for writing makes the open fail (sharing violation): what is
-    // compared is what is deleted. FILE_FLAG_BACKUP_SEMANTICS opens a folder too, which then
-    // counts as changed.
+    // compared (its content read through this very handle) is what is deleted.
+    // FILE_FLAG_BACKUP_SEMANTICS opens a folder too, which then counts as changed.
     const HANDLE handle =
-        CreateFileW(SystemPath(file.name).c_str(), DELETE | FILE_READ_ATTRIBUTES,
+        CreateFileW(SystemPath(file.name).c_str(), DELETE | FILE_READ_ATTRIBUTES | FILE_READ_DATA,
                     FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                     FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
@@ -343,18 +367,18 @@ struct Deletion {
     Fail(error, file.name);
     return false;
   }
-  // Compares each file open with the file read: its identity through the handle, and where that
-  // is recent its content, read through a handle of its own.
-  void Compare() {
+  // Compares each file open with the file read: its identity and its content, read again,
+  // through the handle.
+  void Compare(RereadBuffer& through) {
     for (std::size_t k = 0; k < handles.size() && failure == ERROR_SUCCESS && !changed; ++k) {
       BY_HANDLE_FILE_INFORMATION information;
       if (!GetFileInformationByHandle(handles[k], &information)) {
         Fail(GetLastError(), files[k]->name);
-      } else if (!IsTheFileRead(information, *files[k])) {
+      } else if (!IsTheFileRead(handles[k], information, *files[k])) {
         changed = &files[k]->name;
-      } else if (files[k]->identity.recent) {
+      } else {
         try {
-          if (CompareByName(*files[k]) != FileState::Unchanged) changed = &files[k]->name;
+          if (!SameContent(handles[k], files[k]->content, through)) changed = &files[k]->name;
         } catch (const FileFailure& error) {
           Fail(static_cast<DWORD>(error.code), files[k]->name);
         }
@@ -497,13 +521,12 @@ class Win32Platform : public Platform {
     if (!IsDiskFile(handle)) RaiseFileFailure(ERROR_ACCESS_DENIED);
     BY_HANDLE_FILE_INFORMATION information;
     if (!GetFileInformationByHandle(handle, &information)) RaiseLastError();
-    FileIdentity identity = IdentityOf(information);
-    identity.recent = IsRecent(information);
+    const FileIdentity identity = IdentityOf(handle, information);
     held.Release();
     return std::make_unique<Win32InputFile>(handle, identity);
   }
 
-  FileState Compare(const FileRead& file) override { return CompareByName(file); }
+  FileState Compare(const FileRead& file) override { return CompareByName(file, reread_); }
 
   std::string UniqueTag() override {
     char tag[48];
@@ -512,7 +535,9 @@ class Win32Platform : public Platform {
     return tag;
   }
 
-  std::unique_ptr<OutputFile> CreateNew(const std::string& name) override {
+  // The new file takes the permissions the folder gives its files (its inherited access control
+  // list); a year file it replaces hands on none. Not shared while it is open.
+  std::unique_ptr<OutputFile> CreateNew(const std::string& name, const std::string&) override {
     // CREATE_NEW fails on any existing name, a link included: nothing existing is opened.
     const HANDLE handle = CreateFileW(SystemPath(name).c_str(), GENERIC_WRITE, 0, nullptr,
                                       CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -572,13 +597,49 @@ class Win32Platform : public Platform {
     for (const FileRead& file : files) {
       if (!deletion.Open(file)) break;
     }
-    if (deletion.failure == ERROR_SUCCESS) deletion.Compare();
+    if (deletion.failure == ERROR_SUCCESS) deletion.Compare(reread_);
     if (deletion.failure == ERROR_SUCCESS && deletion.changed == nullptr) deletion.SetAll();
     deletion.CloseAll();
     if (deletion.changed != nullptr) throw FileChanged{*deletion.changed};
     if (deletion.failure != ERROR_SUCCESS) {
       RaiseFileFailure(static_cast<int>(deletion.failure), *deletion.failed);
     }
+  }
+
+  // The lock of the working folder is a mutex named by the folder's identity (volume serial
+  // number and file index: every path to the folder names the same one), in the namespace of the
+  // whole system, so that runs of other users in their sessions meet it too. The system releases
+  // it when the process ends, however it ends. A mutex of that name that exists but cannot be
+  // opened is another user's: Busy as well. A folder whose identity cannot be had refuses it.
+  FolderLock LockFolder() override {
+    const HANDLE folder = CreateFileW(SystemPath(".").c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (folder == INVALID_HANDLE_VALUE) return FolderLock::Refused;
+    BY_HANDLE_FILE_INFORMATION information;
+    const bool known = GetFileInformationByHandle(folder, &information) != 0;
+    CloseHandle(folder);
+    if (!known) return FolderLock::Refused;
+    const std::wstring name =
+        L"Global\\JAHRTAB-" + Hex(information.dwVolumeSerialNumber, 8) + L"-" +
+        Hex(Joined(information.nFileIndexHigh, information.nFileIndexLow), 16);
+    const HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
+    if (mutex == nullptr) {
+      return GetLastError() == ERROR_ACCESS_DENIED ? FolderLock::Busy : FolderLock::Refused;
+    }
+    const DWORD waited = WaitForSingleObject(mutex, 0);
+    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+      CloseHandle(mutex);
+      return waited == WAIT_TIMEOUT ? FolderLock::Busy : FolderLock::Refused;
+    }
+    lock_ = mutex;
+    return FolderLock::Held;
+  }
+  void UnlockFolder() override {
+    if (lock_ == nullptr) return;
+    ReleaseMutex(lock_);
+    CloseHandle(lock_);
+    lock_ = nullptr;
   }
 
   // A program without console gets no console signals.
@@ -589,6 +650,8 @@ class Win32Platform : public Platform {
   std::vector<std::string> arguments_;
   std::string module_;
   char separator_;
+  RereadBuffer reread_;
+  HANDLE lock_ = nullptr;  // the mutex of the working folder, owned
 };
 
 }  // namespace

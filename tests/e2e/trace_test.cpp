@@ -3,6 +3,8 @@
 // skips, saying why, where strace is not installed or cannot trace here.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +13,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -48,6 +52,11 @@ std::vector<std::string> Strace(const std::vector<std::string>& filters,
   return words;
 }
 
+// The signals whose default ends a process and that another process sends (a real-time one for
+// all of them): each must end a run cleanly.
+const int kEndingSignals[] = {SIGTERM, SIGINT,    SIGHUP,  SIGQUIT, SIGUSR1,     SIGUSR2,
+                              SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGRTMIN + 2};
+
 // Options of a run under strace. The leak check of a sanitizer build cannot work under ptrace.
 // The signals of the tests reach the program whatever the test was started with (a background
 // job ignores SIGINT).
@@ -58,11 +67,13 @@ RunOptions Traced(const std::vector<std::string>& filters, const std::string& lo
   options.inChild = [] {
     sigset_t set;
     sigemptyset(&set);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const int signal : kEndingSignals) {
       ::signal(signal, SIG_DFL);
       sigaddset(&set, signal);
     }
     ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    const rlimit noCore = {0, 0};  // SIGQUIT leaves no core file in the folder
+    ::setrlimit(RLIMIT_CORE, &noCore);
   };
   return options;
 }
@@ -146,14 +157,16 @@ pid_t ProgramIn(const ScratchFolder& folder) {
   return 0;
 }
 
-// The system calls of a run that touch the disk, from a trace: the year file written, synced
-// and renamed, the folder synced, the exports deleted.
+// The system calls of a run that touch the disk, from a trace: the year file created with the
+// old year file's permission bits, written, synced and renamed, the folder synced, the exports
+// deleted.
 TEST(Trace, ARunSyncsTheYearFileBeforeItsRenameAndTheRenameBeforeAnyDeletion) {
   REQUIRE_STRACE();
   for (const bool keep : {false, true}) {
     ScratchFolder folder;
     folder.CopyFrom(JAHRTAB_SAMPLE_DIR);
     folder.Write(kYearFile, kOldYearFile);
+    ASSERT_EQ(::chmod((folder / kYearFile).c_str(), 0640), 0);
     ScratchFolder logs;
     RunOptions options = Traced({"-e",
                                  "trace=openat,write,fsync,fdatasync,rename,renameat,renameat2,"
@@ -166,10 +179,10 @@ TEST(Trace, ARunSyncsTheYearFileBeforeItsRenameAndTheRenameBeforeAnyDeletion) {
 
     // The calls in order, each reduced to a word: "create" (the temporary file, with its flags
     // checked), "write", "sync", "close" (of the temporary file), "rename", "open folder" (for
-    // its sync, and for the check of its attributes before the temporary file is made and before
-    // the deletions), "sync folder", "unlink <name>".
+    // its lock, for its sync, and for the check of its attributes before the temporary file is
+    // made and before the deletions), "sync folder", "unlink <name>".
     const std::regex create(
-        R"re(openat\(AT_FDCWD, "(_2026\.TXT\.[0-9]+-[0-9a-f]{12}\.tmp)", ([A-Z_|]+), 0666\) = ([0-9]+))re");
+        R"re(openat\(AT_FDCWD, "(_2026\.TXT\.[0-9]+-[0-9a-f]{12}\.tmp)", ([A-Z_|]+), 0640\) = ([0-9]+))re");
     const std::regex folderOpen(
         R"re(openat\(AT_FDCWD, "\.", [A-Z_|]*O_DIRECTORY[A-Z_|]*\) = ([0-9]+))re");
     const std::regex call(R"re(^[0-9]+ +(write|fsync|fdatasync|close)\(([0-9]+))re");
@@ -264,92 +277,146 @@ TEST(Trace, AnInjectedIoErrorIsReportedAsSuch) {
   }
 }
 
-// Two runs of the year in one folder at once, the first held up for three seconds in its sync (its
-// year file written, not yet renamed) or in its rename, while the second runs to its end.
-TEST(Trace, TwoRunsAtOnceNeverLeaveAnIncompleteYearFile) {
+// What strace says on standard error for a -P path that is not whole; it names the path as given
+// and matches calls that name it so, and descriptors of the file it resolves to.
+std::string WithoutResolvedPaths(const std::string& err) {
+  return std::regex_replace(
+      err, std::regex(R"(strace: Requested path "[^"]*" resolved into "[^"]*"\n?)"), "");
+}
+
+const char kChangedMars[] =
+    "FEHLER: Export _MA2026.TXT hat sich beim Umwandeln geändert. Evtl. Warteschleife "
+    "verlängern, siehe abruf.txt\n";
+
+// Two runs in one folder at once. The first holds the folder's lock from before its first read
+// to after its last deletion; it is held up (strace) as it opens _MA for its comparison before
+// the rename, or for the check before the deletions, while _MA is rewritten at the same size with
+// its time put back. The second run, started then, ends at once with the FEHLER box that names
+// the folder and changes nothing; the first finds _MA changed: no export deleted, the newer _MA
+// kept (before the rename the old year file stays, after it the new one).
+TEST(Trace, ASecondRunInTheFolderIsRefusedAndTheNewerExportKept) {
   REQUIRE_STRACE();
-  const struct {
-    const char* what;
-    const char* heldIn;
-    int firstExit;
-    bool missing;  // it says that the exports are missing
-  } cases[] = {
-      // Its exports are gone before its rename: it stops and removes its own file.
-      {"held up before the rename", "fsync", 2, true},
-      // It renames its complete file over the other's; the exports are gone already.
-      {"held up in the rename", "rename", 0, false},
-  };
-  for (const auto& c : cases) {
+  for (const bool afterRename : {false, true}) {
+    const std::string what = afterRename ? "held in the check before the deletions"
+                                         : "held in the comparison before the rename";
     ScratchFolder folder;
     folder.CopyFrom(JAHRTAB_SAMPLE_DIR);
     folder.Write(kYearFile, kOldYearFile);
-    const RunOptions held =
-        Traced({"-e", std::string("trace=") + c.heldIn, "-e",
-                std::string("inject=") + c.heldIn + ":delay_enter=3000000:when=1"});
-    ProgramRun first(folder.Path(), {"2026"}, held);
-    ASSERT_TRUE(WaitForTemporaryFile(folder)) << c.what;
-    if (std::string(c.heldIn) == "rename") std::this_thread::sleep_for(std::chrono::seconds(1));
+    // The opens of _MA: read, compared before the rename, checked before the deletions.
+    ProgramRun first(folder.Path(), {"2026"},
+                     Traced({"-P", "_MA2026.TXT", "-e", "trace=openat", "-e",
+                             std::string("inject=openat:delay_enter=2000000:when=") +
+                                 (afterRename ? "3" : "2")}));
+    if (afterRename) {
+      ASSERT_TRUE(WaitUntil([&] { return folder.Read(kYearFile) != kOldYearFile; })) << what;
+    } else {
+      ASSERT_TRUE(WaitForTemporaryFile(folder)) << what;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // in the held open by now
+    ASSERT_EQ(Shell("cd '" + folder.Path() +
+                    "' && touch -r _MA2026.TXT stamp && printf X | dd of=_MA2026.TXT bs=1 "
+                    "seek=100 conv=notrunc status=none && touch -r stamp _MA2026.TXT && rm stamp"),
+              0)
+        << what;
+    const std::string newerMars = folder.Read("_MA2026.TXT");
+    const auto before = folder.Snapshot();
     const RunResult second = RunProgram(folder.Path(), {"2026"});
-    EXPECT_EQ(second.exitCode, 0) << c.what << ": " << second.err;
-    const RunResult firstRun = first.Wait();
-    EXPECT_EQ(firstRun.exitCode, c.firstExit) << c.what << ": " << firstRun.err;
-    EXPECT_EQ(
-        firstRun.err,
-        c.missing ? MissingExportsBox("Keiner der 13 Exporte für 2026 ist da.", folder.Path()) : "")
-        << c.what;
-    EXPECT_EQ(folder.List(), std::vector<std::string>{kYearFile}) << c.what << ": no .tmp left";
-    EXPECT_EQ(folder.Read(kYearFile), BundledYearFile()) << c.what << ": complete";
+    EXPECT_EQ(second.exitCode, 2) << what << ": " << second.err;
+    EXPECT_EQ(second.err,
+              "FEHLER: JAHRTAB wandelt in diesem Ordner schon um.\nOrdner: " + folder.Path() + "\n")
+        << what;
+    EXPECT_EQ(second.out, "") << what;
+    EXPECT_TRUE(folder.Snapshot() == before) << what << ": the second run changed nothing";
+    RunResult firstRun = first.Wait();
+    firstRun.err = WithoutResolvedPaths(firstRun.err);
+    EXPECT_EQ(firstRun.exitCode, 2) << what << ": " << firstRun.err;
+    EXPECT_EQ(firstRun.err, kChangedMars) << what;
+    std::vector<std::string> left = SortedExportNames("2026");
+    left.insert(left.begin(), kYearFile);
+    EXPECT_EQ(folder.List(), left) << what << ": every export kept, no .tmp";
+    EXPECT_EQ(folder.Read("_MA2026.TXT"), newerMars) << what;
+    EXPECT_EQ(folder.Read(kYearFile), afterRename ? BundledYearFile() : kOldYearFile) << what;
   }
 }
 
-// A signal that ends the process while the year file is written: the temporary file goes, the
-// exports and an older year file stay, and the caller sees the signal.
+// Runs in their folders at once, one for each signal of kEndingSignals, each held up (strace)
+// for a second in the system call `heldIn` (its `when`-th) and sent its signal as soon as the
+// folder shows `ready`. Returns each run's result, in the order of the signals.
+template <typename Ready>
+std::vector<RunResult> SignalledRuns(const std::vector<std::unique_ptr<ScratchFolder>>& folders,
+                                     const std::string& heldIn, const std::string& when,
+                                     const Ready& ready) {
+  std::vector<std::unique_ptr<ProgramRun>> runs;
+  for (const auto& folder : folders) {
+    runs.push_back(std::make_unique<ProgramRun>(
+        folder->Path(), std::vector<std::string>{"2026"},
+        Traced({"-e", "trace=" + heldIn, "-e",
+                "inject=" + heldIn + ":delay_enter=1500000:when=" + when})));
+  }
+  for (std::size_t k = 0; k < folders.size(); ++k) {
+    const int signal = kEndingSignals[k];
+    EXPECT_TRUE(WaitUntil([&] { return ready(*folders[k]); })) << strsignal(signal);
+    const pid_t program = ProgramIn(*folders[k]);
+    EXPECT_GT(program, 0) << strsignal(signal);
+    if (program > 0) {
+      EXPECT_EQ(::kill(program, signal), 0) << strsignal(signal) << ": " << std::strerror(errno);
+    }
+  }
+  std::vector<RunResult> results;
+  for (const auto& run : runs) results.push_back(run->Wait());
+  return results;
+}
+
+std::vector<std::unique_ptr<ScratchFolder>> SignalFolders() {
+  std::vector<std::unique_ptr<ScratchFolder>> folders;
+  for (std::size_t k = 0; k < std::size(kEndingSignals); ++k) {
+    folders.push_back(std::make_unique<ScratchFolder>());
+    folders.back()->CopyFrom(JAHRTAB_SAMPLE_DIR);
+  }
+  return folders;
+}
+
+// A signal that ends the process while the year file is written, each signal of
+// kEndingSignals: the temporary file goes, the exports and an older year file stay, and the
+// caller sees the signal.
 TEST(Trace, ASignalBeforeTheRenameRemovesTheTemporaryFile) {
   REQUIRE_STRACE();
-  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
-    ScratchFolder folder;
-    folder.CopyFrom(JAHRTAB_SAMPLE_DIR);
-    folder.Write(kYearFile, kOldYearFile);
-    const auto before = folder.Snapshot();
-    const RunOptions held =
-        Traced({"-e", "trace=write", "-e",
-                "inject=write:delay_enter=2000000:when=" + std::to_string(FirstYearFileWrite())});
-    ProgramRun run(folder.Path(), {"2026"}, held);
-    ASSERT_TRUE(WaitForTemporaryFile(folder));
-    const pid_t program = ProgramIn(folder);
-    ASSERT_GT(program, 0);
-    ASSERT_EQ(::kill(program, signal), 0) << strsignal(signal) << ": " << std::strerror(errno);
-    const RunResult result = run.Wait();
-    EXPECT_EQ(result.exitCode, 128 + signal) << strsignal(signal) << ": " << result.err;
-    EXPECT_EQ(result.out, "");
-    EXPECT_TRUE(folder.Snapshot() == before)
+  const std::vector<std::unique_ptr<ScratchFolder>> folders = SignalFolders();
+  std::vector<std::map<std::string, std::string>> before;
+  for (const auto& folder : folders) {
+    folder->Write(kYearFile, kOldYearFile);
+    before.push_back(folder->Snapshot());
+  }
+  const std::vector<RunResult> results =
+      SignalledRuns(folders, "write", std::to_string(FirstYearFileWrite()),
+                    [](const ScratchFolder& folder) { return HasTemporaryFile(folder); });
+  for (std::size_t k = 0; k < folders.size(); ++k) {
+    const int signal = kEndingSignals[k];
+    EXPECT_EQ(results[k].exitCode, 128 + signal) << strsignal(signal) << ": " << results[k].err;
+    EXPECT_EQ(results[k].out, "") << strsignal(signal);
+    EXPECT_TRUE(folders[k]->Snapshot() == before[k])
         << strsignal(signal)
-        << ": no .tmp, nothing else: " << ::testing::PrintToString(folder.List());
+        << ": no .tmp, nothing else: " << ::testing::PrintToString(folders[k]->List());
   }
 }
 
-// From the rename until the last deletion a signal is held back: the run that replaced the year
-// file also deletes every export, and then ends as the signal says (no end message).
+// From the rename until the last deletion every signal of kEndingSignals is held back: the run
+// that replaced the year file also deletes every export (all or none), and then ends as the
+// signal says (no end message).
 TEST(Trace, ASignalAfterTheRenameTakesEffectAfterTheLastDeletion) {
   REQUIRE_STRACE();
-  ScratchFolder folder;
-  folder.CopyFrom(JAHRTAB_SAMPLE_DIR);
-  const RunOptions held =
-      Traced({"-e", "trace=unlink", "-e", "inject=unlink:delay_enter=2000000:when=1"});
-  ProgramRun run(folder.Path(), {"2026"}, held);
+  const std::vector<std::unique_ptr<ScratchFolder>> folders = SignalFolders();
   // The first deletion is held up: the year file is in place, the exports still there.
-  for (int k = 0; k < 2000 && !folder.Exists(kYearFile); ++k) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const std::vector<RunResult> results = SignalledRuns(
+      folders, "unlink", "1", [](const ScratchFolder& folder) { return folder.Exists(kYearFile); });
+  for (std::size_t k = 0; k < folders.size(); ++k) {
+    const int signal = kEndingSignals[k];
+    EXPECT_EQ(results[k].exitCode, 128 + signal) << strsignal(signal) << ": " << results[k].err;
+    EXPECT_EQ(results[k].out, "") << strsignal(signal) << ": ended before the end message";
+    EXPECT_EQ(folders[k]->List(), std::vector<std::string>{kYearFile})
+        << strsignal(signal) << ": every export deleted";
+    EXPECT_EQ(folders[k]->Read(kYearFile), BundledYearFile()) << strsignal(signal);
   }
-  ASSERT_TRUE(folder.Exists(kYearFile));
-  const pid_t program = ProgramIn(folder);
-  ASSERT_GT(program, 0);
-  ASSERT_EQ(::kill(program, SIGTERM), 0) << std::strerror(errno);
-  const RunResult result = run.Wait();
-  EXPECT_EQ(result.exitCode, 128 + SIGTERM) << result.err;
-  EXPECT_EQ(result.out, "") << "ended before the end message";
-  EXPECT_EQ(folder.List(), std::vector<std::string>{kYearFile}) << "every export deleted";
-  EXPECT_EQ(folder.Read(kYearFile), BundledYearFile());
 }
 
 const char kChanged[] =
@@ -428,13 +495,6 @@ TEST(Trace, AFailedFolderSyncAfterTheRenameKeepsEveryExport) {
   EXPECT_EQ(folder.Read(kYearFile), BundledYearFile());
 }
 
-// What strace says on standard error for a -P path that is not whole; it names the path as given
-// and matches calls that name it so, and descriptors of the file it resolves to.
-std::string WithoutResolvedPaths(const std::string& err) {
-  return std::regex_replace(
-      err, std::regex(R"(strace: Requested path "[^"]*" resolved into "[^"]*"\n?)"), "");
-}
-
 // Every call that a signal may interrupt is made again after EINTR: the run completes as without
 // it. Each case interrupts every other call of one system call (the first, the third, ...), so
 // that each place that makes it meets one interruption; -P keeps a case to the calls on the
@@ -456,6 +516,8 @@ TEST(Trace, AnInterruptedCallIsMadeAgain) {
       {"openat", {"_MO2026.TXT", ".", kYearFile}, "1+2", false},
       {"read", {"_MO2026.TXT"}, "1+2", false},
       {"write", {}, yearFileWrites, false},
+      // The end message's write, the first after the year file's.
+      {"write", {}, std::to_string(writes.first + writes.count), false},
       {"newfstatat", {"_MO2026.TXT", ".", kYearFile}, "1+2", false},
       {"statx", {"_MO2026.TXT"}, "1+2", false},
       {"ioctl", {"_MO2026.TXT", "."}, "1+2", false},
@@ -477,8 +539,15 @@ TEST(Trace, AnInterruptedCallIsMadeAgain) {
                    {"-e", std::string("trace=") + c.call, "-e",
                     std::string("inject=") + c.call + ":error=EINTR:when=" + c.when});
     const std::vector<std::string> arguments = {c.dropped ? folder / "_SO2026.TXT" : "2026"};
-    const RunResult run =
-        RunProgramWith(c.dropped ? "/" : folder.Path(), arguments, Traced(filters, logs / "trace"));
+    // The old year file has bits that the umask takes away from a new file: they are given to
+    // the temporary file at once (fchmod).
+    ASSERT_EQ(::chmod((folder / kYearFile).c_str(), 0664), 0);
+    RunOptions options = Traced(filters, logs / "trace");
+    options.inChild = [traced = options.inChild] {
+      traced();
+      ::umask(022);
+    };
+    const RunResult run = RunProgramWith(c.dropped ? "/" : folder.Path(), arguments, options);
     EXPECT_EQ(run.exitCode, 0) << c.call << ": " << run.err;
     EXPECT_EQ(run.out, DoneLines("2026", false)) << c.call;
     EXPECT_EQ(WithoutResolvedPaths(run.err), "") << c.call;

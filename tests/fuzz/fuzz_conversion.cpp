@@ -3,8 +3,8 @@
 // Input layout: the code of the export it replaces, as the export list has it ("_MO", see
 // vocabulary/exports.h), one byte of the circumstances of the run (bit 0 an old year file is
 // present, bit 1 the exports are kept, bit 2 the disk fills after (bits 3 and 4) * 2000 bytes of
-// the year file, bit 5 all thirteen exports were written just before the run, so that their
-// content is compared too), then the export's bytes. An input that begins with no export's code
+// the year file, bit 5 another run holds the folder, so that this one is refused at once), then
+// the export's bytes. An input that begins with no export's code
 // runs nothing. The export is found by its code, not by its place in the list, so that a seed
 // keeps its meaning when an export is added. The other exports are the first lines of the bundled
 // year, which convert on their own.
@@ -225,7 +225,7 @@ Outcome CheckedRun(std::string_view code, int options, const std::string& export
   const bool oldYearFile = options & 1;
   const bool keep = options & 2;
   const bool diskFills = options & 4;
-  const bool writtenJustBefore = options & 32;
+  const bool folderBusy = options & 32;
 
   MemoryPlatform platform;
   platform.arguments =
@@ -234,9 +234,7 @@ Outcome CheckedRun(std::string_view code, int options, const std::string& export
   platform.files[Name(code)] = exportBytes;
   if (oldYearFile) platform.files["_2026.TXT"] = kOldYearFile;
   if (diskFills) platform.writeLimit = static_cast<std::size_t>((options >> 3) & 3) * 2000;
-  if (writtenJustBefore) {
-    for (const auto& file : platform.files) platform.modified[file.first] = platform.now;
-  }
+  if (folderBusy) platform.folderLock = jahrtab::Platform::FolderLock::Busy;
   const std::map<std::string, std::string> before = platform.files;
 
   const int exit = jahrtab::RunConversion(platform);
@@ -248,7 +246,10 @@ Outcome CheckedRun(std::string_view code, int options, const std::string& export
   }
   const jahrtab::testing::ShownBox& last = platform.boxes.back();
   for (const auto& file : platform.files) CHECK(!EndsWith(file.first, ".tmp"));
-  CHECK(!platform.steps.empty() && platform.steps.back() == "release signals");
+  // The folder's lock is the first step and, once taken, given back last.
+  CHECK(!platform.steps.empty() && platform.steps.front() == "lock folder");
+  CHECK(folderBusy ? platform.steps.size() == 1 && exit == 2
+                   : platform.steps.back() == "unlock folder");
 
   if (exit == 0) {
     CHECK(last.title == jahrtab::texts::kTitleInfo && last.kind == BoxKind::Information &&

@@ -133,8 +133,9 @@ TEST(ExportFile, CountsTheLinesRead) {
 // they come in pieces (a read stops anywhere), another for a changed byte, a moved one or one
 // more zero byte.
 TEST(ContentHash, IsTheSameHoweverTheBytesAreCutAndChangesWithThem) {
+  // Three blocks of four words and a part of one more: every lane, a block's end and the tail.
   std::string bytes;
-  for (int k = 0; k < 45; ++k) bytes += static_cast<char>(k * 37 + 11);
+  for (int k = 0; k < 109; ++k) bytes += static_cast<char>(k * 37 + 11);
   ContentHash whole;
   whole.Add(bytes.data(), bytes.size());
   for (std::size_t first = 0; first <= bytes.size(); ++first) {
@@ -154,44 +155,44 @@ TEST(ContentHash, IsTheSameHoweverTheBytesAreCutAndChangesWithThem) {
     return h.Value();
   };
   std::string changed = bytes;
-  changed[44] ^= 1;
+  changed[108] ^= 1;
   std::string swapped = bytes;
   std::swap(swapped[3], swapped[4]);
-  for (const std::string& other :
-       {changed, swapped, bytes + '\0', bytes.substr(0, 44), std::string(8, '\0')}) {
+  // Two words of one block (two lanes), and two words of one lane in two blocks, swapped.
+  std::string lanesSwapped = bytes;
+  std::swap_ranges(lanesSwapped.begin(), lanesSwapped.begin() + 8, lanesSwapped.begin() + 8);
+  std::string blocksSwapped = bytes;
+  std::swap_ranges(blocksSwapped.begin(), blocksSwapped.begin() + 8, blocksSwapped.begin() + 32);
+  for (const std::string& other : {changed, swapped, lanesSwapped, blocksSwapped, bytes + '\0',
+                                   bytes.substr(0, 108), std::string(8, '\0')}) {
     EXPECT_NE(hash(other), whole.Value()) << ::testing::PrintToString(other);
   }
   EXPECT_NE(hash(std::string(8, '\0')), hash(""));
 }
 
-// Each export read is recorded at its close with the identity of its open; where that is recent
-// the hash of the bytes read comes with it (the raw bytes, before any transcoding), otherwise
-// nothing is hashed.
+// Each export read is recorded at its close with the identity of its open and the hash of the
+// bytes read (the raw bytes, before any transcoding).
 TEST(ExportFile, RecordsTheExportAsReadAtItsClose) {
   const std::string text = "Datum\tZeit\r\n01.01.2000\t12:00\r\n";
-  for (const bool recent : {false, true}) {
-    for (const SavedAs form : {SavedAs::Utf8Marked, SavedAs::Utf16Le}) {
-      MemoryPlatform platform;
-      const std::string bytes = SavedFrom1252(text, form);
-      platform.files["f"] = bytes;
-      platform.fileIndex["f"] = 7;
-      if (recent) platform.modified["f"] = platform.now - 1;
-      std::vector<FileRead> read;
-      ExportFile file(platform, "f", &read);
-      while (file.NextDataLine()) {
-      }
-      EXPECT_TRUE(read.empty()) << "recorded only at the close";
-      file.Close();
-      ASSERT_EQ(read.size(), 1u);
-      EXPECT_EQ(read[0].name, "f");
-      EXPECT_TRUE(SameIdentity(read[0].identity, platform.IdentityOf("f")));
-      EXPECT_EQ(read[0].identity.index, 7u);
-      EXPECT_EQ(read[0].identity.recent, recent);
-      ContentHash expected;
-      if (recent) expected.Add(bytes.data(), bytes.size());
-      EXPECT_EQ(read[0].content.Bytes(), expected.Bytes()) << SavedAsName(form);
-      EXPECT_EQ(read[0].content.Value(), expected.Value()) << SavedAsName(form);
+  for (const SavedAs form : {SavedAs::Utf8Marked, SavedAs::Utf16Le}) {
+    MemoryPlatform platform;
+    const std::string bytes = SavedFrom1252(text, form);
+    platform.files["f"] = bytes;
+    platform.fileIndex["f"] = 7;
+    std::vector<FileRead> read;
+    ExportFile file(platform, "f", &read);
+    while (file.NextDataLine()) {
     }
+    EXPECT_TRUE(read.empty()) << "recorded only at the close";
+    file.Close();
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].name, "f");
+    EXPECT_TRUE(SameIdentity(read[0].identity, platform.IdentityOf("f")));
+    EXPECT_EQ(read[0].identity.index, 7u);
+    ContentHash expected;
+    expected.Add(bytes.data(), bytes.size());
+    EXPECT_EQ(read[0].content.Bytes(), bytes.size()) << SavedAsName(form);
+    EXPECT_EQ(read[0].content.Value(), expected.Value()) << SavedAsName(form);
   }
 }
 

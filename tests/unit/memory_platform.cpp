@@ -62,7 +62,6 @@ FileIdentity MemoryPlatform::IdentityOf(const std::string& name) const {
   const auto time = modified.find(name);
   identity.modifiedSeconds = time == modified.end() ? 0 : time->second;
   identity.changedSeconds = identity.modifiedSeconds;
-  identity.recent = now - identity.modifiedSeconds < 2;
   return identity;
 }
 
@@ -86,7 +85,6 @@ FileState MemoryPlatform::StateOf(const FileRead& file) {
   const auto found = files.find(file.name);
   if (found == files.end()) return FileState::Gone;
   if (!SameIdentity(IdentityOf(file.name), file.identity)) return FileState::Changed;
-  if (!file.identity.recent) return FileState::Unchanged;
   Step("reread " + file.name);
   ContentHash again;
   again.Add(
@@ -102,10 +100,12 @@ FileState MemoryPlatform::Compare(const FileRead& file) {
   return StateOf(file);
 }
 
-std::unique_ptr<OutputFile> MemoryPlatform::CreateNew(const std::string& name) {
+std::unique_ptr<OutputFile> MemoryPlatform::CreateNew(const std::string& name,
+                                                      const std::string& like) {
   if (files.count(name)) return nullptr;
   Step("create " + name);
   files[name];
+  createdLike[name] = like;
   return std::make_unique<MemoryOutput>(*this, name);
 }
 

@@ -63,25 +63,28 @@ class MemoryPlatform : public Platform {
   std::map<std::string, std::size_t> readFailsAfter;
   // What the identity of a file (IdentityOf) is made of besides its size: its index, 0 unless a
   // test gives a file that replaces another a new one, and its modification time in seconds, 0
-  // unless given, against the clock `now`: a file modified less than 2 seconds before `now` is
-  // recent, and its content is compared too. A name in `folders` stands for a folder (no
-  // regular file) where the file was. A file named in `checkFails` fails the check of RemoveAll
-  // (its open or query) with that code.
+  // unless given. Its content is compared too, every time (a rewrite that keeps the identity).
+  // A name in `folders` stands for a folder (no regular file) where the file was. A file named
+  // in `checkFails` fails the check of RemoveAll (its open or query) with that code.
   std::map<std::string, std::uint64_t> fileIndex;
   std::map<std::string, std::int64_t> modified;
-  std::int64_t now = 1000000;
   std::vector<std::string> folders;
   std::map<std::string, int> checkFails;
+  // What LockFolder answers (Busy: another run holds the folder).
+  FolderLock folderLock = FolderLock::Held;
+  // Of each file created by CreateNew, the file whose permission bits it was to take.
+  std::map<std::string, std::string> createdLike;
   // Called with each step as it is recorded (before the step takes effect): a test can change the
   // files there, as another program would.
   std::function<void(const std::string& step)> onStep;
 
   // Names removed, in order.
   std::vector<std::string> removed;
-  // The steps, in order: "create NAME", "sync NAME", "close NAME", "compare NAME" (of Compare
-  // and of RemoveAll, each comparison of a file with the file read), "reread NAME" (its content
-  // compared), "hold signals", "rename FROM -> TO (write-through)", "sync folder", "check NAME"
-  // (the check of RemoveAll before anything is removed), "remove NAME", "release signals".
+  // The steps, in order: "lock folder", "create NAME", "sync NAME", "close NAME", "compare NAME"
+  // (of Compare and of RemoveAll, each comparison of a file with the file read), "reread NAME" (its
+  // content compared), "hold signals", "rename FROM -> TO (write-through)", "sync folder", "check
+  // NAME" (the check of RemoveAll before anything is removed), "remove NAME", "release signals",
+  // "unlock folder".
   std::vector<std::string> steps;
   // Tags handed out by UniqueTag: "1", "2", ...
   int tags = 0;
@@ -109,12 +112,17 @@ class MemoryPlatform : public Platform {
   std::unique_ptr<InputFile> OpenForReading(const std::string& name) override;
   FileState Compare(const FileRead& file) override;
   std::string UniqueTag() override { return std::to_string(++tags); }
-  std::unique_ptr<OutputFile> CreateNew(const std::string& name) override;
+  std::unique_ptr<OutputFile> CreateNew(const std::string& name, const std::string& like) override;
   void CheckWritable(const std::string& name) override;
   void RemoveFile(const std::string& name) override;
   void RenameOver(const std::string& from, const std::string& to) override;
   void SyncFolder() override { Step("sync folder"); }
   void RemoveAll(const std::vector<FileRead>& files) override;
+  FolderLock LockFolder() override {
+    Step("lock folder");
+    return folderLock;
+  }
+  void UnlockFolder() override { Step("unlock folder"); }
   void HoldSignals() override { Step("hold signals"); }
   void ReleaseSignals() override { Step("release signals"); }
 

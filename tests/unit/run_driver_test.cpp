@@ -230,53 +230,83 @@ TEST(RunConversion, ShowsADroppedSatelliteLineAtOnce) {
             Cp1252("\n'9:' ist kein gültiger Integerwert.\nDatei _JM2000.TXT, Zeile 3"));
 }
 
-// The steps of a run that reach the disk, in order: the year file on the disk before it replaces
-// anything, every export compared with the file read before the rename and again, first, in the
-// check before the deletions, the rename made durable before the first deletion, and all
-// deletions checked first. The content of an export is read again only where its time was recent
-// at its open.
+// The steps of a run that reach the disk, in order: the folder locked first, the year file
+// created (with the old year file's permission bits) and on the disk before it replaces
+// anything, every export compared with the file read, its content read again, before the rename
+// and again, first, in the check before the deletions, the rename made durable before the first
+// deletion, all deletions checked first, and the folder unlocked last.
 TEST(RunConversion, MakesTheYearFileDurableAndComparesTheExportsBeforeDeletingAnything) {
   for (const bool keep : {false, true}) {
-    for (const bool recent : {false, true}) {
-      MemoryPlatform platform;
-      platform.arguments =
-          keep ? std::vector<std::string>{"2000", "keep"} : std::vector<std::string>{"2000"};
-      PutExports(platform, "2000");
-      platform.files["_2000.TXT"] = "old year file";
-      if (recent) {
-        for (const std::string& name : InputFileNames("2000")) platform.modified[name] = 999999;
+    MemoryPlatform platform;
+    platform.arguments =
+        keep ? std::vector<std::string>{"2000", "keep"} : std::vector<std::string>{"2000"};
+    PutExports(platform, "2000");
+    platform.files["_2000.TXT"] = "old year file";
+    EXPECT_EQ(RunConversion(platform), 0);
+    const auto compared = [&](std::vector<std::string>& steps) {
+      for (const std::string& name : InputFileNames("2000")) {
+        steps.push_back("compare " + name);
+        steps.push_back("reread " + name);
       }
-      EXPECT_EQ(RunConversion(platform), 0);
-      const auto compared = [&](std::vector<std::string>& steps) {
-        for (const std::string& name : InputFileNames("2000")) {
-          steps.push_back("compare " + name);
-          if (recent) steps.push_back("reread " + name);
-        }
-      };
-      std::vector<std::string> expected = {"create _2000.TXT.1.tmp", "sync _2000.TXT.1.tmp",
-                                           "close _2000.TXT.1.tmp"};
+    };
+    std::vector<std::string> expected = {"lock folder", "create _2000.TXT.1.tmp",
+                                         "sync _2000.TXT.1.tmp", "close _2000.TXT.1.tmp"};
+    compared(expected);
+    expected.insert(
+        expected.end(),
+        {"hold signals", "rename _2000.TXT.1.tmp -> _2000.TXT (write-through)", "sync folder"});
+    if (!keep) {
       compared(expected);
-      expected.insert(
-          expected.end(),
-          {"hold signals", "rename _2000.TXT.1.tmp -> _2000.TXT (write-through)", "sync folder"});
-      if (!keep) {
-        compared(expected);
-        for (const std::string& name : InputFileNames("2000")) expected.push_back("check " + name);
-        for (const std::string& name : InputFileNames("2000")) {
-          expected.push_back("remove " + name);
-        }
+      for (const std::string& name : InputFileNames("2000")) expected.push_back("check " + name);
+      for (const std::string& name : InputFileNames("2000")) {
+        expected.push_back("remove " + name);
       }
-      expected.push_back("release signals");
-      EXPECT_EQ(platform.steps, expected) << (keep ? "keep" : "delete") << ", recent " << recent;
-      EXPECT_EQ(platform.files.size(), keep ? kExportCount + 1 : 1u);
-      EXPECT_EQ(platform.files["_2000.TXT"].substr(0, 4), "V2\r\n");
     }
+    expected.insert(expected.end(), {"release signals", "unlock folder"});
+    EXPECT_EQ(platform.steps, expected) << (keep ? "keep" : "delete");
+    EXPECT_EQ(platform.createdLike["_2000.TXT.1.tmp"], "_2000.TXT");
+    EXPECT_EQ(platform.files.size(), keep ? kExportCount + 1 : 1u);
+    EXPECT_EQ(platform.files["_2000.TXT"].substr(0, 4), "V2\r\n");
+  }
+}
+
+// A run started in a folder in which another run converts: the FEHLER box that says so and names
+// the folder (as the system gives its path), exit code 2, nothing read (every read would fail),
+// written or deleted. A file system that refuses the lock lets the run go on as without one.
+TEST(RunConversion, RefusesToRunInAFolderInWhichAnotherRunConverts) {
+  for (const auto lock : {Platform::FolderLock::Busy, Platform::FolderLock::Refused}) {
+    const bool busy = lock == Platform::FolderLock::Busy;
+    MemoryPlatform platform;
+    platform.arguments = {"2000"};
+    PutExports(platform, "2000");
+    platform.files["_2000.TXT"] = "old year file";
+    platform.folderLock = lock;
+    if (busy) {
+      for (const std::string& name : InputFileNames("2000")) platform.readFailsAfter[name] = 0;
+    }
+    const std::map<std::string, std::string> before = platform.files;
+    EXPECT_EQ(RunConversion(platform), busy ? 2 : 0);
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    if (!busy) {
+      EXPECT_EQ(platform.boxes[0].title, "Info");
+      EXPECT_EQ(platform.files.size(), 1u) << "converted, the exports deleted";
+      EXPECT_TRUE(platform.StepsStartingWith("unlock").empty()) << "no lock to give back";
+      continue;
+    }
+    const std::string text = "JAHRTAB wandelt in diesem Ordner schon um.\nOrdner: /Astro/2000";
+    EXPECT_EQ(platform.boxes[0].text, text);
+    EXPECT_EQ(platform.boxes[0].title, "FEHLER");
+    EXPECT_EQ(platform.boxes[0].kind, BoxKind::Error);
+    EXPECT_EQ(platform.boxes[0].part.kind, SystemPart::Kind::Path);
+    EXPECT_EQ(text.substr(platform.boxes[0].part.from, platform.boxes[0].part.size), "/Astro/2000");
+    EXPECT_EQ(platform.steps, std::vector<std::string>{"lock folder"});
+    EXPECT_EQ(platform.files, before);
   }
 }
 
 // An export that another program changes after it was read, found at either comparison: appended
 // to, replaced by another file of the same size, turned into a folder, or rewritten in place with
-// the same size within the tick of its time (the same identity: only its content tells). The run
+// the same size and its time put back (the same identity: only its content tells). The run
 // stops with the FEHLER box naming it and deletes no export. Found before the rename, the
 // temporary file is gone and the old year file stays; found after it, the new year file stays.
 TEST(RunConversion, DeletesNoExportThatChangedAfterItsRead) {
@@ -298,7 +328,9 @@ TEST(RunConversion, DeletesNoExportThatChangedAfterItsRead) {
          platform.files.erase(name);
          platform.folders.push_back(name);
        }},
-      {"rewritten in place within its time's tick",
+      // As a copy that keeps the file times does, or a deletion and a creation into the freed
+      // file index with the time put back, or any rewrite on FAT, which keeps no change time.
+      {"rewritten at the same size with its time put back",
        [](MemoryPlatform& platform, const std::string& name) {
          platform.files[name][30] = platform.files[name][30] == '1' ? '2' : '1';
        }},
@@ -312,7 +344,6 @@ TEST(RunConversion, DeletesNoExportThatChangedAfterItsRead) {
       platform.arguments = {"2000"};
       PutExports(platform, "2000");
       platform.files["_2000.TXT"] = "old year file";
-      platform.modified[name] = platform.now;  // written just before the run
       const std::string when = afterRename ? "sync folder" : "close _2000.TXT.1.tmp";
       platform.onStep = [&](const std::string& step) {
         if (step == when) change.change(platform, name);
@@ -334,7 +365,7 @@ TEST(RunConversion, DeletesNoExportThatChangedAfterItsRead) {
           << what;
       EXPECT_EQ(platform.files["_2000.TXT"].substr(0, 4) == "V2\r\n", afterRename) << what;
       EXPECT_EQ(platform.StepsStartingWith("rename").size(), afterRename ? 1u : 0u) << what;
-      EXPECT_EQ(platform.steps.back(), "release signals") << what;
+      EXPECT_EQ(platform.steps.back(), "unlock folder") << what;
     }
   }
 }
@@ -426,7 +457,7 @@ TEST(RunConversion, DeletesAllThirteenExportsOrNone) {
     EXPECT_NE(platform.boxes[0].text.find(" im Modul jahrtab bei "), std::string::npos);
     EXPECT_EQ(platform.boxes[0].text.substr(platform.boxes[0].text.find('\n')),
               std::string("\nDateizugriff verweigert.\n") + c.place);
-    EXPECT_EQ(platform.steps.back(), "release signals") << c.what;
+    EXPECT_EQ(platform.steps.back(), "unlock folder") << c.what;
   }
 }
 
