@@ -466,41 +466,118 @@ TEST(Faults, APowerCutAfterARunKeepsACompleteYearFile) {
   }
 }
 
-// FAT keeps file times in 2-second steps, so an export rewritten in place with the same size
-// within such a step may keep its identity; then its content, read again, tells. The exports are
-// copied onto a vfat loop mount just before the run, and one is rewritten in place while the run
-// is held up (strace) in the sync of the folder after the rename: no export deleted, the FEHLER
-// box, the new year file in place.
-TEST(Faults, AnExportRewrittenInPlaceOnFatIsDeletedByNoRun) {
+// A FAT file system in an image of its own: loop-mounted as vfat where the kernel has it, else
+// through the FUSE driver fusefat (Debian's fusefat, /dev/fuse). Failure() says why neither works.
+class FatDisk {
+ public:
+  explicit FatDisk(const ScratchFolder& work) {
+    loop_ = std::make_unique<LoopFileSystem>(work, kVfat);
+    if (loop_->Failure().empty()) {
+      folder_ = loop_->Folder();
+      return;
+    }
+    const std::string noLoop = loop_->Failure();
+    loop_.reset();
+    if (Shell("command -v fusefat >/dev/null && command -v mkfs.vfat >/dev/null && "
+              "[ -c /dev/fuse ]") != 0) {
+      failure_ = noLoop + "; and no FUSE FAT driver either (fusefat, dosfstools, /dev/fuse)";
+      return;
+    }
+    folder_ = work / "fat";
+    if (Shell("truncate -s 64M '" + (work / "fat-image") + "' && mkfs.vfat '" +
+              (work / "fat-image") + "' >/dev/null 2>&1 && mkdir '" + folder_ +
+              "' && fusefat -o rw+ '" + (work / "fat-image") + "' '" + folder_ +
+              "' >/dev/null 2>&1") != 0) {
+      failure_ = noLoop + "; and fusefat cannot mount a FAT image here";
+      return;
+    }
+    fuse_ = true;
+  }
+  ~FatDisk() {
+    if (fuse_) Shell("umount '" + folder_ + "' 2>/dev/null || fusermount -u '" + folder_ + "'");
+  }
+  FatDisk(const FatDisk&) = delete;
+  FatDisk& operator=(const FatDisk&) = delete;
+
+  const std::string& Failure() const { return failure_; }
+  const std::string& Folder() const { return folder_; }
+  const char* Kind() const { return fuse_ ? "fusefat" : "vfat"; }
+
+ private:
+  std::unique_ptr<LoopFileSystem> loop_;
+  std::string folder_, failure_;
+  bool fuse_ = false;
+};
+
+// FAT keeps file times in 2-second steps and no change time of its own, so an export rewritten
+// with the same size keeps its identity, the more so when its time is put back: its content,
+// read again, decides. An export rewritten in place, or deleted and made again (a copy that keeps
+// the file times), each with its time put back, while the run is held up (strace) in the sync of
+// its year file (before the rename) or of the folder (after it): no export deleted, the FEHLER
+// box; before the rename the old year file stays, after it the new one.
+TEST(Faults, AnExportRewrittenOnFatWithItsTimePutBackIsDeletedByNoRun) {
   if (Shell("strace -o /dev/null true 2>/dev/null") != 0) {
     GTEST_SKIP() << "strace is not installed or may not trace here (ptrace)";
   }
-  ScratchFolder work;
-  const LoopFileSystem disk(work, kVfat);
-  if (!disk.Failure().empty()) GTEST_SKIP() << disk.Failure();
-  ASSERT_EQ(Shell("cp '" JAHRTAB_SAMPLE_DIR "'/*.TXT '" + disk.Folder() + "'/"), 0);
-  RunOptions held;
-  held.wrapper = {"strace",      "-f",        "-qq",
-                  "-o",          "/dev/null", "-e",
-                  "trace=fsync", "-e",        "inject=fsync:delay_enter=1000000:when=2"};
-  held.env = {"ASAN_OPTIONS=detect_leaks=0"};  // no leak check under ptrace
-  ProgramRun run(disk.Folder(), {"2026"}, held);
-  const std::string yearFile = disk.Folder() + "/" + kYearFile;
-  struct stat status;
-  for (int k = 0; k < 2000 && ::stat(yearFile.c_str(), &status) != 0; ++k) ::usleep(10000);
-  ASSERT_EQ(::stat(yearFile.c_str(), &status), 0) << "no rename";
-  ASSERT_EQ(Shell("printf X | dd of='" + disk.Folder() +
-                  "/_JM2026.TXT' bs=1 seek=100 conv=notrunc status=none"),
-            0);
-  const RunResult result = run.Wait();
-  EXPECT_EQ(result.exitCode, 2) << result.err;
-  EXPECT_EQ(result.err,
-            "FEHLER: Export _JM2026.TXT hat sich beim Umwandeln geändert. Evtl. Warteschleife "
-            "verlängern, siehe abruf.txt\n");
-  std::vector<std::string> left = SortedExportNames("2026");
-  left.insert(left.begin(), kYearFile);
-  EXPECT_EQ(ListFolder(disk.Folder()), left) << "every export kept";
-  EXPECT_EQ(ReadFile(yearFile), BundledYearFile());
+  const struct {
+    const char* what;
+    const char* command;  // run in the folder; "stamp" holds the export's times meanwhile
+  } rewrites[] = {
+      {"rewritten in place", "printf X | dd of=_JM2026.TXT bs=1 seek=100 conv=notrunc status=none"},
+      {"deleted and made again",
+       "sed 's/I, /J, /' _JM2026.TXT > ../new && rm _JM2026.TXT && cp ../new _JM2026.TXT"},
+  };
+  for (const auto& rewrite : rewrites) {
+    for (const bool afterRename : {false, true}) {
+      ScratchFolder work;
+      const FatDisk disk(work);
+      if (!disk.Failure().empty()) GTEST_SKIP() << disk.Failure();
+      const std::string what = std::string(rewrite.what) + " on " + disk.Kind() +
+                               (afterRename ? ", after the rename" : ", before the rename");
+      ASSERT_EQ(Shell("cp '" JAHRTAB_SAMPLE_DIR "'/*.TXT '" + disk.Folder() + "'/"), 0);
+      std::ofstream(disk.Folder() + "/" + kYearFile, std::ios::binary) << kOldYearFile;
+      RunOptions held;
+      held.wrapper = {
+          "strace",
+          "-f",
+          "-qq",
+          "-o",
+          "/dev/null",
+          "-e",
+          "trace=fsync",
+          "-e",
+          std::string("inject=fsync:delay_enter=1000000:when=") + (afterRename ? "2" : "1")};
+      held.env = {"ASAN_OPTIONS=detect_leaks=0"};  // no leak check under ptrace
+      ProgramRun run(disk.Folder(), {"2026"}, held);
+      const std::string yearFile = disk.Folder() + "/" + kYearFile;
+      const auto ready = [&] {
+        if (afterRename) return ReadFile(yearFile) != kOldYearFile;
+        for (const std::string& name : ListFolder(disk.Folder())) {
+          if (name.find(".tmp") != std::string::npos) return true;
+        }
+        return false;
+      };
+      for (int k = 0; k < 2000 && !ready(); ++k) ::usleep(10000);
+      ASSERT_TRUE(ready()) << what;
+      ::usleep(200000);  // in the held sync by now
+      ASSERT_EQ(Shell("cd '" + disk.Folder() + "' && touch -r _JM2026.TXT ../stamp && " +
+                      rewrite.command + " && touch -r ../stamp _JM2026.TXT"),
+                0)
+          << what;
+      const std::string rewritten = ReadFile(disk.Folder() + "/_JM2026.TXT");
+      const RunResult result = run.Wait();
+      EXPECT_EQ(result.exitCode, 2) << what << ": " << result.err;
+      EXPECT_EQ(result.err,
+                "FEHLER: Export _JM2026.TXT hat sich beim Umwandeln geändert. Evtl. "
+                "Warteschleife verlängern, siehe abruf.txt\n")
+          << what;
+      std::vector<std::string> left = SortedExportNames("2026");
+      left.insert(left.begin(), kYearFile);
+      EXPECT_EQ(ListFolder(disk.Folder()), left) << what << ": every export kept, no .tmp";
+      EXPECT_EQ(ReadFile(disk.Folder() + "/_JM2026.TXT"), rewritten) << what;
+      EXPECT_EQ(ReadFile(yearFile), afterRename ? BundledYearFile() : kOldYearFile) << what;
+    }
+  }
 }
 
 }  // namespace

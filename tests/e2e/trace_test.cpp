@@ -1,10 +1,15 @@
 // The real program under strace: the order of its system calls, I/O errors injected into them,
 // and calls held up for a while so that a second run or a signal comes in between. Each test
 // skips, saying why, where strace is not installed or cannot trace here.
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -336,6 +341,139 @@ TEST(Trace, ASecondRunInTheFolderIsRefusedAndTheNewerExportKept) {
     EXPECT_EQ(folder.List(), left) << what << ": every export kept, no .tmp";
     EXPECT_EQ(folder.Read("_MA2026.TXT"), newerMars) << what;
     EXPECT_EQ(folder.Read(kYearFile), afterRename ? BundledYearFile() : kOldYearFile) << what;
+  }
+}
+
+// What another user (nobody) watching the folder with inotify meets when the temporary year file
+// appears: its permission bits at that moment, and whether it can open it for reading and for
+// writing ("ok" or the error).
+struct Watched {
+  unsigned mode = 0;
+  std::string read, write;
+};
+
+// Starts a watcher of `folder` as the user `user` in a child process; Result() waits for the
+// first file ending in ".tmp" made there (up to 20 s) and tells what the watcher met.
+class WatcherAsUser {
+ public:
+  WatcherAsUser(const std::string& folder, uid_t user) {
+    int ends[2];
+    if (::pipe(ends) != 0) return;
+    child_ = ::fork();
+    if (child_ == 0) {
+      ::close(ends[0]);
+      Watch(folder, user, ends[1]);
+      ::_exit(0);
+    }
+    ::close(ends[1]);
+    from_ = ends[0];
+    // Ready once the watch is set: the first line says so.
+    ready_ = ReadLine() == "watching";
+  }
+  ~WatcherAsUser() {
+    if (from_ >= 0) ::close(from_);
+    if (child_ > 0) {
+      ::kill(child_, SIGKILL);
+      ::waitpid(child_, nullptr, 0);
+    }
+  }
+  WatcherAsUser(const WatcherAsUser&) = delete;
+  WatcherAsUser& operator=(const WatcherAsUser&) = delete;
+  bool Ready() const { return ready_; }
+  Watched Result() {
+    Watched watched;
+    std::istringstream line(ReadLine());
+    line >> std::oct >> watched.mode >> watched.read >> watched.write;
+    return watched;
+  }
+
+ private:
+  static void Say(int to, const std::string& text) {
+    const std::string line = text + "\n";
+    if (::write(to, line.data(), line.size()) < 0) ::_exit(1);
+  }
+  static std::string Tried(const std::string& path, int flags) {
+    const int fd = ::open(path.c_str(), flags | O_NONBLOCK);
+    if (fd < 0) return errno == EACCES ? "EACCES" : "errno" + std::to_string(errno);
+    ::close(fd);
+    return "ok";
+  }
+  static void Watch(const std::string& folder, uid_t user, int to) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0) {
+      Say(to, "cannot become the user");
+      return;
+    }
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    if (watch < 0 || ::inotify_add_watch(watch, folder.c_str(), IN_CREATE) < 0) {
+      Say(to, std::string("no watch: ") + std::strerror(errno));
+      return;
+    }
+    Say(to, "watching");
+    alignas(inotify_event) char events[4096];
+    for (;;) {
+      pollfd wait = {watch, POLLIN, 0};
+      if (::poll(&wait, 1, 20000) <= 0) return;
+      const ssize_t n = ::read(watch, events, sizeof events);
+      for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+        const std::string name = event->len > 0 ? event->name : "";
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        if (name.size() < 4 || name.compare(name.size() - 4, 4, ".tmp") != 0) continue;
+        const std::string path = folder + "/" + name;
+        struct stat status {};
+        ::stat(path.c_str(), &status);
+        char mode[16];
+        std::snprintf(mode, sizeof mode, "%o", static_cast<unsigned>(status.st_mode & 07777));
+        Say(to, std::string(mode) + " " + Tried(path, O_RDONLY) + " " + Tried(path, O_WRONLY));
+        return;
+      }
+    }
+  }
+  std::string ReadLine() {
+    std::string line;
+    char c;
+    while (from_ >= 0 && ::read(from_, &c, 1) == 1 && c != '\n') line += c;
+    return line;
+  }
+
+  pid_t child_ = -1;
+  int from_ = -1;
+  bool ready_ = false;
+};
+
+// A year file kept private (0600) stays private while it is written: the temporary file has the
+// old year file's bits from its creation, under any umask (000 too, where a new file would get
+// 0666). Another user watching the folder with inotify finds it 0600 the moment it appears (its
+// first write held up for a second) and can open it neither for reading nor for writing.
+TEST(Trace, APrivateYearFileIsPrivateFromItsFirstByte) {
+  REQUIRE_STRACE();
+  if (::geteuid() != 0) GTEST_SKIP() << "a watcher as another user (nobody) needs root";
+  const uid_t nobody = 65534;
+  for (const mode_t umask : {0000, 0022}) {
+    ScratchFolder folder;
+    folder.CopyFrom(JAHRTAB_SAMPLE_DIR);
+    folder.Write(kYearFile, kOldYearFile);
+    ASSERT_EQ(::chmod((folder / kYearFile).c_str(), 0600), 0);
+    ASSERT_EQ(::chmod(folder.Path().c_str(), 0755), 0);  // the watcher may look in
+    WatcherAsUser watcher(folder.Path(), nobody);
+    ASSERT_TRUE(watcher.Ready()) << "the watcher as nobody could not start";
+    RunOptions options =
+        Traced({"-e", "trace=write", "-e",
+                "inject=write:delay_enter=1000000:when=" + std::to_string(FirstYearFileWrite())});
+    options.inChild = [traced = options.inChild, umask] {
+      traced();
+      ::umask(umask);
+    };
+    const RunResult run = RunProgramWith(folder.Path(), {"2026"}, options);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const Watched watched = watcher.Result();
+    EXPECT_EQ(watched.mode, 0600u) << "umask " << umask;
+    EXPECT_EQ(watched.read, "EACCES") << "umask " << umask;
+    EXPECT_EQ(watched.write, "EACCES") << "umask " << umask;
+    struct stat status {};
+    ASSERT_EQ(::stat((folder / kYearFile).c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u) << "umask " << umask;
+    EXPECT_EQ(folder.Read(kYearFile), BundledYearFile());
   }
 }
 

@@ -13,6 +13,7 @@ demands of the Windows run:
   wine_e2e.py --linux-program build/jahrtab --windows-program build-win/jahrtab.exe \
       --hold-program build-win/tests/hold_open.exe \
       --append-program build-win/tests/append_after.exe \
+      --rewrite-program build-win/tests/rewrite_after.exe \
       --sample-dir examples/2026 --work-dir build/wine-e2e --wineprefix build/wineprefix [CASE...]
 
 The cases of the starter .bat put it beside JAHRTAB.EXE and start it as Explorer starts a .bat
@@ -20,11 +21,13 @@ that files are dropped onto (cmd /c), typing the user's answers once its prompts
 a box is compared as the Linux program shows its twin's path. A case that this machine cannot run
 (a tmpfs needs root) is reported as skipped.
 
-Three cases check more than the comparison: "export_held_open" holds an export open from another
+Some cases check more than the comparison: "export_held_open" holds an export open from another
 Windows program (hold_open.exe) during the run, "flush_before_rename" runs the Windows program
 under strace, where Wine turns FlushFileBuffers into fsync, and reads the order of the sync, the
-rename and the deletions from the trace, and "export_appended_after_read" has another Windows
-program (append_after.exe) append to an export after the run read it.
+rename and the deletions from the trace, "export_appended_after_read" has another Windows
+program (append_after.exe) append to an export after the run read it, "export_rewritten_in_place"
+and "export_recreated" have one (rewrite_after.exe) rewrite an export at the same size with its
+times put back, and "second_run_refused" starts a second run in the folder meanwhile.
 
 Without CASE every case runs. --list prints the case names. Exit code 0 when all cases pass.
 """
@@ -36,6 +39,7 @@ import re
 import shutil
 import subprocess
 import sys
+import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
@@ -58,6 +62,7 @@ DONE_DELETED = DONE + f"\n_{YEAR}.TXT geschrieben, die 13 Exporte gelöscht."
 DONE_KEPT = DONE + f"\n_{YEAR}.TXT geschrieben, die 13 Exporte behalten."
 BAD_YEAR = "Ungültige Jahresangabe: "
 FOLDER = "Ordner: "
+FOLDER_BUSY = "JAHRTAB wandelt in diesem Ordner schon um."
 HELP = r"JAHRTAB wandelt die Ephemeriden-Exporte eines Jahres in eine Jahresdatei um\.\n\nAufruf: JAHRTAB Jahr \[keep\]\n"
 # The lines the Linux program has in place of the Windows program's.
 LINUX_LINES = {USAGE_MORE: "jahrtab Jahr [keep], oder der Pfad eines Exports. Mehr mit jahrtab --help."}
@@ -676,15 +681,17 @@ def ensure_prefix(prefix):
 
 
 def run_windows(program, folder, arguments, prefix, lang, log, wrapper=(), debug="-all,+msgbox",
-                answers=()):
+                answers=(), logs=None):
     """Runs the program under Wine (behind `wrapper`, such as strace); closes every message box
     with Return as soon as it shows. `answers`: (prompt, reply) pairs of a console program (a
-    .bat): each reply is typed once its prompt shows on the console, as a user would. Returns
-    (exit code, [(title, text)] of the boxes in the order shown)."""
+    .bat): each reply is typed once its prompt shows on the console, as a user would. Wine's
+    trace and the console go into the folder `logs` (default: the folder above `folder`).
+    Returns (exit code, [(title, text)] of the boxes in the order shown)."""
     env = wine_environment(prefix, lang)
     env["WINEDEBUG"] = debug
-    trace_path = os.path.join(os.path.dirname(folder), "wine-stderr.txt")
-    console_path = os.path.join(os.path.dirname(folder), "wine-stdout.txt")
+    logs = logs or os.path.dirname(folder)
+    trace_path = os.path.join(logs, "wine-stderr.txt")
+    console_path = os.path.join(logs, "wine-stdout.txt")
     with open(trace_path, "wb") as trace, open(console_path, "wb") as console:
         process = subprocess.Popen(list(wrapper) + ["wine", program] + arguments, cwd=folder,
                                    env=env, stdin=subprocess.PIPE, stdout=console, stderr=trace)
@@ -1060,8 +1067,88 @@ def export_appended_after_read(options, log):
     return failures
 
 
-CUSTOM_CASES = {"flush_before_rename": flush_before_rename,
-                "export_appended_after_read": export_appended_after_read}
+def export_rewritten(how, second_run=False):
+    """A case: another Windows program (rewrite_after.exe) rewrites _MA2026.TXT at the same size
+    with its times put back (`how`: "inplace", or "recreate": deleted and made again) once the
+    run's temporary year file exists, that is after the run read every export, while the run is
+    held up for four seconds in the sync of its year file. The exports were written an hour
+    before the run, as a capture step long done leaves them. The run finds the export changed
+    before its rename, by its change time or its content: the FEHLER box names it, exit code 2,
+    all thirteen exports kept (_MA as rewritten), no year file, no temporary file. With
+    `second_run`, a second run started in the folder meanwhile ends at once with the FEHLER box
+    "JAHRTAB wandelt in diesem Ordner schon um." and the folder, exit code 2."""
+    def case(options, log):
+        if shutil.which("strace") is None:
+            return ["strace is not installed (tools/setup-debian.sh installs it)"]
+        root, folder = fresh_exports(options, case.__name__)
+        hour_ago = time.time() - 3600
+        for code in CODES:
+            os.utime(os.path.join(folder, name(code)), (hour_ago, hour_ago))
+        mars = os.path.join(folder, name("_MA"))
+        with open(mars, "rb") as f:
+            rewritten = bytearray(f.read())
+        rewritten[100] = ord("Y") if rewritten[100] == ord("X") else ord("X")
+        ready = os.path.join(root, "rewriter.ready")
+        # Started first, so that Wine's own processes run before and outside the trace.
+        rewriter = subprocess.Popen(
+            ["wine", options.rewrite_program, windows_path(mars),
+             windows_path(os.path.join(folder, f"_{YEAR}.TXT.*.tmp")), how, windows_path(ready)],
+            env=wine_environment(options.wineprefix, "en_US.UTF-8"), stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
+        failures, results = [], {}
+        try:
+            deadline = time.monotonic() + 30
+            while not os.path.exists(ready):
+                if rewriter.poll() is not None or time.monotonic() > deadline:
+                    return [f"rewrite_after.exe did not start (exit code {rewriter.poll()})"]
+                time.sleep(0.05)
+
+            def first_run():
+                results["first"] = run_windows(
+                    options.windows_program, folder, [YEAR], options.wineprefix, "en_US.UTF-8",
+                    log, wrapper=["strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync",
+                                  "-e", "inject=fsync:delay_enter=4000000:when=1"])
+            runner = threading.Thread(target=first_run)
+            runner.start()
+            rewrote = rewriter.wait(timeout=30)
+            if rewrote != 0:
+                failures.append(f"rewrite_after.exe ended with exit code {rewrote}")
+            if second_run:
+                logs = os.path.join(root, "second")
+                os.makedirs(logs)
+                before = folder_contents(folder)
+                second = run_windows(options.windows_program, folder, [YEAR], options.wineprefix,
+                                     "en_US.UTF-8", log, logs=logs)
+                expected = (2, [("FEHLER", f"{FOLDER_BUSY}\n{FOLDER}{windows_path(folder)}")])
+                if second != expected:
+                    failures.append(f"the second run: {second}; expected {expected}")
+                if folder_contents(folder) != before:
+                    failures.append("the second run changed the folder")
+            runner.join(timeout=90)
+        finally:
+            if rewriter.poll() is None:
+                rewriter.kill()
+                rewriter.wait()
+        code, boxes = results.get("first", (None, None))
+        expected = [("FEHLER", CHANGED.format(name("_MA")))]
+        if code != 2 or boxes != expected:
+            failures.append(f"exit code {code}, boxes {boxes}; expected 2 and {expected}")
+        left = sorted(os.listdir(folder))
+        if left != sorted(name(c) for c in CODES):
+            failures.append(f"files left: {left}; expected the thirteen exports alone")
+        with open(mars, "rb") as f:
+            if f.read() != bytes(rewritten):
+                failures.append(f"{name('_MA')} is not the export as rewritten")
+        log(f"    exit {code}; files left: {' '.join(left)}")
+        return failures
+    case.__name__ = ("second_run_refused" if second_run else
+                     {"inplace": "export_rewritten_in_place", "recreate": "export_recreated"}[how])
+    return case
+
+
+CUSTOM_CASES = {case.__name__: case for case in [
+    flush_before_rename, export_appended_after_read, export_rewritten("inplace"),
+    export_rewritten("recreate"), export_rewritten("inplace", second_run=True)]}
 
 
 def main():
@@ -1070,6 +1157,7 @@ def main():
     parser.add_argument("--windows-program")
     parser.add_argument("--hold-program")
     parser.add_argument("--append-program")
+    parser.add_argument("--rewrite-program")
     parser.add_argument("--bat", help=f"the starter {BAT!r} (default: beside the Windows "
                         "program, in generated/)")
     parser.add_argument("--sample-dir")
@@ -1098,6 +1186,8 @@ def main():
         options.hold_program = os.path.abspath(options.hold_program)
     if options.append_program:
         options.append_program = os.path.abspath(options.append_program)
+    if options.rewrite_program:
+        options.rewrite_program = os.path.abspath(options.rewrite_program)
     options.bat = os.path.abspath(options.bat or os.path.join(
         os.path.dirname(options.windows_program), "generated", BAT))
     options.sample_dir = os.path.abspath(options.sample_dir)
