@@ -9,6 +9,7 @@ packages=(build-essential cmake)
 if [ "${1:-}" != build ]; then
   packages+=(
     libgtest-dev locales e2fsprogs dosfstools strace python3 clang-format  # the Linux tests, the format check
+    fusefat                                                # a FAT image where the kernel has no vfat
     clang-tidy                                             # the checks of .clang-tidy
     g++-mingw-w64-x86-64-posix wine64 wine xvfb xauth xdotool x11-apps imagemagick  # Windows
     clang libclang-rt-14-dev valgrind                      # sanitizers, fuzzing, memcheck

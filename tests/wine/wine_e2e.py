@@ -1136,9 +1136,12 @@ def export_rewritten(how, second_run=False):
         left = sorted(os.listdir(folder))
         if left != sorted(name(c) for c in CODES):
             failures.append(f"files left: {left}; expected the thirteen exports alone")
-        with open(mars, "rb") as f:
-            if f.read() != bytes(rewritten):
-                failures.append(f"{name('_MA')} is not the export as rewritten")
+        if not os.path.exists(mars):
+            failures.append(f"{name('_MA')} deleted: its new content is in no file")
+        else:
+            with open(mars, "rb") as f:
+                if f.read() != bytes(rewritten):
+                    failures.append(f"{name('_MA')} is not the export as rewritten")
         log(f"    exit {code}; files left: {' '.join(left)}")
         return failures
     case.__name__ = ("second_run_refused" if second_run else
