@@ -320,18 +320,19 @@ class PosixOutputFile : public OutputFile {
     if (Retrying([&] { return ::fsync(fd_.get()); }) != 0) RaiseErrno(Access::Write);
   }
   void Close() override { fd_.Close(Access::Write); }
-  // Gives the file the permission bits `permissions` where it has others (a file system without
-  // them, as FAT, gives every file the same ones and is left alone).
-  void GivePermissions(mode_t permissions) {
-    struct stat status;
-    if (Status(fd_.get(), status) != 0) RaiseErrno(Access::Write);
-    if ((status.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO)) == permissions) return;
-    if (Retrying([&] { return ::fchmod(fd_.get(), permissions); }) != 0) RaiseErrno(Access::Write);
-  }
 
  private:
   Descriptor fd_;
 };
+
+// Gives the file open as `fd` the permission bits `permissions` where it has others (a file
+// system without them, as FAT, gives every file the same ones and is left alone).
+void GivePermissions(int fd, mode_t permissions) {
+  struct stat status;
+  if (Status(fd, status) != 0) RaiseErrno(Access::Write);
+  if ((status.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO)) == permissions) return;
+  if (Retrying([&] { return ::fchmod(fd, permissions); }) != 0) RaiseErrno(Access::Write);
+}
 
 // The one buffer that every file compared is read again through, made on first use and kept for
 // the run: its bytes stay in the processor's cache from one read to the next, and hashing them
@@ -737,25 +738,37 @@ class PosixPlatform : public Platform {
     if (!modelled && errno != ENOENT) RaiseErrno();
     const mode_t permissions = modelled ? model.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO)
                                         : S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
-    std::unique_ptr<PosixOutputFile> file;
+    int fd;
     {
       // The name is set for the signals together with the creation, so that no signal removes a
       // file of that name that this run did not create.
       const SignalsBlocked blocked;
-      const int fd =
-          Open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
-               permissions);
+      fd = Open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
+                permissions);
       if (fd < 0) {
         if (errno == EEXIST) return nullptr;
         RaiseErrno(Access::Write);
       }
       std::memcpy(gTemporaryName, name.c_str(), name.size() + 1);
       gHaveTemporary = 1;
-      file = std::make_unique<PosixOutputFile>(fd);
     }
+    auto file = std::make_unique<PosixOutputFile>(fd);
     // Where the umask took bits away that the file `like` has, they are given back before the
-    // first byte: the year file has that file's bits exactly, and at no moment more.
-    if (modelled) file->GivePermissions(permissions);
+    // first byte: the year file has that file's bits exactly, and at no moment more. A failure
+    // removes the file just made.
+    if (modelled) {
+      try {
+        GivePermissions(fd, permissions);
+      } catch (const FileFailure&) {
+        file.reset();
+        try {
+          RemoveFile(name);
+        } catch (const FileFailure&) {
+          // The failure that brought us here is the one to report.
+        }
+        throw;
+      }
+    }
     return file;
   }
 
