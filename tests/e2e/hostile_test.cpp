@@ -271,7 +271,13 @@ TEST(HostileInput, ControlCharactersOfACellReachTheTerminalReplaced) {
 }
 
 TEST(HostileInput, AnEndlessLineStopsTheRunWithinBoundedMemory) {
+#ifdef __SANITIZE_ADDRESS__
+  // The sanitizer's shadow memory and allocator come on top of the program's own (its runs of
+  // these cases peak at 16.2 to 16.5 MiB, within some 0.3 MiB of each other from build to build).
+  constexpr long kMemoryLimitKiB = 18 * 1024;
+#else
   constexpr long kMemoryLimitKiB = 16 * 1024;
+#endif
   {
     ScratchFolder folder;
     folder.CopyFrom(JAHRTAB_SAMPLE_DIR);
