@@ -291,8 +291,9 @@ class Platform {
   // Takes the lock of the working folder for this run: one run converts in a folder at a time.
   // Busy when another process holds it; Held once taken, until UnlockFolder or the end of the
   // process, however it ends (POSIX: a lock on the folder itself, which leaves nothing behind;
-  // Windows: a handle of the folder that shares no writing, closed by the system with the
-  // process); Refused when the file system has no such locks (then the run goes on without).
+  // Windows: a mutex named by the folder's volume serial number and file index, released by the
+  // system with the process); Refused when the file system has no such locks (then the run goes
+  // on without).
   enum class FolderLock { Held, Busy, Refused };
   virtual FolderLock LockFolder() = 0;
   virtual void UnlockFolder() = 0;
