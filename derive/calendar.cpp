@@ -1,6 +1,6 @@
 #include "derive/calendar.h"
 
-#include "readers/number_conversion.h"
+#include "vocabulary/number_conversion.h"
 
 #ifdef __FAST_MATH__
 #error "the Julian dates need exact IEEE arithmetic: do not build with -ffast-math"

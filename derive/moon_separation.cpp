@@ -95,7 +95,7 @@ constexpr double kFastCosineLimit = 0.999;
 constexpr double kEdgeMargin = 1e-5;
 constexpr double kRadiansPerDegreeInDouble = 3.14159265358979323846 / 180;
 constexpr double kDegreesPerRadianInDouble = 180 / 3.14159265358979323846;
-static_assert(MoonDistanceDecimals == 2, "the bound is worked out for hundredths of a degree");
+static_assert(kMondAbstDecimals == 2, "the bound is worked out for hundredths of a degree");
 
 // Estrin's scheme, in short chains: the sum of p[i] w^i as pairs of terms p[2i] + p[2i+1] w, the
 // last one alone when their number is odd, then pairs of pairs with w^2, and so on, each step
@@ -205,7 +205,7 @@ Number PrintedDistance(const PackedReal& ra1, const PackedReal& dec1, const Fast
       const double whole = static_cast<double>(static_cast<std::int64_t>(hundredths));
       if (std::fabs(hundredths - whole - 0.5) > kEdgeMargin) {
         const auto digits = static_cast<std::uint64_t>(whole) + (hundredths - whole > 0.5);
-        return NumberOf(Decimal{digits, MoonDistanceDecimals, false});
+        return NumberOf(Decimal{digits, kMondAbstDecimals, false});
       }
     }
   }

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "readers/byte_search.h"
-#include "readers/number_conversion.h"
 #include "vocabulary/failures.h"
 #include "vocabulary/fixed_text.h"
+#include "vocabulary/number_conversion.h"
 
 namespace jahrtab {
 

@@ -12,8 +12,8 @@
 
 #include "derive/calendar.h"
 #include "readers/cell_parsers.h"
-#include "readers/number_conversion.h"
 #include "vocabulary/failures.h"
+#include "vocabulary/number_conversion.h"
 #include "vocabulary/texts.h"
 #include "vocabulary/year_tables.h"
 

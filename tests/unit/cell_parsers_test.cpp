@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "readers/number_conversion.h"
 #include "tests/unit/test_support.h"
 #include "vocabulary/failures.h"
+#include "vocabulary/number_conversion.h"
 
 namespace jahrtab::testing {
 namespace {

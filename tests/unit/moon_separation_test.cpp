@@ -51,8 +51,8 @@ TEST(PrintedDistance, PrintsTheTwoDecimalsOfThe80BitAngle) {
     const Number printed =
         PrintedDistance(p[0], p[1], FastSinesOf(p[0], p[1]), p[2], p[3], FastSinesOf(p[2], p[3]));
     const long double exact = AngularSeparation(ra1, dec1, ra2, dec2);
-    ASSERT_EQ(FormatNumber(printed, MoonDistanceDecimals),
-              FormatNumber(NumberOf(exact), MoonDistanceDecimals))
+    ASSERT_EQ(FormatNumber(printed, kMondAbstDecimals),
+              FormatNumber(NumberOf(exact), kMondAbstDecimals))
         << std::setprecision(21) << ra1 << " " << dec1 << " " << ra2 << " " << dec2;
     ++checked;
     if (IsDecimal(printed)) {
@@ -139,7 +139,7 @@ TEST(ComputeMoonDistances, UsesTheFirstMoonRowOfTheSameDateText) {
   for (const char* date : {"01.01.2000", "02.01.2000", "02.01.2000"}) planet(5, date);
   ComputeMoonDistances(tables);
   const auto distance = [&](int index, int k) {
-    return FormatNumber(tables.PlanetTable(index).At(k).MondAbst, MoonDistanceDecimals);
+    return FormatNumber(tables.PlanetTable(index).At(k).MondAbst, kMondAbstDecimals);
   };
   EXPECT_EQ(distance(1, 1), "28.49");
   EXPECT_EQ(distance(8, 1), "175.00");
@@ -151,7 +151,7 @@ TEST(ComputeMoonDistances, UsesTheFirstMoonRowOfTheSameDateText) {
   YearTables noMoon;
   noMoon.PlanetTable(2).Append() = tables.PlanetTable(1).At(1);
   ComputeMoonDistances(noMoon);
-  EXPECT_EQ(FormatNumber(noMoon.PlanetTable(2).At(1).MondAbst, MoonDistanceDecimals), "0.00");
+  EXPECT_EQ(FormatNumber(noMoon.PlanetTable(2).At(1).MondAbst, kMondAbstDecimals), "0.00");
 }
 
 // Moon tables whose dates rise in calendar order (across a month and a year, where the texts do

@@ -1,6 +1,6 @@
 // The two number conversions: the real conversion with the run's decimal separator, and the
 // whole-number conversion.
-#include "readers/number_conversion.h"
+#include "vocabulary/number_conversion.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <utility>
 
-#include "readers/number_conversion.h"
+#include "vocabulary/number_conversion.h"
 
 namespace jahrtab::testing {
 namespace {

@@ -7,10 +7,11 @@
 #include <random>
 #include <string>
 
-#include "readers/number_conversion.h"
+#include "derive/sat_pairing.h"
 #include "tests/unit/memory_platform.h"
 #include "tests/unit/test_support.h"
 #include "tests/worked_example.h"
+#include "vocabulary/number_conversion.h"
 
 namespace jahrtab::testing {
 namespace {
@@ -90,6 +91,7 @@ void FillWorkedExample(YearTables& tables) {
   event.DatumE = "06.01.2000";
   event.ZeitE = "01:40";
   event.instantsKnown = false;
+  OrderSatEvents(tables);  // the order of the satellite section, as the pairing leaves it
 }
 
 TEST(WriteYearFile, WritesTheWorkedExampleByteForByte) {

@@ -1,4 +1,4 @@
-#include "readers/number_conversion.h"
+#include "vocabulary/number_conversion.h"
 
 #include <cmath>
 #include <cstdlib>
