@@ -12,6 +12,11 @@ long double ArcCosine(long double x);
 // in degrees, by the spherical law of cosines.
 long double AngularSeparation(long double ra1, long double dec1, long double ra2, long double dec2);
 
+// The arc cosine in radians of the double path of PrintedDistance, within kDistanceArcCosineBound
+// of the exact one for x in [-1, 1] (the proof stands with its definition).
+double DistanceArcCosine(double x);
+inline constexpr double kDistanceArcCosineBound = 2.5e-13;
+
 // What the double path below needs of a position, worked out once for all its distances: the
 // sine and cosine of its declination in double, and whether it lies in the range of the bound.
 struct FastSines {

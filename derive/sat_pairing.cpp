@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "derive/calendar.h"
+#include "vocabulary/digits.h"
 #include "vocabulary/exports.h"
 #include "vocabulary/failures.h"
 
@@ -21,22 +22,18 @@ constexpr char kConsumed[] = "-";
 
 // The five pieces (day, month, year, hour, minute) of a date dd.mm.yyyy and a time hh:mm written
 // in digits, the form of the exports; false for any other form. The twelve characters are tested
-// eight at a time in two words, the separators made '0' first: with every byte less '0', a byte
-// is a digit exactly when it and it plus 0x76 are below 0x80; the lowest byte that is none shows
-// so (no borrow or carry reaches it from the digits below).
+// eight at a time in two words (DigitValues), the separators made '0' first.
 bool StandardPieces(std::string_view d, std::string_view t, std::int32_t pieces[5]) {
   if (d.size() != 10 || t.size() != 5) return false;
-  constexpr std::uint64_t kZeros = 0x3030303030303030, kHigh = 0x8080808080808080;
-  std::uint64_t date, time = 0;  // "dd.mm.yy" and "yy" "hh:m" "m" "0"
-  std::memcpy(&date, d.data(), 8);
-  std::memcpy(&time, d.data() + 8, 2);
+  std::uint64_t dateText, timeText = 0;  // "dd.mm.yy" and "yy" "hh:m" "m" "0"
+  std::memcpy(&dateText, d.data(), 8);
+  std::memcpy(&timeText, d.data() + 8, 2);
   std::uint32_t clock;
   std::memcpy(&clock, t.data(), 4);
-  time |= std::uint64_t{clock} << 16 | std::uint64_t(static_cast<unsigned char>(t[4])) << 48;
-  date = ((date & ~0x0000ff0000ff0000ull) | 0x0000300000300000ull) - kZeros;
-  time = ((time & ~0xff0000ff00000000ull) | 0x3000003000000000ull) - kZeros;
-  if (((date | (date + 0x7676767676767676)) & kHigh) != 0 ||
-      ((time | (time + 0x7676767676767676)) & kHigh) != 0) {
+  timeText |= std::uint64_t{clock} << 16 | std::uint64_t(static_cast<unsigned char>(t[4])) << 48;
+  std::uint64_t date, time;
+  if (!DigitValues((dateText & ~0x0000ff0000ff0000ull) | 0x0000300000300000ull, date) ||
+      !DigitValues((timeText & ~0xff0000ff00000000ull) | 0x3000003000000000ull, time)) {
     return false;
   }
   // Byte k of ten times a word plus the word one byte down is the number of digits k and k + 1.

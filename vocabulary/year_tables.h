@@ -10,7 +10,6 @@
 
 #include "vocabulary/fixed_text.h"
 #include "vocabulary/number.h"
-#include "vocabulary/requirements.h"
 #include "vocabulary/table.h"
 
 namespace jahrtab {
