@@ -246,7 +246,7 @@ TEST(Trace, AnInjectedIoErrorIsReportedAsSuch) {
     ScratchFolder folder;
     folder.CopyFrom(JAHRTAB_SAMPLE_DIR);
     folder.Write(kYearFile, kOldYearFile);
-    const auto before = folder.Snapshot();
+    const auto given = folder.Snapshot();
     RunOptions options = Traced(c.filters);
     // strace wants the path of -P whole (it says so on standard error otherwise).
     for (std::size_t k = 1; k < options.wrapper.size(); ++k) {
@@ -260,7 +260,7 @@ TEST(Trace, AnInjectedIoErrorIsReportedAsSuch) {
     }
     EXPECT_EQ(run.exitCode, 1) << c.what;
     EXPECT_EQ(RuntimeBoxMessage(run, "DateiFehler"), c.message) << c.what << ": " << run.err;
-    EXPECT_TRUE(folder.Snapshot() == before) << c.what << ": nothing deleted, no .tmp";
+    EXPECT_TRUE(folder.Snapshot() == given) << c.what << ": nothing deleted, no .tmp";
   }
 }
 
@@ -310,7 +310,7 @@ TEST(Trace, ASignalBeforeTheRenameRemovesTheTemporaryFile) {
     ScratchFolder folder;
     folder.CopyFrom(JAHRTAB_SAMPLE_DIR);
     folder.Write(kYearFile, kOldYearFile);
-    const auto before = folder.Snapshot();
+    const auto given = folder.Snapshot();
     const RunOptions held =
         Traced({"-e", "trace=write", "-e",
                 "inject=write:delay_enter=2000000:when=" + std::to_string(FirstYearFileWrite())});
@@ -322,7 +322,7 @@ TEST(Trace, ASignalBeforeTheRenameRemovesTheTemporaryFile) {
     const RunResult result = run.Wait();
     EXPECT_EQ(result.exitCode, 128 + signal) << strsignal(signal) << ": " << result.err;
     EXPECT_EQ(result.out, "");
-    EXPECT_TRUE(folder.Snapshot() == before)
+    EXPECT_TRUE(folder.Snapshot() == given)
         << strsignal(signal)
         << ": no .tmp, nothing else: " << ::testing::PrintToString(folder.List());
   }

@@ -245,7 +245,7 @@ Outcome CheckedRun(std::string_view code, int options, const std::string& export
   if (writtenJustBefore) {
     for (const auto& file : platform.files) platform.modified[file.first] = platform.now;
   }
-  const std::map<std::string, std::string> before = platform.files;
+  const std::map<std::string, std::string> given = platform.files;
 
   const int exit = jahrtab::RunConversion(platform);
 
@@ -272,7 +272,7 @@ Outcome CheckedRun(std::string_view code, int options, const std::string& export
     for (const std::string_view each : kExportCodes) {
       const auto file = platform.files.find(Name(each));
       if (keep) {
-        CHECK(file != platform.files.end() && file->second == before.at(Name(each)));
+        CHECK(file != platform.files.end() && file->second == given.at(Name(each)));
       } else {
         CHECK(file == platform.files.end());
       }
@@ -317,7 +317,7 @@ Outcome CheckedRun(std::string_view code, int options, const std::string& export
       CHECK(last.title == jahrtab::texts::kTitleError && last.kind == BoxKind::Error &&
             !IsSatelliteBox(last));
     }
-    CHECK(platform.files == before);
+    CHECK(platform.files == given);
   } else {
     CHECK(!"an exit code other than 0, 1 and 2");
   }
