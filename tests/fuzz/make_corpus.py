@@ -43,7 +43,8 @@ def main():
         return code.encode() + bytes([options]) + data
 
     for code in export_codes.ALL:
-        lines = {"_OR": 1, "_JG": 10, "_JM": 16}.get(code, 4)
+        lines = {export_codes.LOCATION: 1, export_codes.SPOT: 10,
+                 export_codes.SATELLITES: 16}.get(code, 4)
         put("fuzz_conversion", code[1:].lower(), run(code, 0, first_lines(code, lines)))
     put("fuzz_conversion", "so_old_keep", run("_SO", 3, first_lines("_SO", 4)))
     put("fuzz_conversion", "jm_disk_full", run("_JM", 5, first_lines("_JM", 16)))
