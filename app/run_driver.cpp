@@ -18,11 +18,11 @@
 #include "output/year_file_writer.h"
 #include "readers/body_readers.h"
 #include "readers/location_sun_reader.h"
-#include "readers/number_conversion.h"
 #include "readers/read_context.h"
 #include "readers/sat_reader.h"
 #include "vocabulary/exports.h"
 #include "vocabulary/failures.h"
+#include "vocabulary/number_conversion.h"
 #include "vocabulary/texts.h"
 #include "vocabulary/year_tables.h"
 

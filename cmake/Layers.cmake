@@ -10,6 +10,8 @@
 function(jahrtab_layer layer)
   cmake_parse_arguments(L "" "" "SOURCES;SEES;LINKS" ${ARGN})
   set(root ${CMAKE_BINARY_DIR}/layers/${layer})
+  # Made anew at each configuration: a link to a folder the layer no longer sees goes with it.
+  file(REMOVE_RECURSE ${root})
   file(MAKE_DIRECTORY ${root})
   foreach(folder ${layer} ${L_SEES})
     file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)

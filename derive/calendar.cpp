@@ -1,39 +1,29 @@
 #include "derive/calendar.h"
 
-#include "readers/number_conversion.h"
-
-#ifdef __FAST_MATH__
-#error "the Julian dates need exact IEEE arithmetic: do not build with -ffast-math"
-#endif
+#include "vocabulary/digits.h"
+#include "vocabulary/number.h"
+#include "vocabulary/number_conversion.h"
 
 namespace jahrtab {
 
 namespace {
 
-const long double r60 = 1.0L / 60;
-const long double r24 = 1.0L / 24;
-
-// Days since 1 March of year 0 of the proleptic Gregorian calendar, for any month (month 13 is
-// January of the next year, day 0 the last day of the month before).
-std::int64_t GregorianDays(std::int64_t day, std::int64_t month, std::int64_t year) {
-  // Bring the month into 1..12, moving whole years.
-  std::int64_t m = month - 1;
-  year += (m >= 0 ? m : m - 11) / 12;
-  m = ((m % 12) + 12) % 12 + 1;
-  // Count from March, so that the leap day is the last day of the counting year.
-  const std::int64_t y = m <= 2 ? year - 1 : year;
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const std::int64_t yearOfEra = y - era * 400;
-  const std::int64_t monthFromMarch = (m + 9) % 12;
-  const std::int64_t dayOfYear = (153 * monthFromMarch + 2) / 5 + day - 1;
-  const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  return era * 146097 + dayOfEra;
-}
-
 struct CivilDate {
   std::int64_t day, month, year;
 };
 
+// The month of a date brought into 1 to 12, moving whole years (month 13 is January of the next
+// year, month 0 December of the year before).
+void NormalizeMonth(std::int64_t& month, std::int64_t& year) {
+  const std::int64_t m = month - 1;
+  year += (m >= 0 ? m : m - 11) / 12;
+  month = ((m % 12) + 12) % 12 + 1;
+}
+
+// The civil date of the day that lies `days` days after 1 March of year 0 of the proleptic
+// Gregorian calendar: the inverse of JulianDayNumber (less that day's number) for months 1 to 12
+// of the years from 0 on, and any day, which it counts on from the month's start (day 0 is the
+// last day of the month before).
 CivilDate CivilFromDays(std::int64_t days) {
   const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
   const std::int64_t dayOfEra = days - era * 146097;
@@ -112,8 +102,9 @@ bool PlainWholeNumber(std::string_view text, std::int32_t& value) {
   if (text.empty() || text.size() > 9) return false;
   std::int32_t v = 0;
   for (const char c : text) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0');
+    const unsigned digit = DigitValue(c);
+    if (digit > 9) return false;
+    v = v * 10 + static_cast<std::int32_t>(digit);
   }
   value = v;
   return true;
@@ -135,17 +126,21 @@ std::int32_t FullYear(std::int32_t year) {
 
 int DaysOfYear(std::string_view yearText) {
   std::int32_t year = 0;
-  if (!PlainWholeNumber(yearText, year)) return 0;
+  if (!PlainWholeNumber(yearText, year)) return 0;  // 0 to 999999999
   year = FullYear(year);
-  return static_cast<int>(GregorianDays(1, 1, std::int64_t{year} + 1) - GregorianDays(1, 1, year));
+  return static_cast<int>(JulianDayNumber(1, 1, year + 1) - JulianDayNumber(1, 1, year));
 }
 
 std::string ShiftDate(std::string_view dateText, std::int32_t days) {
   const std::int32_t day = PieceValue(Piece(dateText, 1, 2));
-  const std::int32_t month = PieceValue(Piece(dateText, 4, 2));
-  const std::int32_t year = FullYear(PieceValue(Piece(dateText, 7, 4)));
-
-  const CivilDate result = CivilFromDays(GregorianDays(day, month, year) + days);
+  std::int64_t month = PieceValue(Piece(dateText, 4, 2));
+  std::int64_t year = FullYear(PieceValue(Piece(dateText, 7, 4)));  // 100 to 9999
+  // Counted by JulianDayNumber, of the month in 1 to 12 (the years stay from 99 on), and back by
+  // its inverse.
+  NormalizeMonth(month, year);
+  const std::int64_t dayNumber =
+      JulianDayNumber(day, static_cast<std::int32_t>(month), static_cast<std::int32_t>(year));
+  const CivilDate result = CivilFromDays(dayNumber + days - JulianDayNumber(1, 3, 0));
   std::int64_t yearPiece = result.year;
   if (dateText.size() == 8) yearPiece -= result.year >= 2000 ? 2000 : 1900;
   std::string shifted;

@@ -85,8 +85,8 @@ bool DatesRise(const MoonRows& moonTable) {
 //   sum c by 4.3e-14 from the exact value of the formula, the 80-bit computation by under 1e-17.
 // - Where |c| <= kFastCosineLimit (the distance between 2.56 and 177.44 degrees) the arc cosine
 //   has a slope below 22.4 over the whole interval of error, so the two angles differ by less than
-//   22.4 * 4.3e-14 rad plus the 2.5e-13 rad of DistanceArcCosine, less than 1.3e-12 rad; with the
-//   conversion to degrees less than 7.5e-11 degrees.
+//   22.4 * 4.3e-14 rad plus the kDistanceArcCosineBound of DistanceArcCosine, less than 1.3e-12
+//   rad; with the conversion to degrees less than 7.5e-11 degrees.
 // - The double path is used only where the distance in hundredths of a degree lies farther than
 //   kEdgeMargin (1e-5, that is 1e-7 degrees, 1300 times the bound, which also covers the 18-digit
 //   rounding of the number form) from a half: there both values round to the same two decimals,
@@ -95,7 +95,7 @@ constexpr double kFastCosineLimit = 0.999;
 constexpr double kEdgeMargin = 1e-5;
 constexpr double kRadiansPerDegreeInDouble = 3.14159265358979323846 / 180;
 constexpr double kDegreesPerRadianInDouble = 180 / 3.14159265358979323846;
-static_assert(MoonDistanceDecimals == 2, "the bound is worked out for hundredths of a degree");
+static_assert(kMondAbstDecimals == 2, "the bound is worked out for hundredths of a degree");
 
 // Estrin's scheme, in short chains: the sum of p[i] w^i as pairs of terms p[2i] + p[2i+1] w, the
 // last one alone when their number is odd, then pairs of pairs with w^2, and so on, each step
@@ -150,13 +150,17 @@ double CosineOfDegrees(double x) {
   return sign * TaylorSeries<0>((x - n * 180) * kRadiansPerDegreeInDouble);
 }
 
-// The arc cosine of the double path, within 2.5e-13 rad of the exact one on [-1, 1]. The arc sine
-// of s in [0, 0.5] is s + s z P(z), z = s^2, with P the Chebyshev fit of degree 8 below: sampled
-// at 20001 points of s its error is at most 1.16e-13 (the error's slope is below 1e-11, so it
-// grows by less than 1e-16 between the points); the roundings of P, of the sum and of sqrt add
-// less than 3e-16. With acos a = pi/2 - asin a for a <= 0.5, 2 asin sqrt((1 - a) / 2) above
-// (1 - a and the halving exact) and acos -a = pi - acos a the error is below 2 * 1.17e-13 plus
-// the roundings of pi and of the last difference, 4e-16.
+}  // namespace
+
+// Within kDistanceArcCosineBound of the exact arc cosine on [-1, 1]. The arc sine of s in
+// [0, 0.5] is s + s z P(z), z = s^2, with P the Chebyshev fit of degree 8 below of
+// (asin sqrt z - sqrt z) / z^1.5 on [0, 0.25] (tools/arcsine_fit.py makes it, rounded to doubles,
+// and checks the figures here): sampled at 20001 points of s its error is at most 1.16e-13 (the
+// error's slope is below 1e-11, so it grows by less than 1e-16 between the points); the roundings
+// of P, of the sum and of sqrt add less than 3e-16. With acos a = pi/2 - asin a for a <= 0.5,
+// 2 asin sqrt((1 - a) / 2) above (1 - a and the halving exact) and acos -a = pi - acos a the error
+// is below 2 * 1.17e-13 plus the roundings of pi and of the last difference, 4e-16. (A test checks
+// the result against the 80-bit arc cosine on a dense grid.)
 double DistanceArcCosine(double x) {
   constexpr double k[9] = {0.16666666666738633,  0.07499999953429712,  0.044642906474584965,
                            0.030379945210024933, 0.022412417726695433, 0.016902683886393575,
@@ -173,8 +177,6 @@ double DistanceArcCosine(double x) {
   const double ofA = half ? 2 * arcSine : kPiInDouble / 2 - arcSine;
   return x < 0 ? kPiInDouble - ofA : ofA;
 }
-
-}  // namespace
 
 FastSines FastSinesOf(const PackedReal& ra, const PackedReal& dec) {
   const double d = static_cast<double>(dec) * kRadiansPerDegreeInDouble;  // |d| <= 1.58 if covered
@@ -205,14 +207,15 @@ Number PrintedDistance(const PackedReal& ra1, const PackedReal& dec1, const Fast
       const double whole = static_cast<double>(static_cast<std::int64_t>(hundredths));
       if (std::fabs(hundredths - whole - 0.5) > kEdgeMargin) {
         const auto digits = static_cast<std::uint64_t>(whole) + (hundredths - whole > 0.5);
-        return NumberOf(Decimal{digits, MoonDistanceDecimals, false});
+        return NumberOf(Decimal{digits, kMondAbstDecimals, false});
       }
     }
   }
   return NumberOf(AngularSeparation(ra1, dec1, ra2, dec2));
 }
 
-// Flattened: with the double path inlined into the row loop its chains overlap (a fifth faster).
+// Flattened: with the double path inlined into the row loop its chains overlap (the gain is in
+// docs/performance.md).
 [[gnu::flatten]] void ComputeMoonDistances(YearTables& tables) {
   const MoonRows& moonTable = tables.MoonTable;
   // Each moon row's declination is needed by eight planets: its sine and cosine are taken once.

@@ -12,8 +12,10 @@ long double ArcCosine(long double x);
 // in degrees, by the spherical law of cosines.
 long double AngularSeparation(long double ra1, long double dec1, long double ra2, long double dec2);
 
-// The decimals the year file prints a moon distance with.
-inline constexpr int MoonDistanceDecimals = 2;
+// The arc cosine in radians of the double path of PrintedDistance, within kDistanceArcCosineBound
+// of the exact one for x in [-1, 1] (the proof stands with its definition).
+double DistanceArcCosine(double x);
+inline constexpr double kDistanceArcCosineBound = 2.5e-13;
 
 // What the double path below needs of a position, worked out once for all its distances: the
 // sine and cosine of its declination in double, and whether it lies in the range of the bound.
@@ -24,7 +26,7 @@ struct FastSines {
 FastSines FastSinesOf(const PackedReal& ra, const PackedReal& dec);
 
 // The angle between two positions (right ascension and declination in degrees, each with its
-// FastSines) as the year file prints it, with MoonDistanceDecimals: the decimal of those digits
+// FastSines) as the year file prints it, with kMondAbstDecimals: the decimal of those digits
 // where a stated error bound shows, in double precision, that they are those of
 // AngularSeparation; AngularSeparation itself elsewhere (near every rounding edge, near 0 and
 // 180 degrees, outside the usual ranges).

@@ -1,12 +1,14 @@
 #include "derive/sat_pairing.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <optional>
 #include <vector>
 
 #include "derive/calendar.h"
+#include "vocabulary/digits.h"
 #include "vocabulary/exports.h"
 #include "vocabulary/failures.h"
 
@@ -20,22 +22,18 @@ constexpr char kConsumed[] = "-";
 
 // The five pieces (day, month, year, hour, minute) of a date dd.mm.yyyy and a time hh:mm written
 // in digits, the form of the exports; false for any other form. The twelve characters are tested
-// eight at a time in two words, the separators made '0' first: with every byte less '0', a byte
-// is a digit exactly when it and it plus 0x76 are below 0x80; the lowest byte that is none shows
-// so (no borrow or carry reaches it from the digits below).
+// eight at a time in two words (DigitValues), the separators made '0' first.
 bool StandardPieces(std::string_view d, std::string_view t, std::int32_t pieces[5]) {
   if (d.size() != 10 || t.size() != 5) return false;
-  constexpr std::uint64_t kZeros = 0x3030303030303030, kHigh = 0x8080808080808080;
-  std::uint64_t date, time = 0;  // "dd.mm.yy" and "yy" "hh:m" "m" "0"
-  std::memcpy(&date, d.data(), 8);
-  std::memcpy(&time, d.data() + 8, 2);
+  std::uint64_t dateText, timeText = 0;  // "dd.mm.yy" and "yy" "hh:m" "m" "0"
+  std::memcpy(&dateText, d.data(), 8);
+  std::memcpy(&timeText, d.data() + 8, 2);
   std::uint32_t clock;
   std::memcpy(&clock, t.data(), 4);
-  time |= std::uint64_t{clock} << 16 | std::uint64_t(static_cast<unsigned char>(t[4])) << 48;
-  date = ((date & ~0x0000ff0000ff0000ull) | 0x0000300000300000ull) - kZeros;
-  time = ((time & ~0xff0000ff00000000ull) | 0x3000003000000000ull) - kZeros;
-  if (((date | (date + 0x7676767676767676)) & kHigh) != 0 ||
-      ((time | (time + 0x7676767676767676)) & kHigh) != 0) {
+  timeText |= std::uint64_t{clock} << 16 | std::uint64_t(static_cast<unsigned char>(t[4])) << 48;
+  std::uint64_t date, time;
+  if (!DigitValues((dateText & ~0x0000ff0000ff0000ull) | 0x0000300000300000ull, date) ||
+      !DigitValues((timeText & ~0xff0000ff00000000ull) | 0x3000003000000000ull, time)) {
     return false;
   }
   // Byte k of ten times a word plus the word one byte down is the number of digits k and k + 1.
@@ -412,6 +410,59 @@ void PairSatEvents(YearTables& tables) {
   }
   for (SatEvents& table : tables.SatTables) Compact(table);
   for (SatEvents& table : tables.SatTables) Complete(table, inMinutes);
+  OrderSatEvents(tables);
+}
+
+int NextSatTable(const YearTables& tables, const SatCursors& next) {
+  // The records at the cursors (nullptr where a table has none left), and the Julian dates of the
+  // begin and end of those the pairing left without their instants in whole minutes, worked out
+  // from their texts in table order (they fail on a piece that is no number).
+  std::array<const SatEvent*, kSatelliteCount> at;
+  long double dates[kSatelliteCount][2];
+  for (std::size_t k = 0; k < kSatelliteCount; ++k) {
+    const SatEvents& table = tables.SatTables[k];
+    at[k] = next[k] <= table.count ? &table.At(next[k]) : nullptr;
+    if (at[k] == nullptr || at[k]->instantsKnown) continue;
+    dates[k][0] = BeginJulianDate(*at[k]);
+    dates[k][1] = EndJulianDate(*at[k]);
+  }
+  const auto julian = [&](std::size_t k, bool end) {
+    if (!at[k]->instantsKnown) return dates[k][end];
+    return JulianDateOfMinutes(end ? at[k]->InstantE : at[k]->InstantA);
+  };
+  // Whether the record of table k comes before that of table c: an earlier begin, or a begin less
+  // than TieWindowDays away and an earlier end. In whole minutes where both have them (ShorterThan
+  // decides as the Julian dates do, asked only about a begin not earlier and an end earlier), else
+  // by the Julian dates.
+  const auto comesFirst = [&](std::size_t k, std::size_t c) {
+    const SatEvent &K = *at[k], &C = *at[c];
+    if (K.instantsKnown && C.instantsKnown) {
+      return K.InstantA < C.InstantA ||
+             (K.InstantE < C.InstantE && ShorterThan(C.InstantA, K.InstantA, 1, TieWindowDays));
+    }
+    const long double Ak = julian(k, false), Ac = julian(c, false);
+    return Ak < Ac || (std::fabs(Ac - Ak) < TieWindowDays && julian(k, true) < julian(c, true));
+  };
+  std::size_t c = 0;
+  while (at[c] == nullptr) ++c;
+  for (std::size_t k = c + 1; k < kSatelliteCount; ++k) {
+    if (at[k] != nullptr && comesFirst(k, c)) c = k;
+  }
+  return static_cast<int>(c) + 1;
+}
+
+void OrderSatEvents(YearTables& tables) {
+  int total = 0;
+  for (const SatEvents& table : tables.SatTables) total += table.count;
+  SatCursors next;
+  next.fill(1);
+  std::uint8_t* link = &tables.FirstSat;  // where the satellite of the next record goes
+  for (; total > 0; --total) {
+    const int k = NextSatTable(tables, next);
+    *link = static_cast<std::uint8_t>(k);
+    link = &tables.SatTable(k).At(next[static_cast<std::size_t>(k - 1)]++).NextSat;
+  }
+  *link = 0;
 }
 
 }  // namespace jahrtab

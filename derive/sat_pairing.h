@@ -2,6 +2,7 @@
 // completing the records that still lack a begin or an end with the placeholder times.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "vocabulary/year_tables.h"
@@ -39,6 +40,27 @@ bool ShorterThan(std::int64_t from, std::int64_t to, std::int64_t windowMinutes,
 // PairWindowDays after it, then open "B" begins with "V" ends and open "V" begins with "B" ends;
 // removes the absorbed records; gives every record without a begin the begin 15:00 and every
 // record without an end the end 09:00, on the neighbouring date where that keeps begin <= end.
+// Last it orders the records of the four tables for the year file (OrderSatEvents).
 void PairSatEvents(YearTables& tables);
+
+// Begins less than this far apart are ordered by their ends: one minute.
+inline constexpr long double TieWindowDays = 1.0L / 1440;
+static_assert(TieWindowDays * 1440 > 1 - 1e-9L && TieWindowDays * 1440 < 1 + 1e-9L);
+
+// Where the merge stands in each satellite table (index 0 for satellite 1): the number of the
+// table's first record not yet placed, count + 1 once all are.
+using SatCursors = std::array<int, kSatelliteCount>;
+
+// The satellite (1 to 4) whose first remaining record (the one at its cursor) comes first: the
+// earliest begin; of begins less than TieWindowDays apart the earlier end; the lower number when
+// that ties too. In whole minutes where both records have their instants (instantsKnown), else by
+// the Julian dates of their texts (a piece that is no number fails as BeginJulianDate does). Needs
+// a remaining record in at least one table.
+int NextSatTable(const YearTables& tables, const SatCursors& next);
+
+// The order of the year file's satellite section: the records of the four tables merged as
+// NextSatTable gives them, each table walked from its first record to its last, written into the
+// tables as a list (YearTables::FirstSat, SatEvent::NextSat), so that the writer only follows it.
+void OrderSatEvents(YearTables& tables);
 
 }  // namespace jahrtab

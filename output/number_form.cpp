@@ -1,7 +1,6 @@
 #include "output/number_form.h"
 
 #include <array>
-#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -9,14 +8,12 @@
 #include <cstring>
 #include <string>
 
-#ifdef __FAST_MATH__
-#error "the number form needs exact IEEE arithmetic: do not build with -ffast-math"
-#endif
+#include "vocabulary/digits.h"
 
 namespace jahrtab {
 
-// The exact path reads the 64-bit significand and the exponent of the 80-bit format directly.
-static_assert(LDBL_MANT_DIG == 64 && sizeof(long double) >= 10, "reals need the 80-bit format");
+// The exact path reads the 64-bit significand and the exponent of the 80-bit format directly
+// (vocabulary/requirements.h, through vocabulary/number.h).
 
 namespace {
 
@@ -202,7 +199,8 @@ Units EighteenDigitsFromPrintf(long double magnitude) {
   std::uint64_t digits = 0;
   const char* c = scientific;
   for (; *c != 'e'; ++c) {
-    if (*c >= '0' && *c <= '9') digits = digits * 10 + static_cast<unsigned>(*c - '0');
+    const unsigned digit = DigitValue(*c);
+    if (digit <= 9) digits = digits * 10 + digit;
   }
   return {digits, 17 - std::atoi(c + 1)};
 }

@@ -17,8 +17,6 @@ namespace {
 // The first line of the year file: the version of its format.
 constexpr std::string_view kFormatLine = "V2";
 
-constexpr int kMondAbstDecimals = 2;
-
 // The Windows code "the file exists": every name tried for the temporary file was taken.
 constexpr int kFileExists = 80;
 
@@ -177,7 +175,7 @@ std::string LocationText(const Location& location) {
 std::string YearFileName(std::string_view yearText) {
   std::string name = "_";
   name.append(yearText);
-  name += ".TXT";
+  name += kExportEnding;
   return name;
 }
 

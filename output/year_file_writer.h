@@ -15,7 +15,7 @@
 
 namespace jahrtab {
 
-// "_" + year text + ".TXT"
+// "_" + year text + kExportEnding (vocabulary/exports.h): "_2026.TXT".
 std::string YearFileName(std::string_view yearText);
 
 // Sequential output into the year file through one buffer. A row is written straight into the

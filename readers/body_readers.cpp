@@ -3,8 +3,8 @@
 #include "readers/column_table.h"
 #include "readers/export_file.h"
 #include "readers/field_cursor.h"
-#include "readers/number_conversion.h"
 #include "vocabulary/exports.h"
+#include "vocabulary/number_conversion.h"
 
 namespace jahrtab {
 

@@ -1,16 +1,17 @@
-// Searching a byte range sixteen bytes at a time (SSE2, which every x86-64 processor has) or a
-// machine word at a time elsewhere: the lines of the exports are a few hundred bytes long, their
-// fields a few bytes, and a search byte by byte costs as much as the rest of the reading.
+// Searching a byte range sixteen bytes at a time (SSE2, which every x86-64 processor has and the
+// converter requires, vocabulary/requirements.h), the rest a machine word at a time: the lines of
+// the exports are a few hundred bytes long, their fields a few bytes, and a search byte by byte
+// costs as much as the rest of the reading.
 #pragma once
+
+#include <emmintrin.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "vocabulary/requirements.h"
 
 namespace jahrtab {
 
@@ -39,7 +40,6 @@ inline unsigned FirstMarked(std::uint64_t marks) {
   return static_cast<unsigned>(__builtin_ctzll(marks)) / 8;
 }
 
-#if defined(__SSE2__)
 inline constexpr std::ptrdiff_t kBlock = 16;
 
 // The 16 bytes at `at`.
@@ -52,19 +52,16 @@ inline unsigned BlockMatches(__m128i block, unsigned char byte) {
   return static_cast<unsigned>(
       _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(byte)))));
 }
-#endif
 
 }  // namespace byte_search
 
 // The first byte `byte` in [from, end), or end.
 inline const char* FindByte(const char* from, const char* end, unsigned char byte) {
   using namespace byte_search;
-#if defined(__SSE2__)
   for (; end - from >= kBlock; from += kBlock) {
     const unsigned marks = BlockMatches(LoadBlock(from), byte);
     if (marks) return from + __builtin_ctz(marks);
   }
-#endif
   for (; end - from >= 8; from += 8) {
     const std::uint64_t marks = Matches(Load(from), byte);
     if (marks) return from + FirstMarked(marks);
@@ -77,7 +74,6 @@ inline const char* FindByte(const char* from, const char* end, unsigned char byt
 inline const char* FindAnyOf3(const char* from, const char* end, unsigned char a, unsigned char b,
                               unsigned char c) {
   using namespace byte_search;
-#if defined(__SSE2__)
   // Two blocks a step (a line end lies a few hundred bytes on), their comparisons joined before
   // the one mask that is tested; the mask of each block only for the step that holds a match.
   const __m128i va = _mm_set1_epi8(static_cast<char>(a)), vb = _mm_set1_epi8(static_cast<char>(b)),
@@ -100,7 +96,6 @@ inline const char* FindAnyOf3(const char* from, const char* end, unsigned char a
     if (marks) return from + __builtin_ctz(marks);
     from += kBlock;
   }
-#endif
   for (; end - from >= 8; from += 8) {
     const std::uint64_t word = Load(from);
     const std::uint64_t marks = Matches(word, a) | Matches(word, b) | Matches(word, c);

@@ -5,17 +5,13 @@
 #include <cstring>
 
 #include "readers/byte_search.h"
-#include "readers/number_conversion.h"
 #include "vocabulary/failures.h"
 #include "vocabulary/fixed_text.h"
+#include "vocabulary/number_conversion.h"
 
 namespace jahrtab {
 
 namespace {
-
-// The reals nearest to 1/60 and 1/3600; the parts are multiplied by them, never divided.
-const long double r60 = 1.0L / 60;
-const long double r3600 = 1.0L / 3600;
 
 constexpr char kDegreeSign = '\xB0';
 constexpr char kDiameterSign = '\xF8';
@@ -54,7 +50,7 @@ inline __attribute__((always_inline)) bool TakeUsualPart(const char*& at, char s
                                                          std::uint64_t& digits, int& scale) {
   std::uint64_t value = 0;
   const auto digitsFrom = [&](const char* from) {
-    for (unsigned digit; (digit = static_cast<unsigned char>(*at) - '0') <= 9; ++at) {
+    for (unsigned digit; (digit = DigitValue(*at)) <= 9; ++at) {
       value = value * 10 + digit;
     }
     return at - from;
@@ -91,15 +87,15 @@ inline __attribute__((always_inline)) bool UsualCellValue(std::string_view cell,
                                             (cell[size - 1] == '\'' && cell[size - 2] == '\''));
   if (!endsWell || (separator != '.' && separator != ',')) return false;
   const char* at = cell.data();
-  while (*at == ' ') ++at;
+  while (*at == kBlank) ++at;
   const bool negative = *at == '-';
   at += negative;
   std::uint64_t parts[3];
   int scale = 0;
   if (!TakeUsualPart(at, 0, parts[0], scale) || *at++ != whole) return false;
-  while (*at == ' ') ++at;
+  while (*at == kBlank) ++at;
   if (!TakeUsualPart(at, 0, parts[1], scale) || *at++ != minutes) return false;
-  while (*at == ' ') ++at;
+  while (*at == kBlank) ++at;
   if (!TakeUsualPart(at, separator, parts[2], scale)) return false;
   const bool endsSeconds =
       seconds != 0 ? *at == seconds
@@ -134,7 +130,7 @@ __attribute__((noinline)) long double GeneralParts(std::string_view cell, char s
                                                                                        : "''";
   parts[2] = TakeMarked(rest, secondsMarker, separator, texts[2]);
   const long double magnitudes[3] = {std::fabs(parts[0]), std::fabs(parts[1]), std::fabs(parts[2])};
-  const std::size_t first = cell.find_first_not_of(' ');
+  const std::size_t first = cell.find_first_not_of(kBlank);
   const long double value = first != std::string_view::npos && cell[first] == '-'
                                 ? -((magnitudes[0] + magnitudes[1] * r60) + magnitudes[2] * r3600)
                                 : (parts[0] + parts[1] * r60) + parts[2] * r3600;
@@ -206,7 +202,7 @@ Number ParseMagnitude(std::string_view cell, char separator) {
   const char* const end = cell.data() + cell.size();
   Decimal decimal;
   const char* const at = ScanPlainDecimal(cell.data(), end, separator, decimal);
-  if (at == end || (at != nullptr && at != cell.data() && at[-1] == ' ' && end - at >= 3 &&
+  if (at == end || (at != nullptr && at != cell.data() && at[-1] == kBlank && end - at >= 3 &&
                     at[0] == 'm' && at[1] == 'a' && at[2] == 'g' &&
                     end - (at - 1) <= static_cast<std::ptrdiff_t>(kMarkerSpan))) {
     return NumberOf(decimal);
@@ -241,15 +237,16 @@ __attribute__((noinline)) void OtherTimeCell(std::string_view cell, TimeText& ti
 void NormalizeTimeCell(std::string_view cell, TimeText& time) {
   constexpr std::size_t kCapacity = TimeText::kCapacity;
   // The forms of nearly every cell, hh:mm and h:mm (no hyphen and not blank): taken as they are,
-  // h:mm behind a "0" (`shift` 0 and 1). Their first four characters are tested as one word: with
-  // the colon's byte made a "0", every byte is a digit when its high half is 3 and stays 3 when 6
-  // is added (a byte that carries into the next fails itself).
+  // h:mm behind a "0" (`shift` 0 and 1). Their first four characters are tested as one word
+  // (DigitValues, the four bytes above them '0'), with the colon's byte made a "0".
   const std::size_t size = cell.size(), shift = kCapacity - size;
-  std::uint32_t head, digits;
+  std::uint32_t head;
+  std::uint64_t values;
   if (shift <= 1 &&
       (std::memcpy(&head, cell.data(), 4),
-       digits = head ^ ((std::uint32_t{':' ^ '0'}) << (8 * (2 - shift))),
-       ((digits & 0xF0F0F0F0) | ((digits + 0x06060606) & 0xF0F0F0F0) >> 4) == 0x33333333) &&
+       DigitValues((head ^ (std::uint32_t{':' ^ '0'} << (8 * (2 - shift)))) |
+                       std::uint64_t{0x30303030} << 32,
+                   values)) &&
       cell[2 - shift] == ':' && IsDigit(cell[size - 1])) {
     time.chars[0] = '0';
     std::memcpy(time.chars + shift, &head, 4);

@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "vocabulary/digits.h"
 #include "vocabulary/fixed_text.h"
 #include "vocabulary/number.h"
 
@@ -32,10 +33,10 @@ Number ParseMagnitude(std::string_view cell, char separator);
 // straight into the time of a row (its first 5 characters).
 void NormalizeTimeCell(std::string_view cell, TimeText& time);
 
-// Characters of code 32 (the blank) or less count as blank where lines and cells are tested or
-// trimmed.
+// Characters of the blank's code (kBlank) or less count as blank where lines and cells are tested
+// or trimmed.
 inline bool IsBlankCharacter(char c) {
-  return static_cast<unsigned char>(c) <= 32;
+  return static_cast<unsigned char>(c) <= static_cast<unsigned char>(kBlank);
 }
 
 // True when the text is empty or holds only blank characters (here, so that each line's test

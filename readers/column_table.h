@@ -15,9 +15,9 @@
 #include "readers/byte_search.h"
 #include "readers/cell_parsers.h"
 #include "readers/field_cursor.h"
-#include "readers/number_conversion.h"
 #include "vocabulary/fixed_text.h"
 #include "vocabulary/number.h"
+#include "vocabulary/number_conversion.h"
 #include "vocabulary/texts.h"
 
 namespace jahrtab {

@@ -43,7 +43,7 @@ class ExportFile {
   void ReadLine();
   // The current input line: the line read last. Valid until the next read.
   std::string_view Line() const { return current_; }
-  PaddedLine Padded() const { return {current_}; }
+  PaddedLine Padded() const { return PaddedLine(current_); }
   // The number of the current input line in the file (1 for the first; 0 before it).
   int LineNumber() const { return lineNumber_; }
   // Reads the next line that is not blank (not empty and not only characters of code 32 or

@@ -12,18 +12,33 @@
 
 namespace jahrtab {
 
+class ExportFile;
+class PaddedCopy;
+
 // A line behind whose end lie at least kLinePadding readable bytes (of any value): the cursor
 // loads whole chunks and masks off the bits past the line, with no handling of the line's tail.
+// Made only where the padding is kept: by ExportFile, whose buffers hold it behind every line
+// (readers/export_file.h), and by PaddedCopy.
 inline constexpr std::size_t kLinePadding = 64;
-struct PaddedLine {
-  std::string_view text;
+class PaddedLine {
+ public:
+  std::string_view Text() const { return text_; }
+
+ private:
+  friend class ExportFile;
+  friend class PaddedCopy;
+  explicit PaddedLine(std::string_view text) : text_(text) {}
+  std::string_view text_;
 };
 
-// A copy of `text` with the padding behind it, for a cursor over a plain string.
+// A copy of `text` with the padding behind it (of the byte `fill`), for a cursor over a plain
+// string.
 class PaddedCopy {
  public:
-  explicit PaddedCopy(std::string_view text) : bytes_(text) { bytes_.append(kLinePadding, '\0'); }
-  PaddedLine Line() const { return {{bytes_.data(), bytes_.size() - kLinePadding}}; }
+  explicit PaddedCopy(std::string_view text, char fill = '\0') : bytes_(text) {
+    bytes_.append(kLinePadding, fill);
+  }
+  PaddedLine Line() const { return PaddedLine({bytes_.data(), bytes_.size() - kLinePadding}); }
 
  private:
   std::string bytes_;
@@ -38,7 +53,7 @@ class PaddedCopy {
 class FieldCursor {
  public:
   explicit FieldCursor(PaddedLine line)
-      : line_(line.text.data()), length_(static_cast<std::ptrdiff_t>(line.text.size())) {
+      : line_(line.Text().data()), length_(static_cast<std::ptrdiff_t>(line.Text().size())) {
     tabs_ = TabsOfChunk();
     end_ = NextTab();
   }
@@ -66,16 +81,12 @@ class FieldCursor {
   // line into the padding and masked to the line.
   std::uint64_t TabsOfChunk() const {
     const char* const at = line_ + chunk_;
-    std::uint64_t bits = 0;
-#if defined(__SSE2__)
     using namespace byte_search;
     const auto tabs = [at](int block) {
       return std::uint64_t{BlockMatches(LoadBlock(at + block * kBlock), '\t')} << block * kBlock;
     };
-    bits = (tabs(0) | tabs(1)) | (tabs(2) | tabs(3));
-#else
-    for (int i = 0; i < kChunk; ++i) bits |= std::uint64_t{at[i] == '\t'} << i;
-#endif
+    const std::uint64_t bits = (tabs(0) | tabs(1)) | (tabs(2) | tabs(3));
+    static_assert(4 * kBlock == kChunk, "a chunk is four blocks");
     const std::ptrdiff_t left = length_ - chunk_;
     return left >= kChunk ? bits : bits & ((std::uint64_t{1} << left) - 1);
   }

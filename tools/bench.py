@@ -43,6 +43,8 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import export_codes  # noqa: E402  (the codes as vocabulary/exports.h has them)
 YEAR = "2026"
 
 
@@ -107,7 +109,7 @@ def bench(programs, runs, folder, floor):
         if out_size is not None and os.path.getsize(year_file) != out_size:
             sys.exit("bench: the converters write year files of different sizes")
         out_size = os.path.getsize(year_file)
-    floor_command = [floor, "floor", YEAR, str(out_size)]
+    floor_command = [floor, "floor", YEAR, str(out_size)] + export_codes.ALL
     figures = [{"conversion": [], "floor": [], "ratio": [], "peak": []} for _ in programs]
     for n in range(runs + 5):  # in turn, so that load on the machine hits all alike
         for k, program in enumerate(programs):
@@ -208,7 +210,7 @@ def parts(phase_program, runs, folder, floor, scratch):
         "libm": [with_libm, "empty"],
         "tables": [floor, "tables", str(table_bytes)],
         "huge": [floor, "tables", str(table_bytes), "huge"],
-        "floor": [floor, "floor", YEAR, str(out_size)],
+        "floor": [floor, "floor", YEAR, str(out_size)] + export_codes.ALL,
     }
     times = {name: [] for name in commands}
     for n in range(runs + 5):

@@ -1,11 +1,11 @@
 /* The floor for tools/bench.py: what any converter of a year's thirteen exports has to do at the
  * least, and a launcher that times one run of a program from outside.
  *
- *   bench_floor floor YEAR SIZE
- *       in the folder of the exports: reads the thirteen exports of YEAR to their ends through a
- *       64 KiB buffer, writes SIZE bytes (the size of the year file) from it as _YEAR.TXT.tmp,
- *       syncs it, closes it, renames it to _YEAR.TXT and syncs the folder, as a converter that
- *       keeps its output safe must.
+ *   bench_floor floor YEAR SIZE CODE ...
+ *       in the folder of the exports: reads the export CODE YEAR.TXT of each CODE (tools/bench.py
+ *       gives the codes of vocabulary/exports.h) to its end through a 64 KiB buffer, writes SIZE
+ *       bytes (the size of the year file) from it as _YEAR.TXT.tmp, syncs it, closes it, renames
+ *       it to _YEAR.TXT and syncs the folder, as a converter that keeps its output safe must.
  *   bench_floor run PROGRAM [ARG ...]
  *       forks, runs PROGRAM with its standard output and error on /dev/null and waits for it;
  *       prints the wall time in microseconds, the program's peak memory (maximum resident set
@@ -36,9 +36,6 @@
 #include <time.h>
 #include <unistd.h>
 
-static const char* const kCodes[13] = {"_OR", "_SO", "_MO", "_ME", "_VE", "_MA", "_JU",
-                                       "_SA", "_UR", "_NE", "_PL", "_JG", "_JM"};
-
 static void fail(const char* what) {
   perror(what);
   exit(1);
@@ -59,10 +56,10 @@ static void read_through(const char* name) {
   if (close(fd) != 0) fail(name);
 }
 
-static int floor_run(const char* year, size_t out_size) {
+static int floor_run(const char* year, size_t out_size, int codes, char** code) {
   char name[256], temporary[256], final_name[256];
-  for (int k = 0; k < 13; ++k) {
-    snprintf(name, sizeof name, "%s%s.TXT", kCodes[k], year);
+  for (int k = 0; k < codes; ++k) {
+    snprintf(name, sizeof name, "%s%s.TXT", code[k], year);
     read_through(name);
   }
   snprintf(final_name, sizeof final_name, "_%s.TXT", year);
@@ -112,8 +109,8 @@ static int launch(char** command) {
 }
 
 int main(int argc, char** argv) {
-  if (argc == 4 && strcmp(argv[1], "floor") == 0) {
-    return floor_run(argv[2], (size_t)strtoull(argv[3], NULL, 10));
+  if (argc >= 5 && strcmp(argv[1], "floor") == 0) {
+    return floor_run(argv[2], (size_t)strtoull(argv[3], NULL, 10), argc - 4, argv + 4);
   }
   if (argc >= 3 && strcmp(argv[1], "run") == 0) return launch(argv + 2);
   if (argc == 2 && strcmp(argv[1], "empty") == 0) {
@@ -141,7 +138,7 @@ int main(int argc, char** argv) {
     if (memory == MAP_FAILED) fail("mmap");
     return 0;
   }
-  fprintf(stderr, "usage: bench_floor floor YEAR SIZE | run PROGRAM [ARG ...] | empty | "
+  fprintf(stderr, "usage: bench_floor floor YEAR SIZE CODE ... | run PROGRAM [ARG ...] | empty | "
                   "tables SIZE [huge]\n");
   return 2;
 }

@@ -45,12 +45,15 @@ import os
 import re
 import sys
 
-DEFAULT_PLANETS = ["_VE", "_MA", "_SA"]
+import export_codes
+
+DEFAULT_PLANETS = [export_codes.PLANETS[k] for k in (1, 2, 4)]  # Venus, Mars, Saturn
 # First day; a Venus and a Saturn "-0°" declination; a moon and a Saturn
 # "-0°" declination on one date; a Mars "-0°" declination; the last day.
 DEFAULT_DATES = ["01.01.2026", "08.03.2026", "19.03.2026", "11.04.2026", "31.12.2026"]
-PLANET_NAMES = {"_ME": "Merkur", "_VE": "Venus", "_MA": "Mars", "_JU": "Jupiter",
-                "_SA": "Saturn", "_UR": "Uranus", "_NE": "Neptun", "_PL": "Pluto"}
+# "Merkur" for "-MERKUR-": the German name that the section's marker holds.
+PLANET_NAMES = {code: export_codes.MARKERS[code].strip("-").capitalize()
+                for code in export_codes.PLANETS}
 
 HOURS_RE = re.compile(r"^\s*(\d+)h\s+(\d+)m\s+(\d+(?:\.\d*)?)s\s*$")
 DEGREES_RE = re.compile(r"^\s*(-?)(\d+)°\s+(\d+)'\s+(\d+(?:\.\d*)?)(?:''|\")\s*$")
@@ -119,7 +122,7 @@ def main(argv):
     def path(code):
         return os.path.join(folder, "%s%d.TXT" % (code, args.year))
 
-    moon = read_rows(path("_MO"))
+    moon = read_rows(path(export_codes.MOON))
     planets = args.planets.split(",")
     tables = {code: read_rows(path(code)) for code in planets}
 

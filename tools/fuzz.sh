@@ -8,10 +8,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-5}
-targets=(fuzz_conversion fuzz_marked_number fuzz_hours fuzz_degrees fuzz_magnitude fuzz_time_cell
-         fuzz_convert_real fuzz_convert_integer fuzz_shift_date)
 
 cmake --preset fuzz >/dev/null
+# The targets as tests/fuzz/CMakeLists.txt names them.
+mapfile -t targets <build-fuzz/fuzz_targets.txt
 cmake --build --preset fuzz -j"$(nproc 2>/dev/null || echo 2)" --target "${targets[@]}"
 
 mkdir -p build-fuzz/artifacts
@@ -22,7 +22,7 @@ for target in "${targets[@]}"; do
   mkdir -p "$work"
   case $target in
     fuzz_conversion) max_len=8192 time=$((seconds * 2)) ;;
-    fuzz_shift_date) max_len=32 time=$seconds ;;
+    fuzz_shift_date | fuzz_number_form) max_len=32 time=$seconds ;;
     *) max_len=128 time=$seconds ;;
   esac
   log=build-fuzz/artifacts/$target.log

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Writes the largest year the converter's tables hold, for the benchmark.
 
-From the bundled example year (examples/2026) it makes: 368 data lines in each of the eleven day
-exports (the 365 days of the year and three more), 368 Red Spot dates with three night transits
-each (plus the daytime transits between them, which the reader drops), and 700 phenomena for each
-of Jupiter's four moons (350 begins and 350 ends of several kinds, some of them unpaired).
+From the bundled example year (examples/2026) it makes, with the capacities of
+vocabulary/year_tables.h (tools/capacities.py): MaxDays (368) data lines in each of the eleven day
+exports (the 365 days of the year and the rest under the dates of the next year), MaxDays Red Spot
+dates with kMaxTransitsPerDay (3) night transits each (plus a daytime transit, which the reader
+drops), and MaxSatEvents (700) phenomena for each of Jupiter's moons (half of them begins, half
+ends, of several kinds, some of them unpaired).
 
     python3 tools/make_largest_year.py OUTPUT_FOLDER [YEAR]
 """
@@ -12,6 +14,7 @@ import datetime
 import os
 import sys
 
+import capacities
 import export_codes
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -41,28 +44,34 @@ def main():
     for code in DAY_CODES:
         lines = read_lines(code + "2026.TXT")
         data = [l for l in lines[1:] if l.strip()]
-        # Three more days: the last rows again, under the dates of the next year.
+        # The days the tables hold beyond the year: its last rows again, under the dates of the
+        # next year.
+        more = capacities.MAX_DAYS - len(data)
         extra = []
-        for k, line in enumerate(data[-3:]):
+        for k, line in enumerate(data[-more:]):
             extra.append(b"%02d.01.2027" % (k + 1) + line[10:])
         write(folder, code + year + ".TXT", [lines[0]] + data + extra)
 
     start = datetime.date(2026, 1, 1)
     spot = [b"Datum\tZeit\tGRF-L\xe4nge (II)"]
-    for d in range(368):
+    # The night hours the reader keeps (0-5, 19-23), as many as a date holds, in time order.
+    night_hours = sorted([1, 4, 20, 2, 21, 3, 22, 5, 23, 0, 19][:capacities.MAX_TRANSITS])
+    for d in range(capacities.MAX_DAYS):
         date = (start + datetime.timedelta(days=d)).strftime("%d.%m.%Y").encode()
-        for hhmm in (b"01:%02d" % (d % 60), b"12:00", b"04:%02d" % (d % 60), b"20:%02d" % (d % 60)):
+        times = [b"%02d:%02d" % (h, d % 60) for h in night_hours]
+        times.insert(1, b"12:00")  # a daytime transit, dropped by the reader
+        for hhmm in times:
             spot.append(date + b"\t" + hhmm + b"\t71.5\xb0")
     write(folder, "_JG%s.TXT" % year, spot)
 
-    # 700 instants per moon: pairs of begin and end 2 h apart, some ends of the other kind, and
-    # every tenth begin without its end, in time order across the four moons.
+    # MaxSatEvents instants per moon: pairs of begin and end 2 h apart, some ends of the other kind,
+    # and every tenth begin without its end, in time order across the moons.
     events = []
-    numerals = ["I", "II", "III", "IV"]
+    numerals = ["I", "II", "III", "IV"][:capacities.SATELLITES]
     kinds = [b"B", b"V", b"S", b"D"]
     for m, numeral in enumerate(numerals):
         t = datetime.datetime(2026, 1, 1, 0, 7 * m)
-        for k in range(350):
+        for k in range(capacities.MAX_SAT_EVENTS // 2):
             kind = kinds[k % 4]
             end_kind = b"V" if kind == b"B" and k % 8 == 0 else kind
             events.append((t, numeral, kind + b"A"))

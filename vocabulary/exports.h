@@ -62,6 +62,31 @@ inline constexpr std::array<std::string_view, kExportCount> kExportCodes = Expor
 // a code empty.
 static_assert(!kExportCodes.back().empty(), "kExportCount is the number of exports");
 
+// The markers of the sections in the order of kExportCodes.
+constexpr std::array<std::string_view, kExportCount> SectionMarkers() {
+  std::array<std::string_view, kExportCount> markers{};
+  std::size_t k = 0;
+  markers[k++] = kLocationExport.marker;
+  markers[k++] = kSunExport.marker;
+  for (const PlanetExport& planet : kPlanetExports) markers[k++] = planet.marker;
+  markers[k++] = kMoonExport.marker;
+  markers[k++] = kSpotExport.marker;
+  markers[k++] = kSatExport.marker;
+  return markers;
+}
+
+// Whether no two of the texts are the same.
+constexpr bool AllDifferent(const std::array<std::string_view, kExportCount>& texts) {
+  for (std::size_t a = 0; a < texts.size(); ++a) {
+    for (std::size_t b = a + 1; b < texts.size(); ++b) {
+      if (texts[a] == texts[b]) return false;
+    }
+  }
+  return true;
+}
+static_assert(AllDifferent(kExportCodes), "every export has a code of its own");
+static_assert(AllDifferent(SectionMarkers()), "every section has a marker of its own");
+
 // The end of every export's file name.
 inline constexpr std::string_view kExportEnding = ".TXT";
 

@@ -4,13 +4,12 @@
 // held as 80-bit reals.
 #pragma once
 
-#include <cfloat>
 #include <cstdint>
 #include <cstring>
 
-namespace jahrtab {
+#include "vocabulary/requirements.h"
 
-static_assert(LDBL_MANT_DIG == 64, "reals need the 80-bit extended format");
+namespace jahrtab {
 
 // The most digits a decimal holds: a 64-bit integer and an 80-bit real hold every integer below
 // 10^18 exactly.
@@ -28,6 +27,12 @@ struct Decimal {
 inline constexpr long double kRealPowersOfTen[kDecimalDigits + 1] = {
     1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L, 1e9L,
     1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L};
+
+// The reals nearest to 1/60, 1/3600 and 1/24: the minutes and seconds of angles and times, and the
+// time of a Julian date, are multiplied by them, never divided.
+inline constexpr long double r60 = 1.0L / 60;
+inline constexpr long double r3600 = 1.0L / 3600;
+inline constexpr long double r24 = 1.0L / 24;
 
 // The real nearest to the decimal: the digits and the power of ten are exact reals, so their
 // quotient is correctly rounded (a negative zero for a negative decimal of the digits 0). Without

@@ -1,5 +1,5 @@
-// What the converter requires of its compiler and processor, checked here once, when the
-// vocabulary is compiled (every layer above includes it through the year tables):
+// What the converter requires of its compiler and processor, checked here and nowhere else,
+// wherever a real is used (vocabulary/number.h includes it; every layer above sees it so):
 //   - GCC or Clang: the code uses their builtins (__builtin_ctz, __builtin_ctzll,
 //     __builtin_clzll, __builtin_return_address), their noinline attribute, unsigned __int128
 //     and an empty inline assembly statement, none of them with a fallback;
@@ -7,10 +7,10 @@
 //     significand): the reals are computed in it, the window decisions of the satellite passes
 //     depend on its last bits, and the number form reads its bytes (the significand, then sign
 //     and exponent);
-//   - exact IEEE arithmetic: never -ffast-math.
-// SSE2, which every x86-64 processor has, is used where the compiler offers it, with a plain
-// fallback. A new platform on these terms needs nothing but its implementation of the platform
-// seam (platform/platform.h).
+//   - exact IEEE arithmetic: never -ffast-math;
+//   - SSE2, which every x86-64 processor has: the searches of line ends and tabs use it.
+// A new platform on these terms needs nothing but its implementation of the platform seam
+// (platform/platform.h).
 #pragma once
 
 #include <cfloat>
@@ -23,6 +23,9 @@
 #endif
 #ifdef __FAST_MATH__
 #error "JAHRTAB needs exact IEEE arithmetic: do not build with -ffast-math"
+#endif
+#if !defined(__SSE2__)
+#error "JAHRTAB needs SSE2, which every x86-64 processor has: do not build with -mno-sse2"
 #endif
 static_assert(LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384 && sizeof(long double) >= 10,
               "reals need the 80-bit extended format");

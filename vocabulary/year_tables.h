@@ -10,7 +10,6 @@
 
 #include "vocabulary/fixed_text.h"
 #include "vocabulary/number.h"
-#include "vocabulary/requirements.h"
 #include "vocabulary/table.h"
 
 namespace jahrtab {
@@ -39,6 +38,10 @@ struct MoonRow {
   std::int32_t Zeile;
 };
 
+// The decimals of a moon distance (MondAbst) in the year file: the writer's column prints them and
+// the moon distances are worked out for them (derive/moon_separation.h), both from here.
+inline constexpr int kMondAbstDecimals = 2;
+
 struct PlanetRow {
   DateText Datum;
   TimeText Aufg, Kulm, Unterg;
@@ -65,6 +68,9 @@ struct SatEvent {
   // can fail on; only valid when instantsKnown is set. The year file's ordering takes them from
   // here instead of working them out again.
   bool instantsKnown;
+  // The satellite (1 to 4) whose record follows this one in the year file, which lists the records
+  // of the four tables merged in time order; 0 after the last. Set by the pairing, last.
+  std::uint8_t NextSat;
   std::int64_t InstantA, InstantE;
   // The lines of the satellite export that the begin and the end came from (a record read from
   // one line has that line in both; a join hands the end's line on with the end), named when a
@@ -96,6 +102,9 @@ struct YearTables {
   MoonRows MoonTable;
   std::array<PlanetRows, kPlanetCount> PlanetTables;
   SpotDays SpotTable;
+  // The satellite whose record comes first in the year file (0 when there is none); each record
+  // names the next one (SatEvent::NextSat).
+  std::uint8_t FirstSat = 0;
   std::array<SatEvents, kSatelliteCount> SatTables;
 
   // The planet table 1 (Mercury) to 8 (Pluto) and the satellite table 1 (I) to 4 (IV).

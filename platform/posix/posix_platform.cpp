@@ -548,8 +548,8 @@ constexpr int kTableMemoryFlags = MAP_PRIVATE | MAP_ANONYMOUS;
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
 // Tables of at most 2 MiB in one transparent huge page where the system gives one: one fault
-// and one page to clear instead of one for each of some 150 pages of 4 KiB (on a virtual machine
-// the tables then cost some 70 instead of 290 us). Twice the page is reserved and trimmed to the
+// and one page to clear instead of one for each of some 150 pages of 4 KiB (docs/performance.md
+// has what each costs). Twice the page is reserved and trimmed to the
 // aligned page, which is mapped in at once (as ordinary pages where no huge page is to be had).
 // nullptr where the system cannot map in advised memory so (before Linux 5.14).
 void* HugeTableMemory(std::size_t size) {
@@ -609,7 +609,7 @@ class PosixPlatform : public Platform {
   std::vector<std::string> Arguments() override { return arguments_; }
 
   // Fresh anonymous pages are zero. Where the system can, they are mapped in at once with the
-  // call (one call instead of a fault for each page, about 3 us each on a virtual machine).
+  // call (one call instead of a fault for each page; docs/performance.md has the figures).
   void* TableMemory(std::size_t size) override {
 #ifdef JAHRTAB_TABLES_IN_HUGE_PAGE
     if (void* const memory = HugeTableMemory(size)) {

@@ -84,12 +84,12 @@ TEST(Boxes, TheMissingExportsBoxNamesThemAndTheFolder) {
         Shell("rm '" + folder / InputFileName(code, "2026") + "'");
       }
     }
-    const auto before = folder.Snapshot();
+    const auto given = folder.Snapshot();
     const RunResult run = RunProgram(folder.Path(), {"2026"});
     EXPECT_EQ(run.exitCode, 2) << c.what;
     EXPECT_EQ(run.out, "") << c.what;
     EXPECT_EQ(run.err, MissingExportsBox(c.missing, folder.Path(), c.more)) << c.what;
-    EXPECT_EQ(folder.Snapshot(), before) << c.what;
+    EXPECT_EQ(folder.Snapshot(), given) << c.what;
   }
 }
 
@@ -160,7 +160,7 @@ TEST(Boxes, TheRuntimeBoxNamesTheDecimalSeparatorAsTheCause) {
   }
   ScratchFolder folder;
   folder.CopyFrom(JAHRTAB_SAMPLE_DIR);
-  const auto before = folder.Snapshot();
+  const auto given = folder.Snapshot();
   const RunResult run = RunProgram(folder.Path(), {"2026"}, {"LC_ALL=de_DE.UTF-8"});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(RuntimeBoxMessage(run, "KonvertierungsFehler").find("ist kein gültiger"),
@@ -170,7 +170,7 @@ TEST(Boxes, TheRuntimeBoxNamesTheDecimalSeparatorAsTheCause) {
   EXPECT_EQ(LineOf(run.err, 3),
             "Hinweis: Die Zahl hat einen Punkt, die Regionseinstellungen verlangen ein Komma.");
   EXPECT_EQ(LineOf(run.err, 4), "");
-  EXPECT_EQ(folder.Snapshot(), before);
+  EXPECT_EQ(folder.Snapshot(), given);
 
   // Commas under settings that want a point.
   EditLines(folder, "_MO2026.TXT", [](int number, std::string& line) {
@@ -220,7 +220,7 @@ TEST(Boxes, InvalidSatelliteLinesAreShownThreeAtMost) {
       ArabicNumeral(line);
       lines.push_back(number);
     });
-    const auto before = folder.Snapshot();
+    const auto given = folder.Snapshot();
     const RunResult run = RunProgram(folder.Path(), {"2026"});
     EXPECT_EQ(run.exitCode, 2);
     std::string boxes;
@@ -232,7 +232,7 @@ TEST(Boxes, InvalidSatelliteLinesAreShownThreeAtMost) {
              std::string("Keine Zeile von _JM2026.TXT hat eine gültige Nummer (I, II, III, IV).\n");
     EXPECT_EQ(run.err, boxes);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(folder.Snapshot(), before) << "nothing written, nothing deleted";
+    EXPECT_EQ(folder.Snapshot(), given) << "nothing written, nothing deleted";
   }
 }
 

@@ -165,13 +165,13 @@ TEST(DroppedExport, AnythingElseKeepsTheBoxOfTheYearText) {
        MissingExportsBox("Keiner der 13 Exporte für _SO.TXT ist da.", e,
                          "Im Ordner liegen Exporte für: 2026\n")},
   };
-  const auto before = ListFolder(folders.exports);
+  const auto given = ListFolder(folders.exports);
   for (const auto& c : cases) {
     const RunResult run = RunProgram(folders.exports, {c.argument});
     EXPECT_EQ(run.exitCode, 2) << c.what;
     EXPECT_EQ(run.out, "") << c.what;
     EXPECT_EQ(run.err, c.err) << c.what;
-    EXPECT_EQ(ListFolder(folders.exports), before) << c.what << ": nothing written or deleted";
+    EXPECT_EQ(ListFolder(folders.exports), given) << c.what << ": nothing written or deleted";
   }
 }
 

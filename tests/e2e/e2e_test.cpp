@@ -69,15 +69,15 @@ TEST(Conversion, KeepsTheExportsWithExactlyTwoArguments) {
   for (const auto& c : cases) {
     ScratchFolder folder;
     PutExports(folder, "1999", WorkedExports());
-    const auto before = folder.Snapshot();
+    const auto given = folder.Snapshot();
     const RunResult run = RunProgram(folder.Path(), c.arguments);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out.rfind(DoneLines("1999", c.kept), 0), 0u) << run.out;
     std::vector<std::string> expected{"_1999.TXT"};
     if (c.kept) {
-      auto after = folder.Snapshot();
-      after.erase("_1999.TXT");
-      EXPECT_EQ(after, before) << "the exports are untouched";
+      auto left = folder.Snapshot();
+      left.erase("_1999.TXT");
+      EXPECT_EQ(left, given) << "the exports are untouched";
     } else {
       EXPECT_EQ(folder.List(), expected) << c.arguments.size() << " arguments";
     }
@@ -187,7 +187,7 @@ TEST(Conversion, StopsWithAMessageAndTouchesNothing) {
     }
     PutExports(folder, "2000", exports);
     folder.Write("_2000.TXT", "old year file");
-    const auto before = folder.Snapshot();
+    const auto given = folder.Snapshot();
     const RunResult run = RunProgram(folder.Path(), c.arguments);
     EXPECT_EQ(run.exitCode, 2) << c.what;
     std::string message = c.message;
@@ -196,7 +196,7 @@ TEST(Conversion, StopsWithAMessageAndTouchesNothing) {
     }
     EXPECT_EQ(run.err, "FEHLER: " + message + "\n") << c.what;
     EXPECT_EQ(run.out, "") << c.what;
-    EXPECT_EQ(folder.Snapshot(), before) << c.what << ": nothing read is changed";
+    EXPECT_EQ(folder.Snapshot(), given) << c.what << ": nothing read is changed";
   }
 }
 
@@ -232,12 +232,12 @@ TEST(Conversion, ACellThatIsNoNumberEndsTheRunThroughTheRuntimeErrorBox) {
     exports[c.code] = c.bytes;
     PutExports(folder, "2000", exports);
     folder.Write("_2000.TXT", "old year file");
-    const auto before = folder.Snapshot();
+    const auto given = folder.Snapshot();
     const RunResult run = RunProgram(folder.Path(), {"2000"});
     EXPECT_EQ(run.exitCode, 1) << c.code;
     EXPECT_EQ(RuntimeBoxMessage(run, "KonvertierungsFehler"), c.message);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(folder.Snapshot(), before) << "no export deleted, the old year file intact";
+    EXPECT_EQ(folder.Snapshot(), given) << "no export deleted, the old year file intact";
   }
 }
 
@@ -298,7 +298,7 @@ TEST(Conversion, EveryRuntimeFailureOfTheBundledYearNamesItsPlace) {
     } else {
       ASSERT_EQ(::mkdir((folder / "_2026.TXT").c_str(), 0755), 0);
     }
-    const auto before = folder.Snapshot();
+    const auto given = folder.Snapshot();
     const RunResult run = c.dropped ? RunProgram(elsewhere.Path(), {folder / "_SO2026.TXT"})
                                     : RunProgram(folder.Path(), {"2026"});
     EXPECT_EQ(run.exitCode, 1) << c.what;
@@ -306,7 +306,7 @@ TEST(Conversion, EveryRuntimeFailureOfTheBundledYearNamesItsPlace) {
     const std::string lines = run.err.substr(run.err.find('\n') + 1);
     EXPECT_EQ(lines, std::string(c.message) + "\n" + c.place + "\n") << c.what;
     EXPECT_EQ(run.out, "") << c.what;
-    EXPECT_TRUE(folder.Snapshot() == before) << c.what << ": nothing deleted or written";
+    EXPECT_TRUE(folder.Snapshot() == given) << c.what << ": nothing deleted or written";
   }
 }
 
@@ -474,6 +474,9 @@ TEST_F(BundledYear, ConvertsWithOnlyTheEndMessage) {
   for (const std::string& marker : DayMarkers()) {
     EXPECT_EQ(SectionRows(*yearFile_, marker).size(), 365u) << marker;
   }
+  EXPECT_FALSE(SectionRows(*yearFile_, "-GRF-").empty());
+  EXPECT_FALSE(SectionRows(*yearFile_, "-JMONDE-").empty());
+  EXPECT_EQ(*yearFile_, BundledYearFile()) << "the same year file when the exports are kept";
 }
 
 // Distances worked out independently from the right ascension and declination cells of the
@@ -582,33 +585,6 @@ TEST_F(BundledYear, MergesTheSatellitePhenomenaInTimeOrder) {
     }
     EXPECT_TRUE(beginUsed[r] || endUsed[r]) << rows[r];
   }
-}
-
-// The team's reference year of real exports, kept beside the project when it is there.
-TEST(ReferenceYear, ConvertsWithOnlyTheEndMessage) {
-  if (Shell("test -f '" + std::string(JAHRTAB_REFERENCE_YEAR_DIR) + "/_OR2026.TXT'") != 0) {
-    GTEST_SKIP() << "no reference year at " << JAHRTAB_REFERENCE_YEAR_DIR;
-  }
-  std::string yearFiles[2];
-  for (int keep = 0; keep < 2; ++keep) {
-    ScratchFolder folder;
-    // An export that the reference year does not have yet is the bundled year's.
-    folder.CopyFrom(JAHRTAB_SAMPLE_DIR);
-    folder.CopyFrom(JAHRTAB_REFERENCE_YEAR_DIR);
-    const RunResult run = RunProgram(folder.Path(), keep ? std::vector<std::string>{"2026", "keep"}
-                                                         : std::vector<std::string>{"2026"});
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out, DoneLines("2026", keep));
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(folder.List().size(), keep ? kExportCount + 1 : 1u);
-    yearFiles[keep] = folder.Read("_2026.TXT");
-  }
-  EXPECT_EQ(yearFiles[0], yearFiles[1]);
-  for (const std::string& marker : DayMarkers()) {
-    EXPECT_EQ(SectionRows(yearFiles[0], marker).size(), 365u) << marker;
-  }
-  EXPECT_FALSE(SectionRows(yearFiles[0], "-GRF-").empty());
-  EXPECT_FALSE(SectionRows(yearFiles[0], "-JMONDE-").empty());
 }
 
 }  // namespace

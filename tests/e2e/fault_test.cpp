@@ -140,12 +140,12 @@ TEST(Faults, AFullDiskLeavesTheExportsAndNoYearFile) {
     // Fill the disk, then give back 64 KiB: the year file (some 270 KiB) starts and cannot end.
     Shell("dd if=/dev/zero of='" + (folder / "filler") + "' bs=64k 2>/dev/null");
     ASSERT_EQ(Shell("truncate -s -64K '" + (folder / "filler") + "'"), 0);
-    const auto before = folder.Snapshot();
+    const auto given = folder.Snapshot();
 
     const RunResult run = RunProgram(folder.Path(), {"2026"});
     // The temporary file is gone when the user reads the box: the year file is named.
     ExpectFileFailureBox(run, "I/O-Fehler 112.", R"(Datei _2026\.TXT)", what, kDiskFullHint);
-    EXPECT_TRUE(folder.Snapshot() == before)
+    EXPECT_TRUE(folder.Snapshot() == given)
         << what << ": every export and the old year file as they were, no temporary file";
   }
 }
@@ -168,7 +168,7 @@ TEST(Faults, AFolderWhereNoFileCanBeCreatedStopsTheRunAndDeletesNothing) {
     ScratchFolder folder;
     folder.CopyFrom(JAHRTAB_SAMPLE_DIR);
     if (c.oldYearFile) folder.Write(kYearFile, kOldYearFile);
-    const auto before = folder.Snapshot();
+    const auto given = folder.Snapshot();
     std::unique_ptr<MountGuard> mount;
     std::unique_ptr<ImmutableGuard> immutable;
     if (c.way == Way::ReadOnlyMount) {
@@ -180,7 +180,7 @@ TEST(Faults, AFolderWhereNoFileCanBeCreatedStopsTheRunAndDeletesNothing) {
     }
     const RunResult run = RunProgram(folder.Path(), {"2026"});
     ExpectFileFailureBox(run, "Dateizugriff verweigert.", R"(Datei _2026\.TXT)", c.what);
-    EXPECT_TRUE(folder.Snapshot() == before) << c.what << ": nothing deleted or written";
+    EXPECT_TRUE(folder.Snapshot() == given) << c.what << ": nothing deleted or written";
   }
 }
 
@@ -273,13 +273,13 @@ TEST(Faults, AnAppendOnlyFolderIsFoundBeforeAnythingIsWritten) {
   ScratchFolder folder;
   folder.CopyFrom(JAHRTAB_SAMPLE_DIR);
   folder.Write(kYearFile, kOldYearFile);
-  const auto before = folder.Snapshot();
+  const auto given = folder.Snapshot();
   const AttributeGuard appendOnly(folder.Path(), 'a');
   if (!appendOnly.IsSet()) GTEST_SKIP() << "chattr +a is not available here (needs root)";
   const RunResult run = RunProgram(folder.Path(), {"2026"});
   ExpectFileFailureBox(run, "Dateizugriff verweigert.", R"(Datei _2026\.TXT)",
                        "append-only folder");
-  EXPECT_TRUE(folder.Snapshot() == before) << "no .tmp, the old year file and the exports kept";
+  EXPECT_TRUE(folder.Snapshot() == given) << "no .tmp, the old year file and the exports kept";
 }
 
 // Runs the program in `folder` as the user and group `id` (no supplementary groups).
@@ -297,7 +297,7 @@ TEST(Faults, AnExportThatCannotBeOpenedEndsTheRunBeforeWriting) {
   // The moon export may not be read; the folder itself is open to everybody.
   ASSERT_EQ(::chmod((folder / "_MO2026.TXT").c_str(), 0), 0);
   ASSERT_EQ(::chmod(folder.Path().c_str(), 0777), 0);
-  const auto before = folder.Snapshot();
+  const auto given = folder.Snapshot();
   // Root reads every file: the run is made by an ordinary user (nobody) then.
   const uid_t nobody = 65534;
   const RunResult run = ::geteuid() == 0 ? RunAsUser(folder.Path(), {"2026"}, nobody)
@@ -309,7 +309,7 @@ TEST(Faults, AnExportThatCannotBeOpenedEndsTheRunBeforeWriting) {
   }
   ExpectFileFailureBox(run, "Dateizugriff verweigert.", R"(Datei _MO2026\.TXT)",
                        "read-protected export");
-  EXPECT_TRUE(folder.Snapshot() == before) << "nothing deleted, the old year file intact";
+  EXPECT_TRUE(folder.Snapshot() == given) << "nothing deleted, the old year file intact";
 }
 
 // A sticky folder (like /tmp) in which the exports belong to someone else: the user may write the

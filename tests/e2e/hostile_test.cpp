@@ -151,7 +151,7 @@ TEST(HostileLimits, AFileSizeLimitFailsLikeAFullDisk) {
     ScratchFolder folder;
     folder.CopyFrom(JAHRTAB_SAMPLE_DIR);
     if (oldYearFile) folder.Write(kYearFile, kOldYearFile);
-    const auto before = folder.Snapshot();
+    const auto given = folder.Snapshot();
     RunOptions options;
     options.inChild = [] {
       const rlimit limit{100 * 1024, 100 * 1024};  // ulimit -f 100
@@ -163,7 +163,7 @@ TEST(HostileLimits, AFileSizeLimitFailsLikeAFullDisk) {
     EXPECT_EQ(LineOf(run.err, 2), "Datei _2026.TXT");
     EXPECT_EQ(LineOf(run.err, 3),
               "Hinweis: Kein Platz (Datenträger voll, Kontingent oder Dateigröße erreicht).");
-    EXPECT_TRUE(folder.Snapshot() == before) << "no temporary file, nothing deleted";
+    EXPECT_TRUE(folder.Snapshot() == given) << "no temporary file, nothing deleted";
   }
 }
 
@@ -220,11 +220,11 @@ TEST(HostileInput, AValueTooLargeForARealEndsTheRunAndWritesNothing) {
       cell.replace(at, 2, "\xB0");
     SetCell(folder, c.name, 3, c.column, cell);
     folder.Write(kYearFile, kOldYearFile);
-    const auto before = folder.Snapshot();
+    const auto given = folder.Snapshot();
     const RunResult run = RunProgram(folder.Path(), {"2026"});
     EXPECT_EQ(run.exitCode, 1) << c.what;
     EXPECT_EQ(RuntimeBoxMessage(run, "KonvertierungsFehler"), c.message) << c.what;
-    EXPECT_TRUE(folder.Snapshot() == before) << c.what << ": nothing written, nothing deleted";
+    EXPECT_TRUE(folder.Snapshot() == given) << c.what << ": nothing written, nothing deleted";
   }
 }
 
@@ -278,11 +278,14 @@ TEST(HostileInput, AnEndlessLineStopsTheRunWithinBoundedMemory) {
 #else
   constexpr long kMemoryLimitKiB = 16 * 1024;
 #endif
+  RunOptions measured;
+  measured.peakMemory = true;
   {
     ScratchFolder folder;
     folder.CopyFrom(JAHRTAB_SAMPLE_DIR);
-    const RunResult run = RunProgram(folder.Path(), {"2026"});
+    const RunResult run = RunProgramWith(folder.Path(), {"2026"}, measured);
     EXPECT_EQ(run.exitCode, 0);
+    EXPECT_GT(run.maxRssKiB, 0) << "the launcher's report";
     EXPECT_LE(run.maxRssKiB, kMemoryLimitKiB) << "the bundled year";
 #ifndef __SANITIZE_ADDRESS__
     // The tables take the same memory whatever the year holds (in the static release program one
@@ -314,7 +317,7 @@ TEST(HostileInput, AnEndlessLineStopsTheRunWithinBoundedMemory) {
     folder.CopyFrom(JAHRTAB_SAMPLE_DIR);
     folder.Write(kYearFile, kOldYearFile);
     c.make(folder / c.name);
-    const RunResult run = RunProgram(folder.Path(), {"2026"});
+    const RunResult run = RunProgramWith(folder.Path(), {"2026"}, measured);
     EXPECT_EQ(run.exitCode, 2) << c.what;
     EXPECT_EQ(run.err, "FEHLER: Zeile zu lang in " + std::string(c.name) + "\nDatei " + c.name +
                            ", Zeile " + std::to_string(c.line) + "\n")

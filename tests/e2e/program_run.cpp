@@ -106,7 +106,15 @@ ProgramRun::ProgramRun(const std::string& folder, const std::vector<std::string>
   if (!localeGiven) environment.push_back("LC_ALL=C");
   environment.insert(environment.end(), options.env.begin(), options.env.end());
 
-  std::vector<std::string> words = options.wrapper;
+  std::vector<std::string> words;
+  if (options.peakMemory) {
+    char peakPath[] = "/tmp/jahrtab-peak-XXXXXX";
+    const int peakFd = ::mkstemp(peakPath);
+    if (peakFd >= 0) ::close(peakFd);
+    peakPath_ = peakPath;
+    words = {JAHRTAB_PEAK_LAUNCHER, peakPath_};
+  }
+  words.insert(words.end(), options.wrapper.begin(), options.wrapper.end());
   words.push_back(JAHRTAB_PROGRAM);
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
@@ -144,9 +152,13 @@ RunResult ProgramRun::Wait() {
   ::close(outFd_);
   ::close(errFd_);
   RunResult result{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
-                   ReadFile(outPath_), ReadFile(errPath_), usage.ru_maxrss};
+                   ReadFile(outPath_), ReadFile(errPath_)};
   ::unlink(outPath_.c_str());
   ::unlink(errPath_.c_str());
+  if (!peakPath_.empty()) {
+    result.maxRssKiB = std::atol(ReadFile(peakPath_).c_str());
+    ::unlink(peakPath_.c_str());
+  }
   return result;
 }
 

@@ -14,7 +14,7 @@ namespace jahrtab::e2e {
 struct RunResult {
   int exitCode;          // 128 + the signal's number when a signal ended the program
   std::string out, err;  // what the program wrote to standard output and standard error
-  long maxRssKiB = 0;    // the program's peak memory (resident set)
+  long maxRssKiB = 0;    // the program's peak memory (resident set), with RunOptions::peakMemory
 };
 
 // A fresh empty folder below the system's temporary folder, removed again at the end.
@@ -63,6 +63,10 @@ struct RunOptions {
   // Runs the program as this user and group id (no supplementary groups); needs root. Exit code
   // 125 when the switch fails.
   std::optional<uid_t> user;
+  // Starts the program through the small launcher that reports its peak memory
+  // (tests/e2e/peak_launcher.cpp) into RunResult::maxRssKiB: a fork of the test binary would count
+  // the test binary's pages too.
+  bool peakMemory = false;
 };
 
 // A run in the background: started by the constructor, waited for by Wait.
@@ -81,6 +85,7 @@ class ProgramRun {
   pid_t pid_ = -1;
   int outFd_ = -1, errFd_ = -1;
   std::string outPath_, errPath_;
+  std::string peakPath_;  // the launcher's report, with RunOptions::peakMemory
   bool waited_ = false;
 };
 

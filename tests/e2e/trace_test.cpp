@@ -264,7 +264,7 @@ TEST(Trace, AnInjectedIoErrorIsReportedAsSuch) {
     ScratchFolder folder;
     folder.CopyFrom(JAHRTAB_SAMPLE_DIR);
     folder.Write(kYearFile, kOldYearFile);
-    const auto before = folder.Snapshot();
+    const auto given = folder.Snapshot();
     RunOptions options = Traced(c.filters);
     // strace wants the path of -P whole (it says so on standard error otherwise).
     for (std::size_t k = 1; k < options.wrapper.size(); ++k) {
@@ -278,7 +278,7 @@ TEST(Trace, AnInjectedIoErrorIsReportedAsSuch) {
     }
     EXPECT_EQ(run.exitCode, 1) << c.what;
     EXPECT_EQ(RuntimeBoxMessage(run, "DateiFehler"), c.message) << c.what << ": " << run.err;
-    EXPECT_TRUE(folder.Snapshot() == before) << c.what << ": nothing deleted, no .tmp";
+    EXPECT_TRUE(folder.Snapshot() == given) << c.what << ": nothing deleted, no .tmp";
   }
 }
 
@@ -520,10 +520,10 @@ std::vector<std::unique_ptr<ScratchFolder>> SignalFolders() {
 TEST(Trace, ASignalBeforeTheRenameRemovesTheTemporaryFile) {
   REQUIRE_STRACE();
   const std::vector<std::unique_ptr<ScratchFolder>> folders = SignalFolders();
-  std::vector<std::map<std::string, std::string>> before;
+  std::vector<std::map<std::string, std::string>> given;
   for (const auto& folder : folders) {
     folder->Write(kYearFile, kOldYearFile);
-    before.push_back(folder->Snapshot());
+    given.push_back(folder->Snapshot());
   }
   const std::vector<RunResult> results =
       SignalledRuns(folders, "write", std::to_string(FirstYearFileWrite()),
@@ -532,7 +532,7 @@ TEST(Trace, ASignalBeforeTheRenameRemovesTheTemporaryFile) {
     const int signal = kEndingSignals[k];
     EXPECT_EQ(results[k].exitCode, 128 + signal) << strsignal(signal) << ": " << results[k].err;
     EXPECT_EQ(results[k].out, "") << strsignal(signal);
-    EXPECT_TRUE(folders[k]->Snapshot() == before[k])
+    EXPECT_TRUE(folders[k]->Snapshot() == given[k])
         << strsignal(signal)
         << ": no .tmp, nothing else: " << ::testing::PrintToString(folders[k]->List());
   }

@@ -11,9 +11,12 @@
 #include <string_view>
 
 #include "derive/calendar.h"
+#include "output/number_form.h"
 #include "readers/cell_parsers.h"
-#include "readers/number_conversion.h"
+#include "tests/angle_rule.h"
+#include "tests/number_rule.h"
 #include "vocabulary/failures.h"
+#include "vocabulary/number_conversion.h"
 #include "vocabulary/texts.h"
 #include "vocabulary/year_tables.h"
 
@@ -56,6 +59,26 @@ bool Same(long double a, long double b) {
   return std::memcmp(&a, &b, 10) == 0;
 }
 
+// `convert` and its `reference` on `text`: the same value to the bit (the sign of a zero
+// included), or the same refusal.
+template <typename Convert, typename Reference>
+void CheckAgainst(Convert convert, Reference reference, std::string_view text) {
+  long double value = 0, expected = 0;
+  std::string message, expectedMessage;
+  try {
+    value = convert();
+  } catch (const ConversionFailure& failure) {
+    message = failure.message;
+  }
+  try {
+    expected = reference();
+  } catch (const ConversionFailure& failure) {
+    expectedMessage = failure.message;
+  }
+  CHECK(message == expectedMessage);
+  if (message.empty()) CHECK(Same(value, expected));
+}
+
 // A cell whose first non-blank character is a minus sign is a negative angle or time as a whole.
 bool StartsNegative(std::string_view text) {
   const std::size_t first = text.find_first_not_of(' ');
@@ -75,6 +98,20 @@ long double ConvertWithComma(std::string_view text) {
 }
 
 void FuzzConvertReal(std::string_view text) {
+  // The plain decimals' one pass against the general conversion, with either separator; a plain
+  // decimal that ReadNumber keeps is written with any decimals as its real is.
+  for (const char separator : {'.', ','}) {
+    CheckAgainst([&] { return ConvertReal(text, separator); },
+                 [&] { return ConvertAnyReal(text, separator); }, text);
+    Decimal decimal;
+    const char* const end = text.data() + text.size();
+    if (ScanPlainDecimal(text.data(), end, separator, decimal) != end) continue;
+    const Number kept = ReadNumber(text, separator);
+    const Number real = NumberOf(ConvertAnyReal(text, separator));
+    for (int decimals = 0; decimals <= 9; ++decimals) {
+      CHECK(FormatNumber(kept, decimals) == FormatNumber(real, decimals));
+    }
+  }
   long double value = 0;
   const bool accepted = Accepts(ConvertWithPoint, text, texts::kNotReal, Quote::Whole, value);
   if (accepted) {
@@ -144,17 +181,65 @@ void FuzzMarked(Parse parse, std::string_view text) {
 }
 
 void FuzzParseHours(std::string_view text) {
-  // In degrees, as the readers take a right ascension: a value is finite or refused.
+  // In degrees, as the readers take a right ascension: a value is finite or refused, and the
+  // value or the refusal of the rule, with either separator.
   FuzzAngleOrTime([](std::string_view cell) { return ParseHours(cell, '.', 15); }, text);
+  for (const char separator : {'.', ','}) {
+    CheckAgainst([&] { return ParseHours(text, separator, 15); },
+                 [&] { return by_the_rule::ParseHours(text, separator, 15); }, text);
+  }
 }
 void FuzzParseDegrees(std::string_view text) {
   FuzzAngleOrTime([](std::string_view cell) { return ParseDegrees(cell, '.'); }, text);
+  for (const char separator : {'.', ','}) {
+    for (const long double factor : {1.0L, 3600.0L}) {  // a declination, a diameter
+      CheckAgainst([&] { return ParseDegrees(text, separator, factor); },
+                   [&] { return by_the_rule::ParseDegrees(text, separator, factor); }, text);
+    }
+  }
 }
 void FuzzParseMarkedNumber(std::string_view text) {
   FuzzMarked([](std::string_view cell) { return ParseMarkedNumber(cell, '.'); }, text);
 }
 void FuzzParseMagnitude(std::string_view text) {
   FuzzMarked([](std::string_view cell) { return ParseMagnitude(cell, '.'); }, text);
+}
+
+// Input: one byte (the decimals, 0 to 9, and whether a real or a decimal follows), then a real's
+// ten bytes (significand, then sign and exponent) or a decimal's eight bytes of digits (below
+// 10^18), its scale (0 to 18) and its sign: the number is written as its definition says.
+void FuzzNumberForm(std::string_view text) {
+  if (text.size() < 11) return;
+  const int decimals = static_cast<unsigned char>(text[0]) % 10;
+  const bool real = static_cast<unsigned char>(text[0]) / 10 % 2 == 0;
+  char written[kNumberRoom];
+  if (real) {
+    long double value = 0;
+    std::memcpy(&value, text.data() + 1, 10);
+    const long double magnitude = std::fabs(value);
+    if (!std::isfinite(value) ||
+        (magnitude != 0 && (magnitude < kSmallestExpanded || magnitude > kLargestExpanded))) {
+      return;
+    }
+    const std::string expected = FromExactExpansion(value, decimals);
+    CHECK(FormatNumber(NumberOf(value), decimals) == expected);
+    const char* const end = WriteNumber(written, NumberOf(value), decimals);
+    if (end != nullptr) CHECK(std::string(static_cast<const char*>(written), end) == expected);
+    return;
+  }
+  std::uint64_t digits = 0;
+  std::memcpy(&digits, text.data() + 1, 8);
+  digits %= 1000000000000000000ull;
+  const int scale = static_cast<unsigned char>(text[9]) % (kDecimalDigits + 1);
+  const bool negative = text[10] & 1;
+  const std::string digitText = std::to_string(digits);
+  const int wholeDigits = static_cast<int>(digitText.size()) - scale;  // 0.digits * 10^point
+  const std::string expected =
+      TextOfDigits({digitText, wholeDigits}, negative && digits != 0, decimals);
+  const Number number = NumberOf(Decimal{digits, scale, negative});
+  CHECK(FormatNumber(number, decimals) == expected);
+  const char* const end = WriteNumber(written, number, decimals);
+  CHECK(end != nullptr && std::string(static_cast<const char*>(written), end) == expected);
 }
 
 namespace {

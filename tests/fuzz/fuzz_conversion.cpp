@@ -39,6 +39,7 @@
 #include <string>
 
 #include "app/run_driver.h"
+#include "output/year_file_writer.h"
 #include "tests/saved_as.h"
 #include "tests/unit/memory_platform.h"
 #include "vocabulary/exports.h"
@@ -54,11 +55,17 @@ using jahrtab::kExportCodes;
 using jahrtab::kExportCount;
 
 const char kYear[] = "2026";
+// The year file's name, _2026.TXT.
+const std::string& YearFile() {
+  static const std::string name = jahrtab::YearFileName(kYear);
+  return name;
+}
 const char kOldYearFile[] = "V2\r\nthe year file of an earlier run\r\n";
 
 // The first `lines` lines of a bundled export (with their line ends).
 std::string FirstLines(const std::string& code, int lines) {
-  const std::string path = std::string(JAHRTAB_SAMPLE_DIR) + "/" + code + kYear + ".TXT";
+  const std::string path =
+      std::string(JAHRTAB_SAMPLE_DIR) + "/" + jahrtab::InputFileName(code, kYear);
   std::ifstream in(path, std::ios::binary);
   std::ostringstream whole;
   whole << in.rdbuf();
@@ -76,7 +83,7 @@ std::string FirstLines(const std::string& code, int lines) {
 }
 
 std::string Name(std::string_view code) {
-  return std::string(code) + kYear + ".TXT";
+  return jahrtab::InputFileName(code, kYear);
 }
 
 [[noreturn]] void Violation(const char* what, const MemoryPlatform& platform, int exitCode) {
@@ -138,8 +145,8 @@ bool NumberThen(const std::string& text, std::size_t from, const std::string& en
 // The invalid satellite number box, with the line of the satellite export on its second line
 // (`skipped`: the box after the export with the number of lines skipped instead).
 bool IsSatelliteBox(const jahrtab::testing::ShownBox& box, bool skipped = false) {
-  const std::string head = std::string(jahrtab::texts::kBadSatellite) + "\nDatei " + Name("_JM") +
-                           (skipped ? ": " : ", Zeile ");
+  const std::string head = std::string(jahrtab::texts::kBadSatellite) + "\nDatei " +
+                           Name(jahrtab::kSatExport.code) + (skipped ? ": " : ", Zeile ");
   return StartsWith(box.text, head) &&
          NumberThen(box.text, head.size(),
                     skipped ? " weitere Zeilen \xFC"
@@ -151,7 +158,8 @@ bool IsSatelliteBox(const jahrtab::testing::ShownBox& box, bool skipped = false)
 // The lines of the end box after "Konvertierung abgeschlossen": what was written and done, then
 // only hints.
 bool IsEndBoxRest(const std::string& rest, bool keep) {
-  const std::string written = std::string("\n_") + kYear + ".TXT geschrieben, die 13 Exporte " +
+  const std::string written = std::string("\n_") + kYear + std::string(jahrtab::kExportEnding) +
+                              " geschrieben, die " + std::to_string(kExportCount) + " Exporte " +
                               (keep ? "behalten." : "gel\xF6scht.");
   if (!StartsWith(rest, written)) return false;
   for (std::size_t at = written.size(); at < rest.size();) {
@@ -169,7 +177,7 @@ bool NamesAFileOfTheRun(const std::string& place) {
   const std::string file = "Datei ";
   if (!StartsWith(place, file)) return false;
   const std::string rest = place.substr(file.size());
-  const std::string yearFile = std::string("_") + kYear + ".TXT";
+  const std::string& yearFile = YearFile();
   if (rest == yearFile) return true;
   for (const std::string_view code : kExportCodes) {
     const std::string name = Name(code);
@@ -232,10 +240,10 @@ Outcome CheckedRun(std::string_view code, int options, const std::string& export
       keep ? std::vector<std::string>{kYear, "keep"} : std::vector<std::string>{kYear};
   platform.files = BaseYear();
   platform.files[Name(code)] = exportBytes;
-  if (oldYearFile) platform.files["_2026.TXT"] = kOldYearFile;
+  if (oldYearFile) platform.files[YearFile()] = kOldYearFile;
   if (diskFills) platform.writeLimit = static_cast<std::size_t>((options >> 3) & 3) * 2000;
   if (folderBusy) platform.folderLock = jahrtab::Platform::FolderLock::Busy;
-  const std::map<std::string, std::string> before = platform.files;
+  const std::map<std::string, std::string> given = platform.files;
 
   const int exit = jahrtab::RunConversion(platform);
 
@@ -255,8 +263,8 @@ Outcome CheckedRun(std::string_view code, int options, const std::string& export
     CHECK(last.title == jahrtab::texts::kTitleInfo && last.kind == BoxKind::Information &&
           StartsWith(last.text, jahrtab::texts::kDone) &&
           IsEndBoxRest(last.text.substr(sizeof jahrtab::texts::kDone - 1), keep));
-    CHECK(platform.files.count("_2026.TXT") == 1);
-    const std::string& yearFile = platform.files["_2026.TXT"];
+    CHECK(platform.files.count(YearFile()) == 1);
+    const std::string& yearFile = platform.files[YearFile()];
     CHECK(yearFile.compare(0, 4, "V2\r\n") == 0);
     CHECK(Contains(yearFile, "\r\n-SONNE-\r\n") && Contains(yearFile, "\r\n-PLUTO-\r\n") &&
           Contains(yearFile, "\r\n-GRF-\r\n") && Contains(yearFile, "\r\n-JMONDE-\r\n"));
@@ -265,16 +273,17 @@ Outcome CheckedRun(std::string_view code, int options, const std::string& export
     for (const std::string_view each : kExportCodes) {
       const auto file = platform.files.find(Name(each));
       if (keep) {
-        CHECK(file != platform.files.end() && file->second == before.at(Name(each)));
+        CHECK(file != platform.files.end() && file->second == given.at(Name(each)));
       } else {
         CHECK(file == platform.files.end());
       }
     }
     CHECK(platform.files.size() == (keep ? jahrtab::kExportCount + 1 : 1u));
     const std::vector<std::string>& steps = platform.steps;
-    const std::size_t sync = Find(steps, "sync _2026.TXT."), rename = Find(steps, "rename "),
-                      folderSync = Find(steps, "sync folder"), check = Find(steps, "check "),
-                      remove = Find(steps, "remove "), lastCheck = FindLast(steps, "check ");
+    const std::size_t sync = Find(steps, "sync " + YearFile() + "."),
+                      rename = Find(steps, "rename "), folderSync = Find(steps, "sync folder"),
+                      check = Find(steps, "check "), remove = Find(steps, "remove "),
+                      lastCheck = FindLast(steps, "check ");
     CHECK(sync < rename && rename < folderSync && folderSync < steps.size());
     CHECK(CountBetween(steps, "compare ", sync, rename) == kExportCount);
     if (!keep) {
@@ -309,11 +318,11 @@ Outcome CheckedRun(std::string_view code, int options, const std::string& export
       CHECK(last.title == jahrtab::texts::kTitleError && last.kind == BoxKind::Error &&
             !IsSatelliteBox(last));
     }
-    CHECK(platform.files == before);
+    CHECK(platform.files == given);
   } else {
     CHECK(!"an exit code other than 0, 1 and 2");
   }
-  const auto yearFile = platform.files.find("_2026.TXT");
+  const auto yearFile = platform.files.find(YearFile());
   return {exit, platform.boxes,
           exit == 0 && yearFile != platform.files.end() ? yearFile->second : std::string(),
           platform.files.size()};

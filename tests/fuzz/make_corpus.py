@@ -43,7 +43,8 @@ def main():
         return code.encode() + bytes([options]) + data
 
     for code in export_codes.ALL:
-        lines = {"_OR": 1, "_JG": 10, "_JM": 16}.get(code, 4)
+        lines = {export_codes.LOCATION: 1, export_codes.SPOT: 10,
+                 export_codes.SATELLITES: 16}.get(code, 4)
         put("fuzz_conversion", code[1:].lower(), run(code, 0, first_lines(code, lines)))
     put("fuzz_conversion", "so_old_keep", run("_SO", 3, first_lines("_SO", 4)))
     put("fuzz_conversion", "jm_disk_full", run("_JM", 5, first_lines("_JM", 16)))
@@ -75,6 +76,16 @@ def main():
     for k, (days, date) in enumerate([(1, b"31.12.2026"), (-1, b"01.03.2024"), (0, b"28.02.26"),
                                       (36525, b"15.06.1999")]):
         put("fuzz_shift_date", "%02d" % k, struct.pack("<i", days) + date)
+    # The number form: the decimals (and 10 or more for a decimal), then a real's 10 bytes or a
+    # decimal's digits, scale and sign.
+    def real(value_bytes, decimals):
+        return bytes([decimals]) + value_bytes
+    one_and_a_half = struct.pack("<Q", 0xC000000000000000) + struct.pack("<H", 0x3FFF)  # 1.5
+    minus_tenth = struct.pack("<Q", 0xCCCCCCCCCCCCCCCD) + struct.pack("<H", 0xBFFB)  # -0.1
+    for k, seed in enumerate([real(one_and_a_half, 0), real(minus_tenth, 2),
+                              bytes([13]) + struct.pack("<Q", 123456789) + bytes([4, 1]),
+                              bytes([19]) + struct.pack("<Q", 999999999999999999) + bytes([18, 0])]):
+        put("fuzz_number_form", "%02d" % k, seed)
 
 
 if __name__ == "__main__":

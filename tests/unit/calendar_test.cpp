@@ -110,44 +110,50 @@ TEST(ShiftDate, StepsAcrossMonthYearAndCenturyEnds) {
       {"+1.03.2000", -1, "29.02.2000"},
       {"-1.03.2000", 0, "28.02.2000"},
       {"01.01.2000", -2000000000, "26.12.-5473815"},
+      // Months outside 1 to 12 move whole years, days outside a month count on from its start.
+      {"31.13.2026", 0, "31.01.2027"},
+      {"15.00.2026", 0, "15.12.2025"},
+      {"01.99.2026", 1, "02.03.2034"},
+      {"99.-9.00", -1, "06.06.99"},
+      {"05.14.-999", 0, "05.02.1002"},
   };
   for (const auto& c : cases) EXPECT_EQ(ShiftDate(c.date, c.days), c.shifted) << c.date;
 }
 
-// The day count from which the shift used to be worked out, good from 1 March 1900 to
-// 28 February 2100 (every fourth year a leap year); the Gregorian shift must agree with it there.
-int OldDayNumber(int day, int month, int year) {
+// A count of the days in which every fourth year is a leap year, good from 1 March 1900 to
+// 28 February 2100, and a shift searched by it: the Gregorian shift must agree with it there.
+int FourYearDayNumber(int day, int month, int year) {
   const int y = month >= 3 ? year : year - 1;
   const int n = month >= 3 ? month + 1 : month + 13;
   return static_cast<int>(y * 365.25L) + static_cast<int>(n * 30.6L) + day - 621049;
 }
 
-std::string OldShift(int day, int month, int year, int days) {
-  const int target = OldDayNumber(day, month, year) + days;
+std::string FourYearShift(int day, int month, int year, int days) {
+  const int target = FourYearDayNumber(day, month, year) + days;
   int y = 1951;
-  while (OldDayNumber(0, 1, y) < target) ++y;
+  while (FourYearDayNumber(0, 1, y) < target) ++y;
   --y;
   int m = 2;
-  while (OldDayNumber(0, m, y) < target) ++m;
+  while (FourYearDayNumber(0, m, y) < target) ++m;
   --m;
   char text[48];
-  std::snprintf(text, sizeof text, "%02d.%02d.%04d", target - OldDayNumber(0, m, y), m, y);
+  std::snprintf(text, sizeof text, "%02d.%02d.%04d", target - FourYearDayNumber(0, m, y), m, y);
   return text;
 }
 
-TEST(ShiftDate, AgreesWithTheOldDayCountInsideItsRange) {
+TEST(ShiftDate, AgreesWithTheFourYearDayCountInsideItsRange) {
   int checked = 0;
   for (int year = 1950; year <= 2099; ++year) {
     for (int month = 1; month <= 12; ++month) {
       for (int day = 1; day <= 31; ++day) {
         char date[48];
         std::snprintf(date, sizeof date, "%02d.%02d.%04d", day, month, year);
-        // Real dates only: the old count must give this date back for a shift by 0.
-        if (OldShift(day, month, year, 0) != date) continue;
-        if (year == 1950 && month < 3) continue;  // the old search starts in 1951
+        // Real dates only: the four-year count must give this date back for a shift by 0.
+        if (FourYearShift(day, month, year, 0) != date) continue;
+        if (year == 1950 && month < 3) continue;  // its year search starts in 1951
         for (const int days : {-1, 1}) {
           if (year == 2099 && month == 12 && day == 31 && days == 1) continue;
-          ASSERT_EQ(ShiftDate(date, days), OldShift(day, month, year, days)) << date << days;
+          ASSERT_EQ(ShiftDate(date, days), FourYearShift(day, month, year, days)) << date << days;
           ++checked;
         }
       }

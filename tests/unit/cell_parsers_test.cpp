@@ -12,9 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "readers/number_conversion.h"
+#include "tests/angle_rule.h"
 #include "tests/unit/test_support.h"
 #include "vocabulary/failures.h"
+#include "vocabulary/number_conversion.h"
 
 namespace jahrtab::testing {
 namespace {
@@ -107,54 +108,6 @@ TEST(ParseDegrees, SumsTheMarkedParts) {
             Cp1252("' x' ist kein gültiger Fließkommawert"));
 }
 
-// The angles and times by the rule alone, as the reference for the comparison below: each part
-// the text in front of its marker, found with find, converted by the general conversion.
-namespace by_the_rule {
-
-long double Part(std::string_view& rest, std::string_view marker, char separator,
-                 std::string_view& largest, long double& largestMagnitude) {
-  const std::size_t at = rest.find(marker);
-  if (at == std::string_view::npos) return 0;
-  const long double value = ConvertAnyReal(rest.substr(0, at), separator);
-  if (std::fabs(value) > largestMagnitude) {
-    largestMagnitude = std::fabs(value);
-    largest = rest.substr(0, at);
-  }
-  rest.remove_prefix(at + marker.size());
-  return value;
-}
-
-long double Sexagesimal(std::string_view cell, const std::string_view (&markers)[3], char separator,
-                        long double factor) {
-  std::string_view rest = cell, largest;
-  long double largestMagnitude = -1;
-  const long double whole = Part(rest, markers[0], separator, largest, largestMagnitude);
-  const long double minutes = Part(rest, markers[1], separator, largest, largestMagnitude);
-  const std::string_view seconds =
-      markers[2] == "''" && rest.find('"') != std::string_view::npos ? "\"" : markers[2];
-  const long double second = Part(rest, seconds, separator, largest, largestMagnitude);
-  const long double r60 = 1.0L / 60, r3600 = 1.0L / 3600;
-  const std::size_t first = cell.find_first_not_of(' ');
-  const long double value =
-      first != std::string_view::npos && cell[first] == '-'
-          ? -((std::fabs(whole) + std::fabs(minutes) * r60) + std::fabs(second) * r3600)
-          : (whole + minutes * r60) + second * r3600;
-  if (!std::isfinite(value * factor)) RaiseNotReal(largest);
-  return value * factor;
-}
-
-long double ParseHours(std::string_view cell, char separator, long double factor) {
-  static const std::string_view kMarkers[3] = {"h", "m", "s"};
-  return Sexagesimal(cell, kMarkers, separator, factor);
-}
-
-long double ParseDegrees(std::string_view cell, char separator, long double factor) {
-  static const std::string_view kMarkers[3] = {"\xB0", "'", "''"};
-  return Sexagesimal(cell, kMarkers, separator, factor);
-}
-
-}  // namespace by_the_rule
-
 // A part of an angle or a time as the exports write it ("12", " 05", "36.5"), now and then with
 // blanks, a sign, no digits or more digits than a real holds exactly.
 std::string PartText(std::mt19937_64& random, char separator, bool first) {
@@ -212,14 +165,15 @@ void ExpectAsTheRule(const std::string& cell, char separator, long double factor
       cell, separator, agreement);
 }
 
-// Two million cells: the conversion of angles and times gives exactly the value of the rule (the
-// same bits) or refuses the same cells with the same message, under both separators and with the
-// factors the readers use (and one so large that the result is not finite).
+// Two hundred thousand cells: the conversion of angles and times gives exactly the value of the
+// rule (the same bits) or refuses the same cells with the same message, under both separators and
+// with the factors the readers use (and one so large that the result is not finite). (The fuzz
+// targets fuzz_hours and fuzz_degrees compare the two on many more.)
 TEST(ParseHoursAndDegrees, GiveWhatTheRuleGives) {
   std::mt19937_64 random(14);
   const long double kFactors[] = {1, 15, 3600, 1e4930L};
   Agreement agreement;
-  for (long long n = 0; n < 2000000; ++n) {
+  for (long long n = 0; n < 200000; ++n) {
     const char separator = n % 4 == 3 ? ',' : '.';
     const bool hours = n % 2 == 0;
     const long double factor = kFactors[random() % 64 == 0 ? 3 : random() % 3];
@@ -228,8 +182,8 @@ TEST(ParseHoursAndDegrees, GiveWhatTheRuleGives) {
     if (HasFatalFailure()) return;
   }
   std::printf("%lld cells accepted, %lld refused\n", agreement.accepted, agreement.refused);
-  EXPECT_GT(agreement.accepted, 1500000);
-  EXPECT_GT(agreement.refused, 50000);
+  EXPECT_GT(agreement.accepted, 150000);
+  EXPECT_GT(agreement.refused, 5000);
 }
 
 // The edges of the usual form, read in one pass, each against the rule (to the bit): 18 and 19

@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "readers/number_conversion.h"
 #include "tests/saved_as.h"
 #include "tests/unit/memory_platform.h"
 #include "tests/unit/test_support.h"
+#include "vocabulary/number_conversion.h"
 
 namespace jahrtab::testing {
 namespace {

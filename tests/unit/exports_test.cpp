@@ -1,12 +1,9 @@
-// The description of the thirteen exports: their file names and the order in which the run
-// checks and deletes them.
+// The file names of the exports. (That every export has a code and every section a marker of its
+// own is checked when vocabulary/exports.h is compiled; the order of the checks and deletions is
+// seen in the missing-exports box, tests/unit/run_driver_test.cpp.)
 #include "vocabulary/exports.h"
 
 #include <gtest/gtest.h>
-
-#include <set>
-#include <string>
-#include <vector>
 
 namespace jahrtab::testing {
 namespace {
@@ -14,24 +11,6 @@ namespace {
 TEST(InputFileName, JoinsCodeYearTextAndEnding) {
   EXPECT_EQ(InputFileName("_MO", "2000"), "_MO2000.TXT");
   EXPECT_EQ(InputFileName("_SO", "abc"), "_SOabc.TXT") << "the year text as typed";
-}
-
-// The order is written out here on purpose: the run checks and deletes the exports in it, and a
-// change of the table in exports.h must not change it unnoticed.
-TEST(ExportCodes, StandInTheOrderOfChecksAndDeletions) {
-  EXPECT_EQ(InputFileNames("2000"),
-            (std::vector<std::string>{"_OR2000.TXT", "_SO2000.TXT", "_ME2000.TXT", "_VE2000.TXT",
-                                      "_MA2000.TXT", "_JU2000.TXT", "_SA2000.TXT", "_UR2000.TXT",
-                                      "_NE2000.TXT", "_PL2000.TXT", "_MO2000.TXT", "_JG2000.TXT",
-                                      "_JM2000.TXT"}));
-  std::set<std::string_view> markers;
-  for (const Export& e : {kLocationExport, kSunExport, kMoonExport, kSpotExport, kSatExport}) {
-    markers.insert(e.marker);
-  }
-  for (const PlanetExport& planet : kPlanetExports) markers.insert(planet.marker);
-  EXPECT_EQ(markers.size(), 13u) << "every section has a marker of its own";
-  EXPECT_EQ(kPlanetExports[3].diameterColumn, 24u) << "Jupiter";
-  EXPECT_EQ(kPlanetExports[4].diameterColumn, 24u) << "Saturn";
 }
 
 }  // namespace

@@ -49,7 +49,6 @@ TEST(FieldCursor, SkipsAndTakesFields) {
     const PaddedCopy padded(c.line);
     FieldCursor cursor(padded.Line());
     EXPECT_EQ(cursor.Field(c.field), c.expected) << "field " << c.field << " of '" << c.line << "'";
-    EXPECT_EQ(FieldBySplitting(c.line, c.field), c.expected) << "the reference on the same case";
   }
 }
 
@@ -82,9 +81,9 @@ TEST(FieldCursor, AgreesWithSkippingOnLinesOfEveryLength) {
       text += random() % tabShare == 0 ? '\t' : static_cast<char>('a' + random() % 26);
     }
     // Padding of tabs behind the line, which the cursor must not take for part of it.
-    const std::string stored = text + std::string(kLinePadding, '\t');
-    const std::string_view line(stored.data(), length);
-    FieldCursor cursor(PaddedLine{line});
+    const PaddedCopy padded(text, '\t');
+    const std::string_view line = text;
+    FieldCursor cursor(padded.Line());
     unsigned field = 1;
     while (field < 140) {
       ASSERT_EQ(cursor.Field(field), FieldBySplitting(line, field))

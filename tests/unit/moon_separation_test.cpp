@@ -3,11 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <iomanip>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "output/number_form.h"
+#include "output/year_file_writer.h"
+#include "tests/unit/memory_platform.h"
 #include "tests/unit/test_support.h"
 
 namespace jahrtab::testing {
@@ -37,6 +43,33 @@ TEST(AngularSeparation, FollowsTheSphericalLawOfCosines) {
   EXPECT_TRUE(NearLd(ArcCosine(-1), 3.14159265358979323846L, 1e-18L));
 }
 
+// The double path's arc cosine stays within its stated bound of the 80-bit one (itself within
+// 1e-18 of the exact value) on a grid of a million points of [-1, 1], each also one ulp either
+// side, and finer near the ends and the halves, where its three formulas meet.
+TEST(DistanceArcCosine, StaysWithinItsBoundOnADenseGrid) {
+  constexpr int kSteps = 1000000;
+  long double largest = 0;
+  const auto check = [&](double x) {
+    if (x < -1 || x > 1) return;
+    const long double error =
+        std::fabs(DistanceArcCosine(x) - std::acos(static_cast<long double>(x)));
+    largest = std::max(largest, error);
+  };
+  for (int n = 0; n <= kSteps; ++n) {
+    const double x = -1 + 2.0 * n / kSteps;
+    for (const double y : {x, std::nextafter(x, -2.0), std::nextafter(x, 2.0)}) check(y);
+  }
+  for (const double edge : {-1.0, -0.5, 0.5, 1.0}) {
+    for (int n = 0; n <= kSteps / 4; ++n) {
+      const double d = 4e-3 * n / kSteps;
+      check(edge - d);
+      check(edge + d);
+    }
+  }
+  std::printf("largest error %.3Lg rad\n", largest);
+  EXPECT_LE(largest, kDistanceArcCosineBound);
+}
+
 // The year file prints the distance with two decimals: the faster double path must print as the
 // 80-bit angle does, at random positions and where the angle lies just beside a rounding edge.
 TEST(PrintedDistance, PrintsTheTwoDecimalsOfThe80BitAngle) {
@@ -51,8 +84,8 @@ TEST(PrintedDistance, PrintsTheTwoDecimalsOfThe80BitAngle) {
     const Number printed =
         PrintedDistance(p[0], p[1], FastSinesOf(p[0], p[1]), p[2], p[3], FastSinesOf(p[2], p[3]));
     const long double exact = AngularSeparation(ra1, dec1, ra2, dec2);
-    ASSERT_EQ(FormatNumber(printed, MoonDistanceDecimals),
-              FormatNumber(NumberOf(exact), MoonDistanceDecimals))
+    ASSERT_EQ(FormatNumber(printed, kMondAbstDecimals),
+              FormatNumber(NumberOf(exact), kMondAbstDecimals))
         << std::setprecision(21) << ra1 << " " << dec1 << " " << ra2 << " " << dec2;
     ++checked;
     if (IsDecimal(printed)) {
@@ -112,6 +145,44 @@ TEST(PrintedDistance, PrintsTheTwoDecimalsOfThe80BitAngle) {
   EXPECT_GT(inDouble, checked / 2);
 }
 
+// The moon distances are worked out for the decimals that the year file prints them with: written
+// by the writer, every distance of the double path and of the 80-bit path is the 80-bit angle
+// rounded to those decimals (a writer with other decimals than the distances' fails here).
+TEST(ComputeMoonDistances, GiveTheYearFileTheDistancesWithItsDecimals) {
+  std::mt19937_64 random(9);
+  const auto uniform = [&](long double from, long double to) {
+    return from + (to - from) * (static_cast<long double>(random()) / 18446744073709551616.0L);
+  };
+  YearTables tables;
+  std::vector<std::string> expected;
+  for (int k = 1; k <= MaxDays; ++k) {
+    MoonRow& moon = tables.MoonTable.Append();
+    PlanetRow& planet = tables.PlanetTable(1).Append();
+    char date[16];
+    std::snprintf(date, sizeof date, "%02d.%02d.2000", 1 + k % 28, 1 + k / 28);
+    moon.Datum = planet.Datum = date;
+    const long double ra[2] = {uniform(0, 360), uniform(0, 360)},
+                      dec[2] = {uniform(-30, 30), uniform(-30, 30)};
+    moon.RaDeg = ra[0], moon.DecDeg = dec[0], planet.RaDeg = ra[1], planet.DecDeg = dec[1];
+    moon.Aufg = moon.Unterg = planet.Aufg = planet.Kulm = planet.Unterg = kNoTime;
+    moon.Phase = moon.Alter = moon.mvis = moon.Durchm = moon.Elong = NumberOf(0.0L);
+    planet.mvis = planet.Durchm = planet.Elong = planet.Phase = planet.Entf = NumberOf(0.0L);
+    expected.push_back(
+        FormatNumber(NumberOf(AngularSeparation(ra[1], dec[1], ra[0], dec[0])), kMondAbstDecimals));
+  }
+  ComputeMoonDistances(tables);
+  MemoryPlatform platform;
+  WriteYearFile(platform, "2000", tables, Location{});
+  const std::string& yearFile = platform.files["_2000.TXT"];
+  std::size_t at = yearFile.find("\r\n", yearFile.find("-MERKUR-\r\n") + 10) + 2;
+  for (const std::string& distance : expected) {
+    const std::size_t end = yearFile.find("\r\n", at);
+    const std::string row = yearFile.substr(at, end - at);
+    ASSERT_EQ(row.substr(row.rfind('\t') + 1), distance) << row;
+    at = end + 2;
+  }
+}
+
 TEST(ComputeMoonDistances, UsesTheFirstMoonRowOfTheSameDateText) {
   YearTables tables;
   auto moon = [&](const char* date, long double ra, long double dec) {
@@ -139,7 +210,7 @@ TEST(ComputeMoonDistances, UsesTheFirstMoonRowOfTheSameDateText) {
   for (const char* date : {"01.01.2000", "02.01.2000", "02.01.2000"}) planet(5, date);
   ComputeMoonDistances(tables);
   const auto distance = [&](int index, int k) {
-    return FormatNumber(tables.PlanetTable(index).At(k).MondAbst, MoonDistanceDecimals);
+    return FormatNumber(tables.PlanetTable(index).At(k).MondAbst, kMondAbstDecimals);
   };
   EXPECT_EQ(distance(1, 1), "28.49");
   EXPECT_EQ(distance(8, 1), "175.00");
@@ -151,7 +222,7 @@ TEST(ComputeMoonDistances, UsesTheFirstMoonRowOfTheSameDateText) {
   YearTables noMoon;
   noMoon.PlanetTable(2).Append() = tables.PlanetTable(1).At(1);
   ComputeMoonDistances(noMoon);
-  EXPECT_EQ(FormatNumber(noMoon.PlanetTable(2).At(1).MondAbst, MoonDistanceDecimals), "0.00");
+  EXPECT_EQ(FormatNumber(noMoon.PlanetTable(2).At(1).MondAbst, kMondAbstDecimals), "0.00");
 }
 
 // Moon tables whose dates rise in calendar order (across a month and a year, where the texts do

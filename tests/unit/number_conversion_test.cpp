@@ -1,6 +1,6 @@
 // The two number conversions: the real conversion with the run's decimal separator, and the
 // whole-number conversion.
-#include "readers/number_conversion.h"
+#include "vocabulary/number_conversion.h"
 
 #include <gtest/gtest.h>
 
@@ -153,13 +153,13 @@ char RandomDigit(std::mt19937_64& random) {
   return static_cast<char>('0' + random() % 10);
 }
 
-// Ten million texts: the plain decimals' one pass gives exactly the value of the general
+// Half a million texts: the plain decimals' one pass gives exactly the value of the general
 // conversion (the same bits, the sign of a zero included), and every other text the same value or
-// the same refusal.
+// the same refusal. (The fuzz target fuzz_convert_real makes the same comparison on many more.)
 TEST(ConvertReal, GivesWhatTheGeneralConversionGives) {
   std::mt19937_64 random(14);
   Agreement agreement;
-  for (long long n = 0; n < 10000000; ++n) {
+  for (long long n = 0; n < 500000; ++n) {
     const char separator = n % 4 == 3 ? ',' : '.';
     const std::string text = ComparisonText(random, separator);
     ExpectSameConversion([&] { return ConvertReal(text, separator); },
@@ -168,14 +168,13 @@ TEST(ConvertReal, GivesWhatTheGeneralConversionGives) {
     if (HasFatalFailure()) return;
   }
   std::printf("%lld texts accepted, %lld refused\n", agreement.accepted, agreement.refused);
-  EXPECT_GT(agreement.accepted, 9000000);
-  EXPECT_GT(agreement.refused, 50000);
+  EXPECT_GT(agreement.accepted, 450000);
+  EXPECT_GT(agreement.refused, 2500);
 }
 
 // A plain decimal cell of 1 to 18 digits with blanks, a sign and either separator, and the
 // decimals to write it with: in half of the cells fewer than it has, its dropped digits exactly
-// one half (a 5 and zeros), the ties of the rounding. Made in place, without allocations, so that
-// ten million of them take seconds.
+// one half (a 5 and zeros), the ties of the rounding. Made in place, without allocations.
 struct PlainCell {
   char text[32];
   std::size_t length;
@@ -214,14 +213,15 @@ void RandomPlainCell(std::mt19937_64& random, char separator, PlainCell& cell) {
   cell.length = n;
 }
 
-// Ten million plain decimal cells, some four million of them exact ties: the decimal that
-// ReadNumber keeps is written as the real of the cell (the general conversion) is written.
+// Half a million plain decimal cells, some two hundred thousand of them exact ties: the decimal
+// that ReadNumber keeps is written as the real of the cell (the general conversion) is written.
+// (The fuzz target fuzz_convert_real compares the two on every plain decimal it makes.)
 TEST(ReadNumber, KeepsPlainDecimalsThatPrintAsTheirRealsPrint) {
   std::mt19937_64 random(22);
   long long ties = 0, negativeZeros = 0;
   char kept[kNumberRoom], real[kNumberRoom];
   PlainCell cell;
-  for (long long n = 0; n < 10000000; ++n) {
+  for (long long n = 0; n < 500000; ++n) {
     const char separator = n % 4 == 3 ? ',' : '.';
     RandomPlainCell(random, separator, cell);
     const Number number = ReadNumber(cell.Text(), separator);
@@ -236,8 +236,8 @@ TEST(ReadNumber, KeepsPlainDecimalsThatPrintAsTheirRealsPrint) {
     negativeZeros += value == 0 && std::signbit(value);
   }
   std::printf("%lld ties, %lld negative zeros\n", ties, negativeZeros);
-  EXPECT_GT(ties, 4000000);
-  EXPECT_GT(negativeZeros, 1000);
+  EXPECT_GT(ties, 200000);
+  EXPECT_GT(negativeZeros, 50);
 }
 
 TEST(ConvertReal, RoundsLikeTheCLibrary) {

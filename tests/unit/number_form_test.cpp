@@ -14,7 +14,8 @@
 #include <string>
 #include <utility>
 
-#include "readers/number_conversion.h"
+#include "tests/number_rule.h"
+#include "vocabulary/number_conversion.h"
 
 namespace jahrtab::testing {
 namespace {
@@ -113,70 +114,6 @@ TEST(FormatNumber, UsesAPointWhateverTheLocale) {
   EXPECT_EQ(text, "-1856.3");
 }
 
-// A decimal digit string: the value is 0.digits * 10^point.
-struct Digits {
-  std::string digits;
-  int point;
-};
-
-// The exact decimal expansion of a magnitude from 10^-16 to 10^50 (a binary fraction, so the
-// expansion ends; the C library prints it exactly when asked for enough digits).
-Digits ExactExpansion(long double magnitude) {
-  char text[400];
-  std::snprintf(text, sizeof text, "%.300Le", magnitude);
-  Digits d;
-  const char* c = text;
-  for (; *c != 'e'; ++c) {
-    if (*c >= '0' && *c <= '9') d.digits += *c;
-  }
-  d.point = std::atoi(c + 1) + 1;
-  EXPECT_EQ(d.digits.find_first_not_of('0', 200), std::string::npos) << "expansion cut off";
-  return d;
-}
-
-// Keeps the first `keep` digits (zeros appended where there are fewer), the dropped part of one
-// half or more (its first digit 5 or more) rounding up.
-Digits RoundAt(Digits d, int keep) {
-  while (static_cast<int>(d.digits.size()) <= keep) d.digits += '0';
-  if (keep < 0) return {std::string(), d.point};
-  const bool up = d.digits[static_cast<std::size_t>(keep)] >= '5';
-  d.digits.resize(static_cast<std::size_t>(keep));
-  for (int i = keep - 1; up; --i) {
-    if (i < 0) {
-      d.digits.insert(0, "1");
-      ++d.point;
-      break;
-    }
-    if (d.digits[static_cast<std::size_t>(i)] == '9') {
-      d.digits[static_cast<std::size_t>(i)] = '0';
-    } else {
-      ++d.digits[static_cast<std::size_t>(i)];
-      break;
-    }
-  }
-  return d;
-}
-
-// The text of `d` rounded to `decimals` places, a half or more away from zero, with a minus sign
-// when `negative`.
-std::string TextOfDigits(Digits d, bool negative, int decimals) {
-  while (d.point < 1) d.digits.insert(0, "0"), ++d.point;
-  d = RoundAt(d, d.point + decimals);
-  while (static_cast<int>(d.digits.size()) < d.point + decimals) d.digits += '0';
-  std::string whole = d.digits.substr(0, static_cast<std::size_t>(d.point));
-  whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size() - 1));
-  const std::string fraction = d.digits.substr(static_cast<std::size_t>(d.point));
-  return (negative ? "-" : "") + whole + (decimals > 0 ? "." + fraction : "");
-}
-
-// The number form by its definition: the exact magnitude to 18 significant digits, then that
-// expansion to `decimals` places, a half or more rounding away from zero both times.
-std::string FromExactExpansion(long double value, int decimals) {
-  Digits d{"0", 1};
-  if (value != 0) d = RoundAt(ExactExpansion(std::fabs(value)), 18);
-  return TextOfDigits(d, value < 0, decimals);
-}
-
 // True when the magnitude lies exactly on a half of its 18th significant digit.
 bool TiesAtThe19thDigit(long double value) {
   const Digits d = ExactExpansion(std::fabs(value));
@@ -256,14 +193,15 @@ long double ComparisonValue(std::mt19937_64& random, int kind, int decimals) {
   }
 }
 
-// A million values of every size, near halves of the last decimal, exact binary fractions,
-// exact halves of the 19th significant digit and powers of ten, under both signs and with 0 to 9
-// decimals: every one written as the rule says, from its exact decimal expansion.
+// A hundred thousand values of every size, near halves of the last decimal, exact binary
+// fractions, exact halves of the 19th significant digit and powers of ten, under both signs and
+// with 0 to 9 decimals: every one written as the rule says, from its exact decimal expansion. (The
+// fuzz target fuzz_number_form compares the two on many more.)
 TEST(FormatNumber, AgreesWithTheExactExpansionForEveryKindOfValue) {
   std::mt19937_64 random(14);
   constexpr int kKinds = 5;
   long long ties = 0;
-  for (long long n = 0; n < 1000000; ++n) {
+  for (long long n = 0; n < 100000; ++n) {
     const int kind = static_cast<int>(n % kKinds), decimals = static_cast<int>((n / kKinds) % 10);
     long double value = ComparisonValue(random, kind, decimals);
     if (random() % 2) value = -value;
@@ -271,18 +209,19 @@ TEST(FormatNumber, AgreesWithTheExactExpansionForEveryKindOfValue) {
         << std::setprecision(25) << value << " with " << decimals;
     if (kind == 3) ties += TiesAtThe19thDigit(value);
   }
-  EXPECT_GT(ties, 150000);
+  EXPECT_GT(ties, 15000);
 }
 
-// Two million decimals of 1 to 18 digits with 0 to 18 decimals of their own, written with 0 to 9
-// (fewer decimals than they have, as many, and more: the digits moved by the missing ones), with
-// dropped halves and runs of nines that carry into a new digit, under both signs and as -0: each
-// one as its digits rounded as text give it, the minus sign only where the value is below zero.
+// Two hundred thousand decimals of 1 to 18 digits with 0 to 18 decimals of their own, written with
+// 0 to 9 (fewer decimals than they have, as many, and more: the digits moved by the missing ones),
+// with dropped halves and runs of nines that carry into a new digit, under both signs and as -0:
+// each one as its digits rounded as text give it, the minus sign only where the value is below
+// zero.
 TEST(WriteNumber, WritesDecimalsAsTheirDigitsRoundedAsText) {
   std::mt19937_64 random(26);
   long long carries = 0, halves = 0;
   char text[kNumberRoom];
-  for (long long n = 0; n < 2000000; ++n) {
+  for (long long n = 0; n < 200000; ++n) {
     const int count = 1 + static_cast<int>(random() % kDecimalDigits);
     const int scale = static_cast<int>(random() % static_cast<unsigned>(count + 1));
     const int decimals = static_cast<int>(random() % 10);
@@ -308,8 +247,8 @@ TEST(WriteNumber, WritesDecimalsAsTheirDigitsRoundedAsText) {
     carries += dropped > 0 && kept.find_first_not_of('9') == std::string::npos &&
                digits[kept.size()] >= '5';
   }
-  EXPECT_GT(halves, 100000);
-  EXPECT_GT(carries, 1000);
+  EXPECT_GT(halves, 10000);
+  EXPECT_GT(carries, 100);
 }
 
 }  // namespace

@@ -499,12 +499,12 @@ TEST(RunConversion, ALineTooLongStopsTheRunAndTouchesNothing) {
   PutExports(platform, "2000");
   platform.files["_JG2000.TXT"] += std::string(70000, '9') + "\r\n";
   platform.files["_2000.TXT"] = "old year file";
-  const auto before = platform.files;
+  const auto given = platform.files;
   EXPECT_EQ(RunConversion(platform), 2);
   ASSERT_EQ(platform.boxes.size(), 1u);
   EXPECT_EQ(platform.boxes[0].title, "FEHLER");
   EXPECT_EQ(platform.boxes[0].text, "Zeile zu lang in _JG2000.TXT\nDatei _JG2000.TXT, Zeile 7");
-  EXPECT_EQ(platform.files, before);
+  EXPECT_EQ(platform.files, given);
 }
 
 // The missing-exports box names what is missing, where it looked (the folder as the system
@@ -564,7 +564,7 @@ TEST(RunConversion, TheMissingExportsBoxNamesTheExportsTheFolderAndOtherYears) {
       }
     }
     for (const std::string& name : c.otherFiles) platform.files[name] = "x";
-    const auto before = platform.files;
+    const auto given = platform.files;
     EXPECT_EQ(RunConversion(platform), 2) << c.what;
     ASSERT_EQ(platform.boxes.size(), 1u) << c.what;
     EXPECT_EQ(platform.boxes[0].title, "FEHLER");
@@ -573,7 +573,7 @@ TEST(RunConversion, TheMissingExportsBoxNamesTheExportsTheFolderAndOtherYears) {
     const ShownBox& box = platform.boxes[0];
     EXPECT_EQ(box.part.kind, SystemPart::Kind::Path) << c.what;
     EXPECT_EQ(box.text.substr(box.part.from, box.part.size), "/Astro/2000") << c.what;
-    EXPECT_EQ(platform.files, before) << c.what;
+    EXPECT_EQ(platform.files, given) << c.what;
   }
 }
 
@@ -626,7 +626,7 @@ TEST(RunConversion, ShowsAtMostThreeInvalidSatelliteLinesAndCountsTheRest) {
     platform.arguments = {"2000"};
     PutExports(platform, "2000");
     platform.files["_JM2000.TXT"] = lines(c.invalid, c.valid);
-    const auto before = platform.files;
+    const auto given = platform.files;
     EXPECT_EQ(RunConversion(platform), c.exitCode) << c.what;
     ASSERT_EQ(platform.boxes.size(), c.boxes.size()) << c.what;
     for (std::size_t k = 0; k + 1 < c.boxes.size(); ++k) {
@@ -641,7 +641,7 @@ TEST(RunConversion, ShowsAtMostThreeInvalidSatelliteLinesAndCountsTheRest) {
     } else {
       EXPECT_EQ(last.text, bad + Cp1252(c.boxes.back())) << c.what;
       EXPECT_EQ(last.title, "FEHLER");
-      EXPECT_EQ(platform.files, before) << c.what << ": nothing written, nothing deleted";
+      EXPECT_EQ(platform.files, given) << c.what << ": nothing written, nothing deleted";
     }
   }
 }

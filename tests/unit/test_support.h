@@ -71,17 +71,17 @@ struct Agreement {
   long long accepted = 0, refused = 0;
 };
 
-// `now` and `before` (each converting `text` with `separator`) give the same result: the same
-// refusal, or the same value to the bit (the sign of a zero included); counted in `agreement`.
-// After a failed assertion the caller stops (HasFatalFailure).
-template <typename Now, typename Before>
-void ExpectSameConversion(Now now, Before before, const std::string& text, char separator,
-                          Agreement& agreement) {
+// `conversion` and its `reference` (each converting `text` with `separator`) give the same
+// result: the same refusal, or the same value to the bit (the sign of a zero included); counted in
+// `agreement`. After a failed assertion the caller stops (HasFatalFailure).
+template <typename Conversion, typename Reference>
+void ExpectSameConversion(Conversion conversion, Reference reference, const std::string& text,
+                          char separator, Agreement& agreement) {
   long double a = 0, b = 0;
-  const std::string nowMessage = ConversionMessage([&] { a = now(); });
-  const std::string oldMessage = ConversionMessage([&] { b = before(); });
-  ASSERT_EQ(nowMessage, oldMessage) << "'" << text << "' with " << separator;
-  if (!nowMessage.empty()) {
+  const std::string message = ConversionMessage([&] { a = conversion(); });
+  const std::string referenceMessage = ConversionMessage([&] { b = reference(); });
+  ASSERT_EQ(message, referenceMessage) << "'" << text << "' with " << separator;
+  if (!message.empty()) {
     ++agreement.refused;
     return;
   }

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <string>
 
-namespace {
+#include "vocabulary/requirements.h"  // the 80-bit format, checked when compiling
 
-static_assert(LDBL_MANT_DIG == 64, "long double must be the 80-bit x87 format");
+namespace {
 
 unsigned X87ControlWord() {
   unsigned short word = 0;

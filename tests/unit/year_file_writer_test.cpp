@@ -7,10 +7,11 @@
 #include <random>
 #include <string>
 
-#include "readers/number_conversion.h"
+#include "derive/sat_pairing.h"
 #include "tests/unit/memory_platform.h"
 #include "tests/unit/test_support.h"
 #include "tests/worked_example.h"
+#include "vocabulary/number_conversion.h"
 
 namespace jahrtab::testing {
 namespace {
@@ -90,6 +91,7 @@ void FillWorkedExample(YearTables& tables) {
   event.DatumE = "06.01.2000";
   event.ZeitE = "01:40";
   event.instantsKnown = false;
+  OrderSatEvents(tables);  // the order of the satellite section, as the pairing leaves it
 }
 
 TEST(WriteYearFile, WritesTheWorkedExampleByteForByte) {
@@ -113,10 +115,21 @@ TEST(WriteYearFile, WritesTheSkeletonForEmptyTablesAndReplacesALongerFile) {
   EXPECT_EQ(platform.files.size(), 1u);
 }
 
+// The Mercury row of a year file whose only row is `row`, as the writer writes it.
+std::string RowWrittenAlone(const PlanetRow& row) {
+  YearTables tables;
+  tables.PlanetTable(1).Append() = row;
+  MemoryPlatform platform;
+  WriteYearFile(platform, "2000", tables, kLocation);
+  const std::string& file = platform.files["_2000.TXT"];
+  const std::size_t heading = file.find("\r\n", file.find("-MERKUR-\r\n") + 10) + 2;
+  return file.substr(heading, file.find("\r\n", heading) + 2 - heading);
+}
+
 // A full table of rows whose numbers are of every length, some far longer than the room of a
 // number (a real of 4001 integer digits): the rows cross the end of the output buffer many times,
-// also inside such a number and between two values, and each row is still the texts of its values
-// (FormatNumber, the number form's general path) joined by tabs.
+// also inside such a number and between two values, and each row is still the row that the same
+// values give in a year file of that row alone (whose few bytes cross no buffer end).
 TEST(WriteYearFile, WritesRowsAcrossTheBufferEndAndNumbersLongerThanTheirRoom) {
   const Number numbers[] = {ReadNumber("-0.0004", '.'),
                             ReadNumber("123456789.123456789", '.'),
@@ -125,7 +138,6 @@ TEST(WriteYearFile, WritesRowsAcrossTheBufferEndAndNumbersLongerThanTheirRoom) {
                             NumberOf(1e40L),
                             NumberOf(-1e4000L),
                             NumberOf(0.125L)};
-  constexpr int kDecimals[] = {3, 3, 2, 4, 5, 2};  // mvis, Durchm, Elong, Phase, Entf, MondAbst
   std::mt19937_64 random(7);
   YearTables tables;
   std::string rows;
@@ -137,14 +149,11 @@ TEST(WriteYearFile, WritesRowsAcrossTheBufferEndAndNumbersLongerThanTheirRoom) {
     row.Aufg = "10:12";
     row.Kulm = culmination;
     row.Unterg = "19:53";
-    Number* const fields[] = {&row.mvis,  &row.Durchm, &row.Elong,
-                              &row.Phase, &row.Entf,   &row.MondAbst};
-    rows += date + std::string("\t10:12\t") + culmination + "\t19:53";
-    for (std::size_t f = 0; f < std::size(fields); ++f) {
-      *fields[f] = numbers[random() % std::size(numbers)];
-      rows += "\t" + FormatNumber(*fields[f], kDecimals[f]);
+    for (Number* const field :
+         {&row.mvis, &row.Durchm, &row.Elong, &row.Phase, &row.Entf, &row.MondAbst}) {
+      *field = numbers[random() % std::size(numbers)];
     }
-    rows += "\r\n";
+    rows += RowWrittenAlone(row);
   }
   ASSERT_GT(rows.size(), 8 * YearFileOut::kBufferSize);
   MemoryPlatform platform;

@@ -958,6 +958,27 @@ def fresh_exports(options, case_name):
     return root, folder
 
 
+def joined_strace_lines(lines):
+    """The lines of a trace of strace -f with each call whole: a call that another thread's line
+    interrupted ("... <unfinished ...>", later "<... call resumed>...") joined in the place of its
+    end, where it has returned; its start's place left empty."""
+    unfinished = {}
+    joined = []
+    for line in lines:
+        pid, _, rest = line.partition(" ")
+        if line.endswith(" <unfinished ...>"):
+            unfinished[pid] = line[:-len(" <unfinished ...>")]
+            joined.append("")
+            continue
+        resumed = re.match(r"<\.\.\. \w+ resumed>(.*)", rest)
+        if resumed and pid in unfinished:
+            # (strace pads the rest of a resumed call to the column of the results.)
+            joined.append(unfinished.pop(pid) + re.sub(r"\s+= ", " = ", resumed.group(1), count=1))
+            continue
+        joined.append(line)
+    return joined
+
+
 def flush_before_rename(options, log):
     """The Windows program under strace (Wine's calls of the program and of its wineserver): the
     year file is synced (FlushFileBuffers becomes fsync) before it is renamed over the year file,
@@ -981,7 +1002,7 @@ def flush_before_rename(options, log):
     if code != 0 or [title for title, _ in boxes] != ["Info"]:
         failures.append(f"exit code {code}, boxes {boxes}")
     with open(trace_path, encoding="utf-8", errors="replace") as f:
-        lines = f.read().split("\n")
+        lines = joined_strace_lines(f.read().split("\n"))
     temporary = re.compile(r"_2026\.TXT\.[0-9]+-[0-9a-f]{12}\.tmp")
     sync = rename = None
     deletions = []

@@ -6,23 +6,14 @@
 #include <cstdint>
 #include <string_view>
 
+#include "vocabulary/digits.h"
 #include "vocabulary/number.h"
 
 namespace jahrtab {
 
-inline bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-// The value of a decimal digit, and above 9 for any other byte: one subtraction of the byte,
-// taken unsigned, is both the test and the value of the digit loops.
-inline unsigned DigitValue(char c) {
-  return static_cast<unsigned char>(c) - unsigned{'0'};
-}
-
 // Plain decimals, the form of nearly every numeric cell: [blanks][-]digits[separator digits]
 // [blanks] with at least one digit in front of the separator and at most kDecimalDigits digits
-// in all (blanks of code 32 only; `separator` is the decimal separator of the user's regional
+// in all (blanks: kBlank; `separator` is the decimal separator of the user's regional
 // settings), read in one pass from `at`: where the form ends (behind its blanks), with `decimal`
 // its digits, scale and sign; nullptr when the text from `at` does not begin with the form. Here,
 // so that the cell parsers take it without a call.
@@ -30,7 +21,7 @@ inline const char* ScanPlainDecimal(const char* at, const char* end, char separa
                                     Decimal& decimal) {
   std::uint64_t digits = 0;
   decimal.scale = 0;
-  while (at != end && *at == ' ') ++at;
+  at = SkipBlanks(at, end);
   decimal.negative = at != end && *at == '-';
   if (decimal.negative) ++at;
   const char* const wholeFrom = at;
@@ -46,7 +37,7 @@ inline const char* ScanPlainDecimal(const char* at, const char* end, char separa
   }
   // More digits may have wrapped the integer round; such a text is no plain decimal.
   if (count > kDecimalDigits) return nullptr;
-  while (at != end && *at == ' ') ++at;
+  at = SkipBlanks(at, end);
   decimal.digits = digits;
   return at;
 }

@@ -1,14 +1,10 @@
-#include "readers/number_conversion.h"
+#include "vocabulary/number_conversion.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include "vocabulary/failures.h"
-
-#ifdef __FAST_MATH__
-#error "the converter's reals need exact IEEE arithmetic: do not build with -ffast-math"
-#endif
 
 namespace jahrtab {
 
@@ -34,9 +30,8 @@ std::size_t SkipWhile(std::string_view text, std::size_t i, Test test) {
   return i;
 }
 
-// The conversions skip blanks of code 32 only.
 bool IsSpace(char c) {
-  return c == ' ';
+  return c == kBlank;
 }
 
 bool IsSign(char c) {
@@ -79,7 +74,8 @@ long double RealMagnitude(std::string_view text, const RealPieces& p) {
   if (!p.HasExponent() && p.Digits() <= kDecimalDigits) {
     Decimal decimal{0, static_cast<int>(fractionDigits), false};
     for (std::size_t k = p.wholeFrom; k < p.fractionTo; ++k) {
-      if (IsDigit(text[k])) decimal.digits = decimal.digits * 10 + (text[k] - '0');
+      const unsigned digit = DigitValue(text[k]);
+      if (digit <= 9) decimal.digits = decimal.digits * 10 + digit;
     }
     return RealOf(decimal);
   }
@@ -117,14 +113,15 @@ bool ReadsAsReal(std::string_view text, char separator) {
 std::int32_t ConvertInteger(std::string_view text) {
   std::size_t i = 0;
   const std::size_t n = text.size();
-  while (i < n && text[i] == ' ') ++i;
+  while (i < n && text[i] == kBlank) ++i;
   bool negative = false;
   if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   if (i == n) RaiseNotInteger(text);
   std::int64_t value = 0;
   for (; i < n; ++i) {
-    if (!IsDigit(text[i])) RaiseNotInteger(text);
-    value = value * 10 + (text[i] - '0');
+    const unsigned digit = DigitValue(text[i]);
+    if (digit > 9) RaiseNotInteger(text);
+    value = value * 10 + digit;
     if (value > std::int64_t{INT32_MAX} + 1) RaiseNotInteger(text);
   }
   if (negative) value = -value;

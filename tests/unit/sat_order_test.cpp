@@ -1,6 +1,5 @@
-// The time-ordered merge of the four satellite tables.
-#include "output/sat_section_writer.h"
-
+// The time-ordered merge of the four satellite tables, the order of the year file's satellite
+// section.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -116,20 +115,23 @@ TEST(NextSatTable, OrdersRecordsWithAndWithoutMinutesAlike) {
         minute += static_cast<int>(random() % 3);
       }
     }
+    // The satellites of the records in the order of the list OrderSatEvents writes.
     const auto order = [&tables] {
+      OrderSatEvents(tables);
       std::vector<int> tablesInOrder;
       SatCursors next;
       next.fill(1);
-      int total = 0;
-      for (const SatEvents& table : tables.SatTables) total += table.count;
-      for (; total > 0; --total) {
-        const int k = NextSatTable(tables, next);
+      for (int k = tables.FirstSat; k != 0;) {
         tablesInOrder.push_back(k);
-        ++next[static_cast<std::size_t>(k - 1)];
+        k = tables.SatTable(k).At(next[static_cast<std::size_t>(k - 1)]++).NextSat;
       }
       return tablesInOrder;
     };
     const std::vector<int> byJulianDates = order();
+    std::size_t records = 0;
+    for (const SatEvents& table : tables.SatTables)
+      records += static_cast<std::size_t>(table.count);
+    ASSERT_EQ(byJulianDates.size(), records) << "every record in the list once";
     for (SatEvents& table : tables.SatTables) {
       for (int k = 1; k <= table.count; ++k) {
         SatEvent& e = table.At(k);
