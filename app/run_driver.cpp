@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "app/removal.h"
 #include "app/version.h"
 #include "derive/calendar.h"
 #include "derive/moon_separation.h"
@@ -363,7 +364,8 @@ Converted ConvertYear(Platform& platform, const std::string& yearText,
   ComputeMoonDistances(*tables);
   done(Phase::MoonDistances);
   converted.exports = InNameOrder(read, yearText);
-  WriteYearFile(platform, yearText, *tables, location, converted.exports);
+  WriteYearFile(platform, yearText, *tables, location,
+                [&] { CheckUnchanged(platform, converted.exports); });
   done(Phase::Write);
   return converted;
 }
@@ -497,7 +499,7 @@ int RunConversion(Platform& platform) {
       hints = converted.hints;
       // All thirteen or none, and only the files read: an export that changed or cannot be
       // deleted leaves every one in place.
-      if (!request.keep) platform.RemoveAll(converted.exports);
+      if (!request.keep) RemoveAllOrNone(platform, converted.exports);
     }
     ShowDone(platform, yearText, request.keep, hints);
     return kExitDone;

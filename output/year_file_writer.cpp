@@ -227,25 +227,10 @@ std::unique_ptr<OutputFile> CreateTemporary(Platform& platform, std::string_view
   RaiseFileFailure(kFileExists);
 }
 
-// Stops the run unless every file of `sources` stands unchanged under its name.
-void CheckSources(Platform& platform, const std::vector<FileRead>& sources) {
-  for (const FileRead& source : sources) {
-    FileState state;
-    try {
-      state = platform.Compare(source);
-    } catch (FileFailure& failure) {
-      if (failure.file.empty()) failure.file = source.name;
-      throw;
-    }
-    if (state == FileState::Gone) throw ExportsMissing{};
-    if (state == FileState::Changed) throw FileChanged{source.name};
-  }
-}
-
 }  // namespace
 
 void WriteYearFile(Platform& platform, std::string_view yearText, const YearTables& tables,
-                   const Location& location, const std::vector<FileRead>& sources) {
+                   const Location& location, const std::function<void()>& checkSources) {
   const std::string finalName = YearFileName(yearText);
   std::string temporaryName;
   try {
@@ -261,7 +246,7 @@ void WriteYearFile(Platform& platform, std::string_view yearText, const YearTabl
       file->Sync();
       file->Close();
       file.reset();
-      CheckSources(platform, sources);
+      if (checkSources) checkSources();
       platform.HoldSignals();
       platform.RenameOver(temporaryName, finalName);
     } catch (...) {

@@ -3,10 +3,10 @@
 #pragma once
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "output/number_form.h"
 #include "platform/platform.h"
@@ -82,16 +82,16 @@ char* PutText(char* at, const FixedText<N>& text) {
 
 // Writes the whole year file. It is written under a temporary name of this run's own beside it
 // (TemporaryYearFileName), created with the permission bits of a year file from before (never
-// wider at any moment), forced onto the disk and closed; then, when every file of `sources` (the
-// exports it was made from, as they were read) is still there unchanged (its identity and its
-// bytes, read again), signals are held back (Platform::HoldSignals; the caller releases them) and
-// it is renamed to YearFileName and the rename made durable. When a source is gone (another run of
-// the year finished first) the run stops with the missing-files message (ExportsMissing); when one
-// changed, FileChanged names it. After any failure before the rename the temporary file is removed
-// and a year file from before stays as it was; a failed file operation names the year file, also
-// one of the temporary file, which is gone when the user reads the box. The tables are only read.
+// wider at any moment), forced onto the disk and closed; then `checkSources` is called (when
+// given), which fails when the files the year file was made from are no longer as they were read
+// (the run's check, CheckUnchanged in app/removal: ExportsMissing when one is gone, FileChanged
+// when one changed); then signals are held back (Platform::HoldSignals; the caller releases them)
+// and it is renamed to YearFileName and the rename made durable. After any failure before the
+// rename the temporary file is removed and a year file from before stays as it was; a failed file
+// operation names the year file, also one of the temporary file, which is gone when the user reads
+// the box. The tables are only read.
 void WriteYearFile(Platform& platform, std::string_view yearText, const YearTables& tables,
-                   const Location& location, const std::vector<FileRead>& sources = {});
+                   const Location& location, const std::function<void()>& checkSources = {});
 
 // The location line of the year file: "<place>, Breite <latitude>, Länge <longitude>".
 std::string LocationText(const Location& location);

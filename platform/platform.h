@@ -4,6 +4,12 @@
 // implementation for Windows (platform/win32) and one for POSIX systems (platform/posix), and tests
 // may put their own in.
 //
+// The seam offers the system's steps, never a rule made of them. Whether a file read is still the
+// file read, and that the exports go all or none, is decided once above it (app/removal) from
+// the steps of a file held open (HeldFile: its identity, its bytes read again, a mark for its
+// removal, the close that removes it), so that Windows, POSIX and the memory platform of the
+// tests run the one policy: an implementation says only what the system can do and how it fails.
+//
 // All texts that cross this seam are bytes in Windows-1252, the code page of the exports and of
 // the year file: the program's own German texts as well as cells copied from an export. An
 // implementation converts them only where it shows them to a person. The one exception are the
@@ -33,8 +39,7 @@ struct FileFailure {
   // function that called RaiseFileFailure (the file operation of the platform, not its caller).
   const void* address;
   // The file it concerned, as its name was passed, and for a read the line reached (0: none).
-  // The caller that knows the name fills it in on the way out; only RemoveAll, where just the
-  // platform knows which of the files failed, names it itself.
+  // The platform names none: the caller that knows the name fills it in on the way out.
   std::string file = {};
   int line = 0;
 };
@@ -43,18 +48,6 @@ struct FileFailure {
 [[noreturn]] __attribute__((noinline)) inline void RaiseFileFailure(int code) {
   throw FileFailure{code, __builtin_return_address(0)};
 }
-// The same, naming the file it concerned.
-[[noreturn]] __attribute__((noinline)) inline void RaiseFileFailure(int code,
-                                                                    const std::string& file) {
-  throw FileFailure{code, __builtin_return_address(0), file};
-}
-
-// Thrown when a file that was read is found changed before anything that relies on its content is
-// done: another file, other content or no regular file any more under its name.
-struct FileChanged {
-  std::string file;
-};
-
 // What identifies a file as the system describes it: the file itself (device and inode; Windows:
 // volume serial number and file index), its size, its modification time in full precision and
 // its change time (Windows: the change time where the file system keeps one, else 0). It is the
@@ -154,8 +147,22 @@ struct FileRead {
   ContentHash content;
 };
 
-// What stands under the name of a file that was read, compared with the file as it was read.
-enum class FileState { Unchanged, Changed, Gone };
+// The read loop of every HeldFile::Reread: the hash of the first `bytes` bytes of a file, read
+// again through `buffer` (`capacity` bytes) by `read`, which places up to the number of bytes it
+// is given into the buffer and returns how many it placed (0 only at the end of the file) or
+// throws FileFailure. Of a file shorter than `bytes` the hash of all its bytes (its Bytes() tell).
+template <typename Read>
+ContentHash RereadHash(std::uint64_t bytes, char* buffer, std::size_t capacity, const Read& read) {
+  ContentHash again;
+  while (again.Bytes() < bytes) {
+    const std::uint64_t left = bytes - again.Bytes();
+    const std::size_t got =
+        read(buffer, left < capacity ? static_cast<std::size_t>(left) : capacity);
+    if (got == 0) break;  // shorter than `bytes`
+    again.Add(buffer, got);
+  }
+  return again;
+}
 
 // A part of a message's text that is a system text (an argument, a path) instead of
 // Windows-1252: `size` bytes from `from`. An argument is shown as the user typed it where the
@@ -197,6 +204,41 @@ class OutputFile {
   virtual ~OutputFile() = default;
   virtual void Write(const char* data, std::size_t size) = 0;
   virtual void Sync() = 0;
+  virtual void Close() = 0;
+};
+
+// What stands under the name of a file that was read, held open to be compared with that file
+// (Platform::OpenToCompare) or to be removed (Platform::OpenForRemoval). Destroyed without Close
+// it is closed and removes nothing: a mark is taken back first. What counts as changed and when
+// files are removed is decided above the seam (app/removal): these are the system's steps.
+class HeldFile {
+ public:
+  virtual ~HeldFile() = default;
+  // False when what stands under the name is no regular file (a folder, a FIFO, a device, a
+  // socket, a link that leads nowhere; on Windows, for a removal, a link): then Identity and
+  // Reread tell nothing of it.
+  virtual bool IsFile() const = 0;
+  // What identified the file when it was opened.
+  virtual FileIdentity Identity() const = 0;
+  // Reads the file again from its first byte, `bytes` bytes of it (all it has where it is
+  // shorter), through the platform's one buffer for rereads, and returns their hash
+  // (RereadHash). Called at most once, before any other read of it. Throws FileFailure when a
+  // read fails.
+  virtual ContentHash Reread(std::uint64_t bytes) = 0;
+  // Marks a file opened for its removal to be removed at Close. Throws FileFailure when it cannot
+  // be removed, as far as the system tells beforehand: Windows sets its delete disposition, which
+  // the system refuses for a read-only file; POSIX checks what would make its unlink fail (a
+  // sticky working folder, as CheckRemovalFolder found it, that lets only the file's owner, the
+  // folder's owner and root remove it; a mount point; the immutable or append-only attribute),
+  // and a removal can still fail after that. A file opened to be compared fails with code 5.
+  virtual void Mark() = 0;
+  // Takes a mark back (Windows: clears the delete disposition; POSIX: nothing to undo). Never
+  // throws: where the system refuses, nothing more can be done about it.
+  virtual void Unmark() = 0;
+  // Closes the file, and a marked one is removed with it: Windows removes it as the handle
+  // closes, POSIX unlinks the name after the close (a name that is gone by then counts as
+  // removed; a link is removed as the link). Throws FileFailure when the close or the removal
+  // fails.
   virtual void Close() = 0;
 };
 
@@ -244,12 +286,27 @@ class Platform {
   // FIFO, a device, a folder) fails with code 5. The file's Identity is taken from the file
   // opened.
   virtual std::unique_ptr<InputFile> OpenForReading(const std::string& name) = 0;
-  // Compares what stands under the name of `file` now with the file as it was read: its
-  // identity first, then its first file.content.Bytes() bytes, read again (always: the same
-  // identity does not prove the same content), with the hash taken while reading. Gone: nothing
-  // stands under the name; Changed: another file, other content, or no regular file. Throws
-  // FileFailure when it cannot tell.
-  virtual FileState Compare(const FileRead& file) = 0;
+  // Opens what stands under `name` to compare it with the file read under that name: following a
+  // link, as the read did, and sharing everything, so that another program that has the file
+  // open does not stop it (a FIFO or a device opens without blocking, and is no file). nullptr
+  // when nothing stands under the name. Throws FileFailure when the open or the query of its
+  // identity fails.
+  virtual std::unique_ptr<HeldFile> OpenToCompare(const std::string& name) = 0;
+  // Opens what stands under `name` for its removal. Windows opens the name itself (a link as the
+  // link) with delete access and without sharing writing: from this open on no other program can
+  // write into the file, and one that has it open for writing, or without sharing its deletion,
+  // makes the open fail (code 32, the sharing violation). POSIX opens the file a link leads to,
+  // to compare that, and removes the link. nullptr when nothing stands under the name. Throws
+  // FileFailure when the open or the query of its identity fails.
+  virtual std::unique_ptr<HeldFile> OpenForRemoval(const std::string& name) = 0;
+  // Throws FileFailure when the working folder lets no file be removed from it, as far as the
+  // system tells beforehand. POSIX: removing a name needs write and search access to the folder
+  // and a folder without the immutable and append-only attributes; and it can take room (an
+  // overlay file system writes a new entry into its upper layer for each file of a lower one):
+  // where the file system counts its inodes, at least 16 free ones and 16 free blocks, else code
+  // 112. It keeps the folder's status for the sticky test of HeldFile::Mark. Windows: nothing to
+  // check (a file's delete disposition tells). Changes nothing.
+  virtual void CheckRemovalFolder() = 0;
   // A text that no other run and no earlier call gives: the process id and a random part
   // ("4711-3f9a0c12d7e4"), for the names of temporary files.
   virtual std::string UniqueTag() = 0;
@@ -278,16 +335,6 @@ class Platform {
   // Makes the renames in the working folder durable: POSIX syncs the folder itself (Windows
   // renames write through already).
   virtual void SyncFolder() = 0;
-  // Removes all the files that were read, or none. First compares each with the file as it was
-  // read (as Compare does, its content read again) and throws FileChanged naming the first one that
-  // changed; then makes sure that each can be removed, then removes them in the order given; a file
-  // that is gone already counts as removed. When one cannot be removed, or the check cannot tell (a
-  // failed open or query of a file), throws FileFailure with nothing removed; the failure names the
-  // file (the first one when the folder allows no removal at all). (Windows decides this
-  // atomically; POSIX checks first what would make a removal fail, the room for it included, so
-  // a removal can still fail after the check, which then leaves the files after it.)
-  virtual void RemoveAll(const std::vector<FileRead>& files) = 0;
-
   // Takes the lock of the working folder for this run: one run converts in a folder at a time.
   // Busy when another process holds it; Held once taken, until UnlockFolder or the end of the
   // process, however it ends (POSIX: a lock on the folder itself, which leaves nothing behind;

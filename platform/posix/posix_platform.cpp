@@ -365,23 +365,6 @@ class RereadBuffer {
   char* bytes_ = nullptr;
 };
 
-// Reads the file open as `fd` from where it stands (its start) again and tells whether its first
-// read.Bytes() bytes have the hash `read`.
-bool SameContent(int fd, const ContentHash& read, RereadBuffer& through) {
-  char* const buffer = through.get();
-  ContentHash again;
-  while (again.Bytes() < read.Bytes()) {
-    const std::uint64_t left = read.Bytes() - again.Bytes();
-    const std::size_t wanted =
-        left < RereadBuffer::kSize ? static_cast<std::size_t>(left) : RereadBuffer::kSize;
-    const ssize_t n = Retrying([&] { return ::read(fd, buffer, wanted); });
-    if (n < 0) RaiseErrno(Access::Read);
-    if (n == 0) return false;  // shorter than what was read
-    again.Add(buffer, static_cast<std::size_t>(n));
-  }
-  return again.Value() == read.Value();
-}
-
 // A random 48-bit number from the system, or from the clock where the system gives none.
 std::uint64_t RandomBits() {
   std::uint64_t bits = 0;
@@ -447,67 +430,79 @@ bool FolderIsImmutableOrAppendOnly() {
 }
 #endif
 
-// True when `status` is that of the file as it was read: a regular file of the same identity.
-bool IsTheFileRead(const struct stat& status, const FileRead& file) {
-  return S_ISREG(status.st_mode) && SameIdentity(IdentityOf(status), file.identity);
-}
+// A file held open under a name for its comparison or its removal (OpenToCompare,
+// OpenForRemoval): the file under the name, open (the one a symbolic link leads to), or none
+// where nothing can be opened that is a file (a socket, a link that leads nowhere); for a removal
+// also whether the name is such a link and the status of the name itself (of the link), and the
+// working folder as its check found it.
+class PosixHeldFile : public HeldFile {
+ public:
+  // The file open as `fd` (-1: none), whose status is `status`.
+  PosixHeldFile(Descriptor fd, const struct stat& status, RereadBuffer& through)
+      : fd_(std::move(fd)), status_(status), through_(through) {}
+  // For its removal: its `name`, whether it is a link, the status of the name `named`.
+  void ForRemoval(const std::string& name, bool link, const struct stat& named,
+                  const struct stat& folder) {
+    name_ = name;
+    removal_ = true;
+    link_ = link;
+    named_ = named;
+    folder_ = &folder;
+  }
 
-// One of the files of RemoveAll as its check found it: whether anything stands under its name,
-// the file under it, open (the one a symbolic link leads to, the file read through it), whether
-// the name is such a link, and the status of the name itself (of the link).
-struct Removal {
-  bool present;
-  Descriptor fd;
-  bool link;
-  struct stat status;
-};
+  bool IsFile() const override { return fd_.get() >= 0 && S_ISREG(status_.st_mode); }
+  FileIdentity Identity() const override { return IdentityOf(status_); }
+  ContentHash Reread(std::uint64_t bytes) override {
+    const int fd = fd_.get();
+    return RereadHash(bytes, through_.get(), RereadBuffer::kSize,
+                      [fd](char* buffer, std::size_t wanted) {
+                        const ssize_t n = Retrying([&] { return ::read(fd, buffer, wanted); });
+                        if (n < 0) RaiseErrno(Access::Read);
+                        return static_cast<std::size_t>(n);
+                      });
+  }
+  void Mark() override {
+    if (!removal_) RaiseFileFailure(WindowsCode(EACCES, Access::Other));
+    CheckRemovable();
+    marked_ = true;
+  }
+  void Unmark() override { marked_ = false; }
+  void Close() override {
+    const bool marked = marked_;
+    marked_ = false;
+    if (fd_.get() >= 0) fd_.Close(Access::Read);
+    if (!marked) return;
+    // Gone meanwhile (another run of the year in this folder) counts as removed.
+    if (Retrying([&] { return ::unlink(name_.c_str()); }) != 0 && errno != ENOENT) RaiseErrno();
+  }
 
-// Finds the file under the name of `file` for its removal and compares it with the file as it
-// was read, its identity and its content read again: throws FileChanged when it is another one
-// or holds other bytes (or is no regular file, or a link to nothing), FileFailure when the check
-// cannot tell.
-Removal FoundUnchanged(const FileRead& file, RereadBuffer& through) {
-  const char* const name = file.name.c_str();
-  bool link = false;
-  int fd = Open(name, kReadFlags | O_NOFOLLOW);
-  if (fd < 0 && errno == ELOOP) {
-    link = true;
-    fd = Open(name, kReadFlags);
-  }
-  struct stat status {};
-  if (fd < 0) {
-    if (errno == ENOENT && !link) return Removal{false, Descriptor(-1), false, status};  // gone
-    if (errno == ENOENT || errno == ENXIO) throw FileChanged{file.name};  // a socket, say
-    RaiseErrno();
-  }
-  Descriptor held(fd);
-  if (Status(fd, status) != 0) RaiseErrno();
-  if (!IsTheFileRead(status, file) || !SameContent(fd, file.content, through)) {
-    throw FileChanged{file.name};
-  }
-  if (link && Retrying([&] { return ::lstat(name, &status); }) != 0) RaiseErrno();
-  return Removal{true, std::move(held), link, status};
-}
-
-// Fails with the errno that removing the file of `removal` from the working folder `folder`
-// (its status) would meet, where it can be told beforehand.
-void CheckRemovable(const Removal& removal, const struct stat& folder) {
-  const uid_t user = ::geteuid();
-  // A sticky folder (like /tmp) lets only the owner of a file, the owner of the folder and root
-  // remove it.
-  if ((folder.st_mode & S_ISVTX) && user != 0 && removal.status.st_uid != user &&
-      folder.st_uid != user) {
-    RaiseFileFailure(WindowsCode(EPERM, Access::Other));
-  }
+ private:
+  // Fails with the errno that removing the name from the working folder would meet, where it can
+  // be told beforehand.
+  void CheckRemovable() const {
+    const uid_t user = ::geteuid();
+    // A sticky folder (like /tmp) lets only the owner of a file, the owner of the folder and root
+    // remove it.
+    if ((folder_->st_mode & S_ISVTX) && user != 0 && named_.st_uid != user &&
+        folder_->st_uid != user) {
+      RaiseFileFailure(WindowsCode(EPERM, Access::Other));
+    }
 #ifdef __linux__
-  // A link carries no attributes of its own, and nothing is mounted on one.
-  if (removal.link) return;
-  if (IsMountPoint(removal.fd.get())) RaiseFileFailure(WindowsCode(EBUSY, Access::Other));
-  if (IsImmutableOrAppendOnly(removal.fd.get())) {
-    RaiseFileFailure(WindowsCode(EPERM, Access::Other));
-  }
+    // A link carries no attributes of its own, and nothing is mounted on one.
+    if (link_) return;
+    if (IsMountPoint(fd_.get())) RaiseFileFailure(WindowsCode(EBUSY, Access::Other));
+    if (IsImmutableOrAppendOnly(fd_.get())) RaiseFileFailure(WindowsCode(EPERM, Access::Other));
 #endif
-}
+  }
+
+  Descriptor fd_;
+  struct stat status_;
+  RereadBuffer& through_;
+  std::string name_;
+  bool removal_ = false, link_ = false, marked_ = false;
+  struct stat named_ {};
+  const struct stat* folder_ = nullptr;
+};
 
 // Fails with the errno that removing any file from the working folder would meet: removing a
 // name needs write and search access to the folder (and a writable file system), and a folder
@@ -704,21 +699,54 @@ class PosixPlatform : public Platform {
     return file;
   }
 
-  // The file under the name opened (never blocking: a FIFO or a device opens at once and is no
-  // regular file), its identity compared, then its content read again through that descriptor.
-  FileState Compare(const FileRead& file) override {
-    const int fd = Open(file.name.c_str(), kReadFlags);
+  // Never blocking: a FIFO or a device opens at once and is no regular file.
+  std::unique_ptr<HeldFile> OpenToCompare(const std::string& name) override {
+    const int fd = Open(name.c_str(), kReadFlags);
+    struct stat status {};
     if (fd < 0) {
-      if (errno == ENOENT) return FileState::Gone;
-      if (errno == ENXIO) return FileState::Changed;  // a socket, say
+      if (errno == ENOENT) return nullptr;
+      if (errno == ENXIO) return std::make_unique<PosixHeldFile>(Descriptor(-1), status, reread_);
       RaiseErrno(Access::Read);
     }
     Descriptor held(fd);
-    struct stat status;
     if (Status(fd, status) != 0) RaiseErrno();
-    const bool same = IsTheFileRead(status, file) && SameContent(fd, file.content, reread_);
-    held.Close(Access::Read);
-    return same ? FileState::Unchanged : FileState::Changed;
+    return std::make_unique<PosixHeldFile>(std::move(held), status, reread_);
+  }
+
+  // The name opened without following a link first: where it is one, the file it leads to is
+  // opened (and compared), and the link is what is removed.
+  std::unique_ptr<HeldFile> OpenForRemoval(const std::string& name) override {
+    bool link = false;
+    int fd = Open(name.c_str(), kReadFlags | O_NOFOLLOW);
+    if (fd < 0 && errno == ELOOP) {
+      link = true;
+      fd = Open(name.c_str(), kReadFlags);
+    }
+    struct stat status {};
+    std::unique_ptr<PosixHeldFile> held;
+    if (fd >= 0) {
+      Descriptor open(fd);
+      if (Status(fd, status) != 0) RaiseErrno();
+      held = std::make_unique<PosixHeldFile>(std::move(open), status, reread_);
+    } else if (errno == ENOENT && !link) {
+      return nullptr;  // gone
+    } else if (errno == ENOENT || errno == ENXIO) {
+      // A link that leads nowhere, a socket: no file.
+      held = std::make_unique<PosixHeldFile>(Descriptor(-1), status, reread_);
+    } else {
+      RaiseErrno();
+    }
+    struct stat named = status;
+    if (link && fd >= 0 && Retrying([&] { return ::lstat(name.c_str(), &named); }) != 0) {
+      RaiseErrno();
+    }
+    held->ForRemoval(name, link, named, removalFolder_);
+    return held;
+  }
+
+  void CheckRemovalFolder() override {
+    CheckFolder(removalFolder_);
+    CheckRoom();
   }
 
   std::string UniqueTag() override {
@@ -814,45 +842,6 @@ class PosixPlatform : public Platform {
     folder.Close(Access::Other);
   }
 
-  void RemoveAll(const std::vector<FileRead>& files) override {
-    if (files.empty()) return;
-    // The file a failure concerns: the first one while the folder is checked (none of them can
-    // be removed then), otherwise the one checked or removed.
-    const std::string* concerned = &files.front().name;
-    try {
-      // Each is the file read (compared first, before anything else is asked of it), or gone.
-      std::vector<Removal> removals;
-      removals.reserve(files.size());
-      for (const FileRead& file : files) {
-        concerned = &file.name;
-        removals.push_back(FoundUnchanged(file, reread_));
-      }
-      concerned = &files.front().name;
-      struct stat folder;
-      CheckFolder(folder);
-      for (std::size_t k = 0; k < files.size(); ++k) {
-        concerned = &files[k].name;
-        if (removals[k].present) CheckRemovable(removals[k], folder);
-      }
-      concerned = &files.front().name;
-      CheckRoom();
-      for (std::size_t k = 0; k < files.size(); ++k) {
-        concerned = &files[k].name;
-        if (removals[k].present) removals[k].fd.Close(Access::Read);
-      }
-      for (std::size_t k = 0; k < files.size(); ++k) {
-        if (!removals[k].present) continue;
-        concerned = &files[k].name;
-        // Gone meanwhile (another run of the year in this folder) counts as removed.
-        const char* const name = files[k].name.c_str();
-        if (Retrying([&] { return ::unlink(name); }) != 0 && errno != ENOENT) RaiseErrno();
-      }
-    } catch (FileFailure& failure) {
-      failure.file = *concerned;
-      throw;
-    }
-  }
-
   // A lock of the whole folder (flock of the folder itself), held by its descriptor: the system
   // lets it go when the process ends, however it ends, and nothing of it is left in the folder.
   // A file system without such locks (EINVAL, ENOLCK, EOPNOTSUPP; a network file system that
@@ -888,6 +877,7 @@ class PosixPlatform : public Platform {
   std::size_t tablesMapped_ = 0;  // the length of the tables' mapping
   sigset_t startMask_;
   RereadBuffer reread_;
+  struct stat removalFolder_ {};      // the working folder, as CheckRemovalFolder found it
   std::unique_ptr<Descriptor> lock_;  // the working folder, locked
 };
 

@@ -215,15 +215,6 @@ FileIdentity IdentityOf(HANDLE handle, const BY_HANDLE_FILE_INFORMATION& informa
   return identity;
 }
 
-// True when `information` is that of the file open as `handle` as it was read: a file (no
-// folder, no link) of the same identity.
-bool IsTheFileRead(HANDLE handle, const BY_HANDLE_FILE_INFORMATION& information,
-                   const FileRead& file) {
-  return (information.dwFileAttributes &
-          (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
-         SameIdentity(IdentityOf(handle, information), file.identity);
-}
-
 // The one buffer that every file compared is read again through, made on first use and kept for
 // the run: its bytes stay in the processor's cache from one read to the next.
 class RereadBuffer {
@@ -238,44 +229,61 @@ class RereadBuffer {
   std::vector<char> bytes_;
 };
 
-// Reads the file open as `handle` from its start again and tells whether its first read.Bytes()
-// bytes have the hash `read`.
-bool SameContent(HANDLE handle, const ContentHash& read, RereadBuffer& through) {
-  char* const buffer = through.get();
-  ContentHash again;
-  while (again.Bytes() < read.Bytes()) {
-    const std::uint64_t left = read.Bytes() - again.Bytes();
-    const std::size_t got =
-        ReadFrom(handle, buffer,
-                 left < RereadBuffer::kSize ? static_cast<std::size_t>(left) : RereadBuffer::kSize);
-    if (got == 0) return false;  // shorter than what was read
-    again.Add(buffer, got);
-  }
-  return again.Value() == read.Value();
+// Sets or clears the delete disposition: the file is removed when its last handle closes.
+bool SetDeleteDisposition(HANDLE handle, bool remove) {
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = remove ? TRUE : FALSE;
+  return SetFileInformationByHandle(handle, FileDispositionInfo, &disposition,
+                                    sizeof disposition) != 0;
 }
 
-// Compares what stands under the name of `file` now with the file as it was read, its identity
-// and its content read again, through a handle of its own (following a link, as the read did).
-// Throws FileFailure when it cannot tell.
-FileState CompareByName(const FileRead& file, RereadBuffer& through) {
-  // Sharing everything: another program that has the export open does not stop the comparison.
-  // FILE_FLAG_BACKUP_SEMANTICS opens a folder too, which then counts as changed.
-  const HANDLE handle = CreateFileW(SystemPath(file.name).c_str(), GENERIC_READ,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    const DWORD error = GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return FileState::Gone;
-    RaiseFileFailure(static_cast<int>(error));
+// A file held open under a name for its comparison or its removal (OpenToCompare,
+// OpenForRemoval): its handle, what the system told of it at the open, and whether its delete
+// disposition is set.
+class Win32HeldFile : public HeldFile {
+ public:
+  // Takes over `handle`, of which it queries what it needs at once.
+  Win32HeldFile(HANDLE handle, RereadBuffer& through) : handle_(handle), through_(through) {
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!GetFileInformationByHandle(handle, &information)) RaiseLastError();
+    // A folder or a link (a name opened as the link itself) is no file.
+    file_ = (information.dwFileAttributes &
+             (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+    identity_ = IdentityOf(handle, information);
   }
-  Handle held(handle);
-  BY_HANDLE_FILE_INFORMATION information;
-  if (!GetFileInformationByHandle(handle, &information)) RaiseLastError();
-  const bool same =
-      IsTheFileRead(handle, information, file) && SameContent(handle, file.content, through);
-  held.Close();
-  return same ? FileState::Unchanged : FileState::Changed;
-}
+  Win32HeldFile(const Win32HeldFile&) = delete;
+  Win32HeldFile& operator=(const Win32HeldFile&) = delete;
+  ~Win32HeldFile() override { Unmark(); }
+
+  bool IsFile() const override { return file_; }
+  FileIdentity Identity() const override { return identity_; }
+  ContentHash Reread(std::uint64_t bytes) override {
+    const HANDLE handle = handle_.get();
+    return RereadHash(
+        bytes, through_.get(), RereadBuffer::kSize,
+        [handle](char* buffer, std::size_t wanted) { return ReadFrom(handle, buffer, wanted); });
+  }
+  // Refused for a read-only file, and for a handle opened without delete access.
+  void Mark() override {
+    if (!SetDeleteDisposition(handle_.get(), true)) RaiseLastError();
+    marked_ = true;
+  }
+  void Unmark() override {
+    if (marked_) SetDeleteDisposition(handle_.get(), false);
+    marked_ = false;
+  }
+  // The file goes with the handle when its disposition is set.
+  void Close() override {
+    marked_ = false;
+    handle_.Close();
+  }
+
+ private:
+  Handle handle_;
+  RereadBuffer& through_;
+  bool file_ = false, marked_ = false;
+  FileIdentity identity_;
+};
 
 class Win32OutputFile : public OutputFile {
  public:
@@ -326,89 +334,6 @@ std::wstring Hex(std::uint64_t value, int digits) {
   }
   return text;
 }
-
-// Sets or clears the delete disposition: the file is removed when its last handle closes.
-bool SetDeleteDisposition(HANDLE handle, bool remove) {
-  FILE_DISPOSITION_INFO disposition{};
-  disposition.DeleteFile = remove ? TRUE : FALSE;
-  return SetFileInformationByHandle(handle, FileDispositionInfo, &disposition,
-                                    sizeof disposition) != 0;
-}
-
-// The files of one RemoveAll, each open for its deletion (DELETE access, the link itself where
-// the name is one), and how far it came: the first failure and the file it concerns, or the
-// first file found changed.
-struct Deletion {
-  std::vector<HANDLE> handles;
-  std::vector<const FileRead*> files;  // the file of each handle
-  std::size_t set = 0;                 // handles whose delete disposition is set
-  DWORD failure = ERROR_SUCCESS;
-  const std::string* failed = nullptr;
-  const std::string* changed = nullptr;
-
-  // Opens `file` for its deletion; false after a failure. A file that is gone already counts as
-  // removed.
-  bool Open(const FileRead& file) {
-    // Not sharing writing: from this open until the file goes, no other program can write into
-    // it, and one that has it open for writing makes the open fail (sharing violation): what is
-    // compared (its content read through this very handle) is what is deleted.
-    // FILE_FLAG_BACKUP_SEMANTICS opens a folder too, which then counts as changed.
-    const HANDLE handle =
-        CreateFileW(SystemPath(file.name).c_str(), DELETE | FILE_READ_ATTRIBUTES | FILE_READ_DATA,
-                    FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                    FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle != INVALID_HANDLE_VALUE) {
-      handles.push_back(handle);
-      files.push_back(&file);
-      return true;
-    }
-    const DWORD error = GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND) return true;
-    Fail(error, file.name);
-    return false;
-  }
-  // Compares each file open with the file read: its identity and its content, read again,
-  // through the handle.
-  void Compare(RereadBuffer& through) {
-    for (std::size_t k = 0; k < handles.size() && failure == ERROR_SUCCESS && !changed; ++k) {
-      BY_HANDLE_FILE_INFORMATION information;
-      if (!GetFileInformationByHandle(handles[k], &information)) {
-        Fail(GetLastError(), files[k]->name);
-      } else if (!IsTheFileRead(handles[k], information, *files[k])) {
-        changed = &files[k]->name;
-      } else {
-        try {
-          if (!SameContent(handles[k], files[k]->content, through)) changed = &files[k]->name;
-        } catch (const FileFailure& error) {
-          Fail(static_cast<DWORD>(error.code), files[k]->name);
-        }
-      }
-    }
-  }
-  void SetAll() {
-    while (failure == ERROR_SUCCESS && set < handles.size()) {
-      if (SetDeleteDisposition(handles[set], true)) {
-        ++set;
-      } else {
-        Fail(GetLastError(), files[set]->name);
-      }
-    }
-  }
-  // Clears the dispositions set when the deletion failed, then closes every handle.
-  void CloseAll() {
-    if (failure != ERROR_SUCCESS) {
-      for (std::size_t k = 0; k < set; ++k) SetDeleteDisposition(handles[k], false);
-    }
-    for (std::size_t k = 0; k < handles.size(); ++k) {
-      if (!CloseHandle(handles[k]) && failure == ERROR_SUCCESS)
-        Fail(GetLastError(), files[k]->name);
-    }
-  }
-  void Fail(DWORD error, const std::string& name) {
-    failure = error;
-    failed = &name;
-  }
-};
 
 class Win32Platform : public Platform {
  public:
@@ -526,7 +451,40 @@ class Win32Platform : public Platform {
     return std::make_unique<Win32InputFile>(handle, identity);
   }
 
-  FileState Compare(const FileRead& file) override { return CompareByName(file, reread_); }
+  // Sharing everything: another program that has the export open does not stop the comparison.
+  // FILE_FLAG_BACKUP_SEMANTICS opens a folder too, which then is no file.
+  std::unique_ptr<HeldFile> OpenToCompare(const std::string& name) override {
+    const HANDLE handle = CreateFileW(SystemPath(name).c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      const DWORD error = GetLastError();
+      if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return nullptr;
+      RaiseFileFailure(static_cast<int>(error));
+    }
+    return std::make_unique<Win32HeldFile>(handle, reread_);
+  }
+
+  // Delete access, the link itself where the name is one, and not sharing writing: from this open
+  // until the file goes, no other program can write into it, and one that has it open for writing
+  // makes the open fail (sharing violation): what is compared (its content read through this very
+  // handle) is what is deleted. FILE_FLAG_BACKUP_SEMANTICS opens a folder too, which then is no
+  // file.
+  std::unique_ptr<HeldFile> OpenForRemoval(const std::string& name) override {
+    const HANDLE handle =
+        CreateFileW(SystemPath(name).c_str(), DELETE | FILE_READ_ATTRIBUTES | FILE_READ_DATA,
+                    FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      const DWORD error = GetLastError();
+      if (error == ERROR_FILE_NOT_FOUND) return nullptr;
+      RaiseFileFailure(static_cast<int>(error));
+    }
+    return std::make_unique<Win32HeldFile>(handle, reread_);
+  }
+
+  // Each file's delete disposition tells whether it can go.
+  void CheckRemovalFolder() override {}
 
   std::string UniqueTag() override {
     char tag[48];
@@ -586,25 +544,6 @@ class Win32Platform : public Platform {
   }
 
   void SyncFolder() override {}  // the rename wrote through
-
-  void RemoveAll(const std::vector<FileRead>& files) override {
-    // Every file opened for deletion first (an export another program holds without delete
-    // sharing fails here) and compared with the file read through its handle; then each one's
-    // delete disposition set; when one cannot be set (a read-only file), the dispositions set
-    // before are cleared before any handle is closed. The files go only when the handles close,
-    // all of them.
-    Deletion deletion;
-    for (const FileRead& file : files) {
-      if (!deletion.Open(file)) break;
-    }
-    if (deletion.failure == ERROR_SUCCESS) deletion.Compare(reread_);
-    if (deletion.failure == ERROR_SUCCESS && deletion.changed == nullptr) deletion.SetAll();
-    deletion.CloseAll();
-    if (deletion.changed != nullptr) throw FileChanged{*deletion.changed};
-    if (deletion.failure != ERROR_SUCCESS) {
-      RaiseFileFailure(static_cast<int>(deletion.failure), *deletion.failed);
-    }
-  }
 
   // The lock of the working folder is a mutex named by the folder's identity (volume serial
   // number and file index: every path to the folder names the same one), in the namespace of the

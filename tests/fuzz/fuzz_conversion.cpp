@@ -14,8 +14,9 @@
 //      deleted (one argument) or untouched (two arguments), the end message as the last box
 //      (saying so on its second line, hints after it); the year file was synced before its
 //      rename, every export compared with the file read after that sync and before the rename,
-//      the rename synced before the first deletion, every export compared again after that and
-//      before the check, and every deletion checked before the first one;
+//      the rename synced before the first deletion, every export opened for its removal and its
+//      content read again after that and before the folder's check, and every export marked for
+//      its removal before the first one is removed;
 //   1  the runtime error box, 2 a "FEHLER" box, as the last box; in both every export and an old
 //      year file byte-identical, no new file. A runtime error box of a cell that is no number or
 //      of a failed file operation names on its third line one of the thirteen exports or the
@@ -282,15 +283,18 @@ Outcome CheckedRun(std::string_view code, int options, const std::string& export
     const std::vector<std::string>& steps = platform.steps;
     const std::size_t sync = Find(steps, "sync " + YearFile() + "."),
                       rename = Find(steps, "rename "), folderSync = Find(steps, "sync folder"),
-                      check = Find(steps, "check "), remove = Find(steps, "remove "),
-                      lastCheck = FindLast(steps, "check ");
+                      check = Find(steps, "check folder"), mark = Find(steps, "mark "),
+                      lastMark = FindLast(steps, "mark "), remove = Find(steps, "remove ");
     CHECK(sync < rename && rename < folderSync && folderSync < steps.size());
     CHECK(CountBetween(steps, "compare ", sync, rename) == kExportCount);
+    CHECK(CountBetween(steps, "reread ", sync, rename) == kExportCount);
     if (!keep) {
-      CHECK(folderSync < check && lastCheck < remove && remove < steps.size());
-      CHECK(CountBetween(steps, "compare ", folderSync, check) == kExportCount);
+      CHECK(folderSync < check && check < mark && lastMark < remove && remove < steps.size());
+      CHECK(CountBetween(steps, "open ", folderSync, check) == kExportCount);
+      CHECK(CountBetween(steps, "reread ", folderSync, check) == kExportCount);
+      CHECK(CountBetween(steps, "mark ", check, remove) == kExportCount);
     }
-    if (keep) CHECK(check == steps.size() && remove == steps.size());
+    if (keep) CHECK(check == steps.size() && mark == steps.size() && remove == steps.size());
   } else if (exit == 1 || exit == 2) {
     if (exit == 1) {
       CHECK(last.title == jahrtab::texts::kTitleRuntime && last.kind == BoxKind::RuntimeError);

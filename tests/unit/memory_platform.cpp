@@ -28,7 +28,64 @@ class MemoryOutput : public OutputFile {
   std::string name_;
 };
 
+// What stands under a name of the platform, held open: a file with the identity it had at the
+// open, or a folder (no file). Its content is read again as it stands when Reread is called.
+class MemoryHeld : public HeldFile {
+ public:
+  MemoryHeld(MemoryPlatform& platform, std::string name, bool forRemoval, bool isFile)
+      : platform_(platform),
+        name_(std::move(name)),
+        forRemoval_(forRemoval),
+        isFile_(isFile),
+        identity_(platform.IdentityOf(name_)) {}
+  bool IsFile() const override { return isFile_; }
+  FileIdentity Identity() const override { return identity_; }
+  // In small pieces, through a small buffer, so that the hash's blocks straddle the reads.
+  ContentHash Reread(std::uint64_t bytes) override {
+    platform_.Step("reread " + name_);
+    const auto file = platform_.files.find(name_);
+    const std::string content = file == platform_.files.end() ? std::string() : file->second;
+    std::size_t at = 0;
+    char buffer[13];
+    return RereadHash(bytes, buffer, sizeof buffer, [&](char* into, std::size_t wanted) {
+      const std::size_t n = std::min(wanted, content.size() - at);
+      std::memcpy(into, content.data() + at, n);
+      at += n;
+      return n;
+    });
+  }
+  void Mark() override {
+    platform_.Step("mark " + name_);
+    if (!forRemoval_ || Contains(platform_.undeletable, name_)) RaiseFileFailure(5);
+    marked_ = true;
+  }
+  void Unmark() override {
+    platform_.Step("unmark " + name_);
+    marked_ = false;
+  }
+  void Close() override {
+    if (!marked_) return;
+    marked_ = false;
+    if (Contains(platform_.failsWhenRemoved, name_)) RaiseFileFailure(5);
+    platform_.Step("remove " + name_);
+    // Gone meanwhile counts as removed, as on every system.
+    if (platform_.files.erase(name_)) platform_.removed.push_back(name_);
+  }
+
+ private:
+  MemoryPlatform& platform_;
+  std::string name_;
+  bool forRemoval_, isFile_, marked_ = false;
+  FileIdentity identity_;
+};
+
 }  // namespace
+
+std::unique_ptr<HeldFile> MemoryPlatform::Held(const std::string& name, bool forRemoval) {
+  const bool folder = Contains(folders, name);
+  if (!folder && files.count(name) == 0) return nullptr;
+  return std::make_unique<MemoryHeld>(*this, name, forRemoval, !folder);
+}
 
 std::size_t MemoryInput::Read(char* buffer, std::size_t capacity) {
   if (position_ >= failsAfter_) RaiseFileFailure(30);
@@ -80,24 +137,21 @@ std::unique_ptr<InputFile> MemoryPlatform::OpenForReading(const std::string& nam
       IdentityOf(name));
 }
 
-FileState MemoryPlatform::StateOf(const FileRead& file) {
-  if (Contains(folders, file.name)) return FileState::Changed;
-  const auto found = files.find(file.name);
-  if (found == files.end()) return FileState::Gone;
-  if (!SameIdentity(IdentityOf(file.name), file.identity)) return FileState::Changed;
-  Step("reread " + file.name);
-  ContentHash again;
-  again.Add(
-      found->second.data(),
-      std::min<std::size_t>(found->second.size(), static_cast<std::size_t>(file.content.Bytes())));
-  return again.Bytes() == file.content.Bytes() && again.Value() == file.content.Value()
-             ? FileState::Unchanged
-             : FileState::Changed;
+std::unique_ptr<HeldFile> MemoryPlatform::OpenToCompare(const std::string& name) {
+  Step("compare " + name);
+  return Held(name, false);
 }
 
-FileState MemoryPlatform::Compare(const FileRead& file) {
-  Step("compare " + file.name);
-  return StateOf(file);
+std::unique_ptr<HeldFile> MemoryPlatform::OpenForRemoval(const std::string& name) {
+  Step("open " + name);
+  const auto fails = checkFails.find(name);
+  if (fails != checkFails.end()) RaiseFileFailure(fails->second);
+  return Held(name, true);
+}
+
+void MemoryPlatform::CheckRemovalFolder() {
+  Step("check folder");
+  if (removalFolderFails != 0) RaiseFileFailure(removalFolderFails);
 }
 
 std::unique_ptr<OutputFile> MemoryPlatform::CreateNew(const std::string& name,
@@ -126,26 +180,6 @@ void MemoryPlatform::RenameOver(const std::string& from, const std::string& to) 
   std::string bytes = std::move(file->second);
   files.erase(file);
   files[to] = std::move(bytes);
-}
-
-void MemoryPlatform::RemoveAll(const std::vector<FileRead>& read) {
-  for (const FileRead& file : read) {
-    Step("compare " + file.name);
-    const auto fails = checkFails.find(file.name);
-    if (fails != checkFails.end()) RaiseFileFailure(fails->second, file.name);
-    if (StateOf(file) == FileState::Changed) throw FileChanged{file.name};
-  }
-  for (const FileRead& file : read) {
-    Step("check " + file.name);
-    if (files.count(file.name) && Contains(undeletable, file.name)) {
-      RaiseFileFailure(5, file.name);
-    }
-  }
-  for (const FileRead& file : read) {
-    if (Contains(failsWhenRemoved, file.name)) RaiseFileFailure(5, file.name);
-    Step("remove " + file.name);
-    if (files.erase(file.name)) removed.push_back(file.name);  // one gone already counts as removed
-  }
 }
 
 }  // namespace jahrtab::testing

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,19 +54,22 @@ class MemoryPlatform : public Platform {
   std::map<std::string, std::string> files;
   std::vector<ShownBox> boxes;
   // Faults: a write that would take the output past `writeLimit` bytes fails with `writeError`;
-  // a file named in `undeletable` fails the check of RemoveAll (and RemoveFile) with code 5; one
-  // in `failsWhenRemoved` passes the check and fails its removal with code 5 (what the check of a
-  // POSIX system cannot foresee); `readOnly` files fail CheckWritable with code 5.
+  // a file named in `undeletable` fails its mark for removal (and RemoveFile) with code 5, as a
+  // read-only file on Windows does; one in `failsWhenRemoved` is marked and fails its removal at
+  // the close with code 5 (what the check of a POSIX system cannot foresee); `readOnly` files
+  // fail CheckWritable with code 5. A `removalFolderFails` code other than 0 fails
+  // CheckRemovalFolder with that code.
   std::size_t writeLimit = static_cast<std::size_t>(-1);
   int writeError = 112;
   std::vector<std::string> undeletable, failsWhenRemoved, readOnly;
+  int removalFolderFails = 0;
   // A file named here fails its read with code 30 once this many of its bytes have been read.
   std::map<std::string, std::size_t> readFailsAfter;
   // What the identity of a file (IdentityOf) is made of besides its size: its index, 0 unless a
   // test gives a file that replaces another a new one, and its modification time in seconds, 0
   // unless given. Its content is compared too, every time (a rewrite that keeps the identity).
-  // A name in `folders` stands for a folder (no regular file) where the file was. A file named
-  // in `checkFails` fails the check of RemoveAll (its open or query) with that code.
+  // A name in `folders` stands for a folder (no regular file) where the file was. A name in
+  // `checkFails` fails its open for removal (OpenForRemoval) with that code.
   std::map<std::string, std::uint64_t> fileIndex;
   std::map<std::string, std::int64_t> modified;
   std::vector<std::string> folders;
@@ -80,10 +84,11 @@ class MemoryPlatform : public Platform {
 
   // Names removed, in order.
   std::vector<std::string> removed;
-  // The steps, in order: "lock folder", "create NAME", "sync NAME", "close NAME", "compare NAME"
-  // (of Compare and of RemoveAll, each comparison of a file with the file read), "reread NAME" (its
-  // content compared), "hold signals", "rename FROM -> TO (write-through)", "sync folder", "check
-  // NAME" (the check of RemoveAll before anything is removed), "remove NAME", "release signals",
+  // The steps, in order: "lock folder", "create NAME", "sync NAME", "close NAME" (of a file
+  // created), "compare NAME" (opened to be compared), "open NAME" (opened for its removal),
+  // "reread NAME" (its content read again), "hold signals", "rename FROM -> TO (write-through)",
+  // "sync folder", "check folder" (CheckRemovalFolder), "mark NAME" (for its removal), "unmark
+  // NAME", "remove NAME" (a marked file closed, and so removed; RemoveFile), "release signals",
   // "unlock folder".
   std::vector<std::string> steps;
   // Tags handed out by UniqueTag: "1", "2", ...
@@ -110,14 +115,15 @@ class MemoryPlatform : public Platform {
   }
   bool FileExists(const std::string& name) override { return files.count(name) > 0; }
   std::unique_ptr<InputFile> OpenForReading(const std::string& name) override;
-  FileState Compare(const FileRead& file) override;
+  std::unique_ptr<HeldFile> OpenToCompare(const std::string& name) override;
+  std::unique_ptr<HeldFile> OpenForRemoval(const std::string& name) override;
+  void CheckRemovalFolder() override;
   std::string UniqueTag() override { return std::to_string(++tags); }
   std::unique_ptr<OutputFile> CreateNew(const std::string& name, const std::string& like) override;
   void CheckWritable(const std::string& name) override;
   void RemoveFile(const std::string& name) override;
   void RenameOver(const std::string& from, const std::string& to) override;
   void SyncFolder() override { Step("sync folder"); }
-  void RemoveAll(const std::vector<FileRead>& files) override;
   FolderLock LockFolder() override {
     Step("lock folder");
     return folderLock;
@@ -129,8 +135,9 @@ class MemoryPlatform : public Platform {
   void Step(const std::string& step);
   // The identity of the file `name` as it stands now.
   FileIdentity IdentityOf(const std::string& name) const;
-  // What stands under the name of `file` now, compared with it (no step recorded but a reread).
-  FileState StateOf(const FileRead& file);
+  // What stands under `name` now, held open for its comparison or its removal; nullptr for
+  // nothing.
+  std::unique_ptr<HeldFile> Held(const std::string& name, bool forRemoval);
   // The steps that start with `prefix`.
   std::vector<std::string> StepsStartingWith(const std::string& prefix) const;
 };

@@ -232,9 +232,10 @@ TEST(RunConversion, ShowsADroppedSatelliteLineAtOnce) {
 
 // The steps of a run that reach the disk, in order: the folder locked first, the year file
 // created (with the old year file's permission bits) and on the disk before it replaces
-// anything, every export compared with the file read, its content read again, before the rename
-// and again, first, in the check before the deletions, the rename made durable before the first
-// deletion, all deletions checked first, and the folder unlocked last.
+// anything, every export compared with the file read, its content read again, before the rename;
+// the rename made durable before the first deletion; then every export opened for its removal
+// before the first is compared (on Windows none can be written into from then on), each compared
+// again, the folder checked, each marked before the first is removed; the folder unlocked last.
 TEST(RunConversion, MakesTheYearFileDurableAndComparesTheExportsBeforeDeletingAnything) {
   for (const bool keep : {false, true}) {
     MemoryPlatform platform;
@@ -256,11 +257,14 @@ TEST(RunConversion, MakesTheYearFileDurableAndComparesTheExportsBeforeDeletingAn
         expected.end(),
         {"hold signals", "rename _2000.TXT.1.tmp -> _2000.TXT (write-through)", "sync folder"});
     if (!keep) {
-      compared(expected);
-      for (const std::string& name : InputFileNames("2000")) expected.push_back("check " + name);
-      for (const std::string& name : InputFileNames("2000")) {
-        expected.push_back("remove " + name);
-      }
+      const auto each = [&](const std::string& step) {
+        for (const std::string& name : InputFileNames("2000")) expected.push_back(step + name);
+      };
+      each("open ");
+      each("reread ");
+      expected.emplace_back("check folder");
+      each("mark ");
+      each("remove ");
     }
     expected.insert(expected.end(), {"release signals", "unlock folder"});
     EXPECT_EQ(platform.steps, expected) << (keep ? "keep" : "delete");
@@ -425,20 +429,32 @@ TEST(RunConversion, StopsWhenTheExportsVanishBeforeTheRename) {
   EXPECT_TRUE(platform.StepsStartingWith("rename").empty());
 }
 
+// An export that cannot be deleted, found by its mark (as Windows finds a read-only file when it
+// sets the delete disposition): the marks set before are taken back, none is deleted, the box
+// names it. A folder that lets no file be removed names the first export. Only a removal that
+// fails after its mark (what the check of a POSIX system cannot foresee) leaves the exports
+// after it.
 TEST(RunConversion, DeletesAllThirteenExportsOrNone) {
+  const std::vector<std::string> names = InputFileNames("2000");
+  const std::vector<std::string> allButLast(names.begin(), names.end() - 1);
+  const std::vector<std::string> beforeMars = {"_OR2000.TXT", "_SO2000.TXT", "_ME2000.TXT",
+                                               "_VE2000.TXT"};
   const struct {
     const char* what;
     std::vector<std::string> undeletable, failsWhenRemoved;
-    std::vector<std::string> removed;
+    int folderFails;
+    std::vector<std::string> unmarked, removed;
     const char* place;
   } cases[] = {
-      {"one cannot be deleted", {"_MA2000.TXT"}, {}, {}, "Datei _MA2000.TXT"},
-      {"the last cannot be deleted", {"_JM2000.TXT"}, {}, {}, "Datei _JM2000.TXT"},
-      // What the check of a POSIX system cannot see: the exports before it are gone.
+      {"one cannot be deleted", {"_MA2000.TXT"}, {}, 0, beforeMars, {}, "Datei _MA2000.TXT"},
+      {"the last cannot be deleted", {"_JM2000.TXT"}, {}, 0, allButLast, {}, "Datei _JM2000.TXT"},
+      {"the folder lets none be removed", {}, {}, 5, {}, {}, "Datei _OR2000.TXT"},
       {"a deletion fails after the check",
        {},
        {"_MA2000.TXT"},
-       {"_OR2000.TXT", "_SO2000.TXT", "_ME2000.TXT", "_VE2000.TXT"},
+       0,
+       {},
+       beforeMars,
        "Datei _MA2000.TXT"},
   };
   for (const auto& c : cases) {
@@ -447,33 +463,52 @@ TEST(RunConversion, DeletesAllThirteenExportsOrNone) {
     PutExports(platform, "2000");
     platform.undeletable = c.undeletable;
     platform.failsWhenRemoved = c.failsWhenRemoved;
+    platform.removalFolderFails = c.folderFails;
     EXPECT_EQ(RunConversion(platform), 1) << c.what;
     EXPECT_EQ(platform.removed, c.removed) << c.what;
     EXPECT_EQ(platform.files.size(), kExportCount + 1 - c.removed.size()) << c.what;
     EXPECT_EQ(platform.files["_2000.TXT"].substr(0, 4), "V2\r\n") << c.what << ": complete";
+    std::vector<std::string> unmarked;
+    for (const std::string& name : c.unmarked) unmarked.push_back("unmark " + name);
+    EXPECT_EQ(platform.StepsStartingWith("unmark "), unmarked) << c.what;
+    EXPECT_EQ(platform.StepsStartingWith("mark ").size(), c.folderFails != 0 ? 0
+                                                          : c.undeletable.empty()
+                                                              ? kExportCount
+                                                              : c.unmarked.size() + 1)
+        << c.what << ": marked up to the one that failed";
     ASSERT_EQ(platform.boxes.size(), 1u) << c.what << ": no end message";
     EXPECT_EQ(platform.boxes[0].title, "Anwendungsfehler");
     EXPECT_EQ(platform.boxes[0].kind, BoxKind::RuntimeError);
     EXPECT_NE(platform.boxes[0].text.find(" im Modul jahrtab bei "), std::string::npos);
     EXPECT_EQ(platform.boxes[0].text.substr(platform.boxes[0].text.find('\n')),
-              std::string("\nDateizugriff verweigert.\n") + c.place);
+              std::string("\nDateizugriff verweigert.\n") + c.place)
+        << c.what;
     EXPECT_EQ(platform.steps.back(), "unlock folder") << c.what;
   }
 }
 
+// Another run of the year deletes _VE after the rename, before this one opens it for its removal
+// (it is then neither marked nor removed) or while this one deletes: counted as deleted.
 TEST(RunConversion, CountsAnExportGoneBeforeItsDeletionAsDeleted) {
-  MemoryPlatform platform;
-  platform.arguments = {"2000"};
-  PutExports(platform, "2000");
-  // Another run of the year deletes _VE while this one deletes.
-  platform.onStep = [&](const std::string& step) {
-    if (step == "remove _OR2000.TXT") platform.files.erase("_VE2000.TXT");
-  };
-  EXPECT_EQ(RunConversion(platform), 0);
-  EXPECT_EQ(platform.files.size(), 1u);
-  ASSERT_EQ(platform.boxes.size(), 1u);
-  EXPECT_EQ(platform.boxes[0].text.substr(0, platform.boxes[0].text.find('\n', 28)),
-            Cp1252("Konvertierung abgeschlossen\n_2000.TXT geschrieben, die 13 Exporte gelöscht."));
+  for (const char* when : {"sync folder", "remove _OR2000.TXT"}) {
+    MemoryPlatform platform;
+    platform.arguments = {"2000"};
+    PutExports(platform, "2000");
+    platform.onStep = [&](const std::string& step) {
+      if (step == when) platform.files.erase("_VE2000.TXT");
+    };
+    EXPECT_EQ(RunConversion(platform), 0) << when;
+    EXPECT_EQ(platform.files.size(), 1u) << when;
+    EXPECT_EQ(platform.removed.size(), kExportCount - 1) << when;
+    EXPECT_EQ(platform.StepsStartingWith("mark ").size(),
+              std::string(when) == "sync folder" ? kExportCount - 1 : kExportCount)
+        << when;
+    ASSERT_EQ(platform.boxes.size(), 1u) << when;
+    EXPECT_EQ(
+        platform.boxes[0].text.substr(0, platform.boxes[0].text.find('\n', 28)),
+        Cp1252("Konvertierung abgeschlossen\n_2000.TXT geschrieben, die 13 Exporte gelöscht."))
+        << when;
+  }
 }
 
 TEST(RunConversion, AFullDiskLeavesNoYearFileAndDeletesNothing) {
