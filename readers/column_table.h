@@ -16,6 +16,7 @@
 #include "readers/cell_parsers.h"
 #include "readers/field_cursor.h"
 #include "readers/number_conversion.h"
+#include "readers/sheet_changes.h"
 #include "vocabulary/fixed_text.h"
 #include "vocabulary/number.h"
 #include "vocabulary/texts.h"
@@ -25,9 +26,10 @@ namespace jahrtab {
 // How a cell becomes the value of its field, and the kind of field it fills.
 enum class Cell : unsigned char {
   Text,            // a text (std::string), the whole cell as read
-  Date,            // a DateText: its first 10 characters, as read
+  Date,            // a DateText: dd.mm.yyyy or dd.mm.yy as read, any other cell refused
   Time,            // a TimeText: NormalizeTimeCell ("9:05" gives "09:05", "--" gives "--:--")
   Plain,           // a Number: ReadNumber ("0.913")
+  Phase,           // a Number: ReadNumber, refused outside 0 to 1
   Marked,          // a Number: ParseMarkedNumber, the unit markers removed ("145.2°")
   EastNegative,    // a Number: ParseMarkedNumber, negated when the cell says "Ost" ("45.3° Ost")
   Magnitude,       // a Number: ParseMagnitude ("-12.67 mag")
@@ -65,8 +67,8 @@ namespace column_table {
 }
 
 constexpr bool FillsNumber(Cell cell) {
-  return cell == Cell::Plain || cell == Cell::Marked || cell == Cell::EastNegative ||
-         cell == Cell::Magnitude || cell == Cell::ArcSeconds;
+  return cell == Cell::Plain || cell == Cell::Phase || cell == Cell::Marked ||
+         cell == Cell::EastNegative || cell == Cell::Magnitude || cell == Cell::ArcSeconds;
 }
 
 }  // namespace column_table
@@ -99,20 +101,35 @@ constexpr Column<Row> Read(unsigned field, Cell cell, PackedReal Row::*real) {
 
 namespace column_table {
 
-// Column I of the table: its field taken from the line and read into the row.
+// A time cell, one of the 12-hour form read as the 24-hour time it names.
+__attribute__((noinline)) inline void NormalizeAnyTimeCell(std::string_view cell, TimeText& time) {
+  char hhmm[TimeText::kCapacity];
+  if (TwelveHourTime(cell, hhmm)) cell = std::string_view(hhmm, sizeof hhmm);
+  NormalizeTimeCell(cell, time);
+}
+
+// The cell of column I of the table read into the row.
 template <const auto& kColumns, std::size_t I, typename Row>
-inline __attribute__((always_inline)) void ReadColumn(FieldCursor& line, Row& row, char separator,
-                                                      unsigned ownField) {
+inline __attribute__((always_inline)) void FillColumn(std::string_view cell, Row& row,
+                                                      char separator) {
   constexpr const auto& column = kColumns[I];
-  const std::string_view cell = line.Field(column.field == kOwnField ? ownField : column.field);
   if constexpr (column.cell == Cell::Text) {
     row.*column.text = cell;
   } else if constexpr (column.cell == Cell::Date) {
+    if (!IsDateCell(cell)) RaiseBadDate(cell);
     row.*column.date = cell;
   } else if constexpr (column.cell == Cell::Time) {
-    NormalizeTimeCell(cell, row.*column.time);
+    if (MaybeTwelveHour(cell)) {
+      NormalizeAnyTimeCell(cell, row.*column.time);
+    } else {
+      NormalizeTimeCell(cell, row.*column.time);
+    }
   } else if constexpr (column.cell == Cell::Plain) {
     row.*column.number = ReadNumber(cell, separator);
+  } else if constexpr (column.cell == Cell::Phase) {
+    const Number phase = ReadNumber(cell, separator);
+    if (!IsPhase(phase)) RaiseBadPhase(cell);
+    row.*column.number = phase;
   } else if constexpr (column.cell == Cell::Marked) {
     row.*column.number = ParseMarkedNumber(cell, separator);
   } else if constexpr (column.cell == Cell::EastNegative) {
@@ -128,6 +145,31 @@ inline __attribute__((always_inline)) void ReadColumn(FieldCursor& line, Row& ro
     row.*column.real = ParseDegrees(cell, separator);
   } else if constexpr (column.cell == Cell::ArcSeconds) {
     row.*column.number = NumberOf(ParseDegrees(cell, separator, kArcSecondsPerDegree));
+  }
+}
+
+// A cell in a spreadsheet program's quotes, read as its text.
+template <const auto& kColumns, std::size_t I, typename Row>
+__attribute__((noinline)) void FillQuotedColumn(std::string_view cell, Row& row, char separator) {
+  if (BeginsQuoted(cell)) {
+    FillColumn<kColumns, I>(UnquotedCell(cell), row, separator);
+  } else {
+    FillColumn<kColumns, I>(cell, row, separator);
+  }
+}
+
+// Column I of the table: its field taken from the line and read into the row.
+template <const auto& kColumns, std::size_t I, typename Row>
+inline __attribute__((always_inline)) void ReadColumn(FieldCursor& line, Row& row, char separator,
+                                                      unsigned ownField) {
+  constexpr const auto& column = kColumns[I];
+  const std::string_view cell = line.Field(column.field == kOwnField ? ownField : column.field);
+  // A line is padded, so its first byte can be tested without a look at the length (an empty cell
+  // ahead of the padding is read by the cold path as any empty cell).
+  if (__builtin_expect(cell.data()[0] == '"', 0)) {
+    FillQuotedColumn<kColumns, I>(cell, row, separator);
+  } else {
+    FillColumn<kColumns, I>(cell, row, separator);
   }
 }
 
