@@ -145,7 +145,9 @@ std::size_t ExportDecoder::TranscodeUtf16(char* buffer, std::size_t from, std::s
     if (character.length == 0 && !end) break;  // a high surrogate: its partner comes next fill
     // A pair is a character beyond U+FFFF, none of which Windows-1252 has: '?' as well.
     const bool lost = character.wellFormed && character.codePoint == kReplacementCharacter;
-    buffer[out] = lost ? Lost(out) : character.wellFormed ? Windows1252Of(character.codePoint) : '?';
+    buffer[out] = lost                   ? Lost(out)
+                  : character.wellFormed ? Windows1252Of(character.codePoint)
+                                         : '?';
     ++out;
     at += character.length == 2 ? 4 : 2;
   }

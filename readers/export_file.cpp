@@ -196,8 +196,8 @@ void ExportFile::ReadLine() {
 void ExportFile::CheckUnreadable(std::uint64_t end) {
   const std::uint64_t start = end - current_.size();
   const std::uint64_t decoded = decoder_.FirstUnreadable();
-  const std::size_t lost = decoded < end ? static_cast<std::size_t>(decoded - start)
-                                         : FindUnreadable(current_);
+  const std::size_t lost =
+      decoded < end ? static_cast<std::size_t>(decoded - start) : FindUnreadable(current_);
   if (lost != std::string_view::npos) RaiseUnreadable(Name(), lineNumber_, FieldAt(current_, lost));
 }
 

@@ -124,7 +124,8 @@ void PlaceCellFailure(ConversionFailure& failure, const ExportFile& file, unsign
 void PlaceSheetChange(SheetChange& change, const ExportFile& file, unsigned field,
                       std::string_view headings);
 // After a cell that is no number: the line's lost character as the cause, when it has one
-// ("Unlesbares Zeichen in <name>"), else whether its cells look split (ConversionFailure::lineSplit).
+// ("Unlesbares Zeichen in <name>"), else whether its cells look split
+// (ConversionFailure::lineSplit).
 void ExplainCellFailure(ConversionFailure& failure, const ExportFile& file,
                         std::string_view headings);
 

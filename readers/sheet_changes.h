@@ -6,6 +6,7 @@
 // byte or two of the cell, so that an export as exported pays next to nothing for them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -83,6 +84,17 @@ inline bool IsDateCell(std::string_view cell) {
 // "Ungültiges Datum: <cell>" for a date cell that IsDateCell refuses.
 [[noreturn]] void RaiseBadDate(std::string_view cell);
 
+// 10^0 to 10^18: the phase 1 in the digits of a decimal of each scale.
+inline constexpr auto kDecimalOnes = [] {
+  std::array<std::uint64_t, kDecimalDigits + 1> ones{};
+  std::uint64_t one = 1;
+  for (std::uint64_t& each : ones) {
+    each = one;
+    one *= 10;
+  }
+  return ones;
+}();
+
 // A phase lies from 0 to 1 ("0.913", "1", "-0.000"); one of 913 is the phase 0.913 read with the
 // other decimal separator taken for the thousands separator.
 inline bool IsPhase(const Number& phase) {
@@ -90,28 +102,9 @@ inline bool IsPhase(const Number& phase) {
     const long double value = RealOf(phase);
     return value >= 0 && value <= 1;
   }
-  // The phase 1 in the digits of each scale.
-  static constexpr std::uint64_t kOnes[kDecimalDigits + 1] = {1,
-                                                              10,
-                                                              100,
-                                                              1000,
-                                                              10000,
-                                                              100000,
-                                                              1000000,
-                                                              10000000,
-                                                              100000000,
-                                                              1000000000,
-                                                              10000000000,
-                                                              100000000000,
-                                                              1000000000000,
-                                                              10000000000000,
-                                                              100000000000000,
-                                                              1000000000000000,
-                                                              10000000000000000,
-                                                              100000000000000000,
-                                                              1000000000000000000};
   const Decimal decimal = DecimalOf(phase);
-  return decimal.digits <= kOnes[decimal.scale] && (!decimal.negative || decimal.digits == 0);
+  return decimal.digits <= kDecimalOnes[static_cast<std::size_t>(decimal.scale)] &&
+         (!decimal.negative || decimal.digits == 0);
 }
 
 // "Unmögliche Phase: <cell>" for a phase cell whose number IsPhase refuses.

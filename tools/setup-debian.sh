@@ -13,6 +13,7 @@ if [ "${1:-}" != build ]; then
     g++-mingw-w64-x86-64-posix wine64 wine xvfb xauth xdotool x11-apps imagemagick  # Windows
     clang libclang-rt-14-dev valgrind                      # sanitizers, fuzzing, memcheck
     python3-pefile man-db file dpkg-dev                    # the release and its checks
+    libreoffice-calc-nogui                                 # the spreadsheet round trip
   )
 fi
 

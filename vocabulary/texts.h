@@ -208,7 +208,8 @@ inline constexpr char kOutOfMemory[] = "Zu wenig Arbeitsspeicher";
 //     / "Erwartet: 01.01.2026 wie in _MO2026.TXT."
 //   "Unmögliche Phase: 913"
 //     / "Erwartet: eine Zahl von 0 bis 1 mit dem Dezimaltrennzeichen der Exporte."
-//   "Geteilte Jupiter-Mond-Zelle: II" / "Erwartet: Mond und Ereignis in einer Zelle, etwa „II, SA“."
+//   "Geteilte Jupiter-Mond-Zelle: II"
+//     / "Erwartet: Mond und Ereignis in einer Zelle, etwa „II, SA“."
 //   "Unlesbares Zeichen in _SO2026.TXT"
 //     / "Erwartet: Windows-1252, UTF-8 oder UTF-16 wie beim Export."
 //   "Hinweis: Mit einer Tabellenkalkulation gespeichert? LIESMICH.TXT, Abschnitt „Exporte

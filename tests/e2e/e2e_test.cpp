@@ -223,7 +223,8 @@ TEST(Conversion, ACellThatIsNoNumberEndsTheRunThroughTheRuntimeErrorBox) {
                   Columns(23, {{1, "01.01.2000"}, {13, "1"}, {15, "1"}, {16, "abc"}, {23, "1"}})}),
        "'abc' ist kein gültiger Fließkommawert."},
       {"_MO",
-       CrlfLines({Columns(23, {}), Columns(22, {{1, "01.01.2000"}, {13, "1"}, {15, "1"}, {16, "1"}})}),
+       CrlfLines(
+           {Columns(23, {}), Columns(22, {{1, "01.01.2000"}, {13, "1"}, {15, "1"}, {16, "1"}})}),
        "'' ist kein gültiger Fließkommawert."},
       {"_JG", CrlfLines({"h", "01.01.2000\t5:30"}), "'5:' ist kein gültiger Integerwert."},
       {"_JM", CrlfLines({"h", "01.01.2000\t9:05\tI, BA"}), "'9:' ist kein gültiger Integerwert."},
