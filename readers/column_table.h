@@ -108,68 +108,89 @@ __attribute__((noinline)) inline void NormalizeAnyTimeCell(std::string_view cell
   NormalizeTimeCell(cell, time);
 }
 
-// The cell of column I of the table read into the row.
-template <const auto& kColumns, std::size_t I, typename Row>
-inline __attribute__((always_inline)) void FillColumn(std::string_view cell, Row& row,
-                                                      char separator) {
-  constexpr const auto& column = kColumns[I];
-  if constexpr (column.cell == Cell::Text) {
+// The cell read into the row's field of `column`, as its form `kForm` says.
+template <Cell kForm, typename Row>
+inline __attribute__((always_inline)) void FillAs(std::string_view cell, Row& row,
+                                                  const Column<Row>& column, char separator) {
+  if constexpr (kForm == Cell::Text) {
     row.*column.text = cell;
-  } else if constexpr (column.cell == Cell::Date) {
+  } else if constexpr (kForm == Cell::Date) {
     if (!IsDateCell(cell)) RaiseBadDate(cell);
     row.*column.date = cell;
-  } else if constexpr (column.cell == Cell::Time) {
+  } else if constexpr (kForm == Cell::Time) {
     if (MaybeTwelveHour(cell)) {
       NormalizeAnyTimeCell(cell, row.*column.time);
     } else {
       NormalizeTimeCell(cell, row.*column.time);
     }
-  } else if constexpr (column.cell == Cell::Plain) {
+  } else if constexpr (kForm == Cell::Plain) {
     row.*column.number = ReadNumber(cell, separator);
-  } else if constexpr (column.cell == Cell::Phase) {
+  } else if constexpr (kForm == Cell::Phase) {
     const Number phase = ReadNumber(cell, separator);
     if (!IsPhase(phase)) RaiseBadPhase(cell);
     row.*column.number = phase;
-  } else if constexpr (column.cell == Cell::Marked) {
+  } else if constexpr (kForm == Cell::Marked) {
     row.*column.number = ParseMarkedNumber(cell, separator);
-  } else if constexpr (column.cell == Cell::EastNegative) {
+  } else if constexpr (kForm == Cell::EastNegative) {
     // An eastern elongation (evening sky) is negative.
     const Number value = ParseMarkedNumber(cell, separator);
     row.*column.number =
         FindIn(cell, texts::kEast) != std::string_view::npos ? Negated(value) : value;
-  } else if constexpr (column.cell == Cell::Magnitude) {
+  } else if constexpr (kForm == Cell::Magnitude) {
     row.*column.number = ParseMagnitude(cell, separator);
-  } else if constexpr (column.cell == Cell::RightAscension) {
+  } else if constexpr (kForm == Cell::RightAscension) {
     row.*column.real = ParseHours(cell, separator, kDegreesPerHour);
-  } else if constexpr (column.cell == Cell::Declination) {
+  } else if constexpr (kForm == Cell::Declination) {
     row.*column.real = ParseDegrees(cell, separator);
-  } else if constexpr (column.cell == Cell::ArcSeconds) {
+  } else if constexpr (kForm == Cell::ArcSeconds) {
     row.*column.number = NumberOf(ParseDegrees(cell, separator, kArcSecondsPerDegree));
   }
 }
 
-// A cell in a spreadsheet program's quotes, read as its text.
-template <const auto& kColumns, std::size_t I, typename Row>
-__attribute__((noinline)) void FillQuotedColumn(std::string_view cell, Row& row, char separator) {
-  if (BeginsQuoted(cell)) {
-    FillColumn<kColumns, I>(UnquotedCell(cell), row, separator);
-  } else {
-    FillColumn<kColumns, I>(cell, row, separator);
+// A cell in a spreadsheet program's quotes read as its text (UnquotedCell) into the row: one
+// function for every column of a row's table, its form chosen when it is called.
+template <typename Row>
+__attribute__((noinline)) void FillQuoted(std::string_view quoted, Row& row,
+                                          const Column<Row>& column, char separator) {
+  const std::string text = BeginsQuoted(quoted) ? UnquotedCell(quoted) : std::string(quoted);
+  switch (column.cell) {
+    case Cell::Text:
+      return FillAs<Cell::Text>(text, row, column, separator);
+    case Cell::Date:
+      return FillAs<Cell::Date>(text, row, column, separator);
+    case Cell::Time:
+      return FillAs<Cell::Time>(text, row, column, separator);
+    case Cell::Plain:
+      return FillAs<Cell::Plain>(text, row, column, separator);
+    case Cell::Phase:
+      return FillAs<Cell::Phase>(text, row, column, separator);
+    case Cell::Marked:
+      return FillAs<Cell::Marked>(text, row, column, separator);
+    case Cell::EastNegative:
+      return FillAs<Cell::EastNegative>(text, row, column, separator);
+    case Cell::Magnitude:
+      return FillAs<Cell::Magnitude>(text, row, column, separator);
+    case Cell::RightAscension:
+      return FillAs<Cell::RightAscension>(text, row, column, separator);
+    case Cell::Declination:
+      return FillAs<Cell::Declination>(text, row, column, separator);
+    case Cell::ArcSeconds:
+      return FillAs<Cell::ArcSeconds>(text, row, column, separator);
   }
 }
 
-// Column I of the table: its field taken from the line and read into the row.
+// Column I of the table: its field taken from the line and read into the row. A line is padded,
+// so the first byte of a cell can be tested without a look at its length (an empty cell ahead of
+// the padding takes the long way, which reads it as any empty cell).
 template <const auto& kColumns, std::size_t I, typename Row>
 inline __attribute__((always_inline)) void ReadColumn(FieldCursor& line, Row& row, char separator,
                                                       unsigned ownField) {
   constexpr const auto& column = kColumns[I];
   const std::string_view cell = line.Field(column.field == kOwnField ? ownField : column.field);
-  // A line is padded, so its first byte can be tested without a look at the length (an empty cell
-  // ahead of the padding is read by the cold path as any empty cell).
   if (__builtin_expect(cell.data()[0] == '"', 0)) {
-    FillQuotedColumn<kColumns, I>(cell, row, separator);
+    FillQuoted(cell, row, column, separator);
   } else {
-    FillColumn<kColumns, I>(cell, row, separator);
+    FillAs<column.cell>(cell, row, column, separator);
   }
 }
 
@@ -197,7 +218,8 @@ constexpr bool InFieldOrder(const Column<Row> (&columns)[N]) {
 
 // Reads the columns of `kColumns` from the line into the row, in the order of the table, which is
 // the order of their fields (the cursor moves from left to right): the first cell that is no
-// number is the one the failure names. `ownField` is the field of a column given as kOwnField.
+// number is the one the failure names. `ownField` is the field of a column given as kOwnField. A
+// cell in a spreadsheet program's quotes is read as its text.
 template <const auto& kColumns, typename Row>
 inline void ReadColumns(FieldCursor& line, Row& row, char separator, unsigned ownField = 0) {
   static_assert(column_table::InFieldOrder(kColumns),

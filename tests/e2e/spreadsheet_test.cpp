@@ -4,7 +4,6 @@
 // export kept.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 #include "tests/e2e/program_run.h"
@@ -147,18 +146,36 @@ TEST(Spreadsheet, AnExportWithTheCharacterOfALostOneIsRefused) {
   }
 }
 
+// The text with every date dd.mm.yyyy (two digits, a point, two digits, a point, four digits) of
+// the 21st century written dd.mm.yy; `atLineStart`: only those that begin a line.
+std::string TwoDigitYears(std::string text, bool atLineStart) {
+  const auto digits = [&text](std::size_t at, std::size_t count) {
+    for (std::size_t k = at; k < at + count; ++k) {
+      if (k >= text.size() || text[k] < '0' || text[k] > '9') return false;
+    }
+    return true;
+  };
+  for (std::size_t at = 0; at + 10 <= text.size(); ++at) {
+    const bool start = at == 0 || text[at - 1] == '\n';
+    if ((start || (!atLineStart && !digits(at - 1, 1) && text[at - 1] != '.')) && digits(at, 2) &&
+        text[at + 2] == '.' && digits(at + 3, 2) && text[at + 5] == '.' &&
+        text.compare(at + 6, 2, "20") == 0 && digits(at + 8, 2) && !digits(at + 10, 1)) {
+      text.erase(at + 6, 2);
+    }
+  }
+  return text;
+}
+
 // All thirteen exports with the dates dd.mm.yy (as a spreadsheet program saves them all) are a
 // year of such dates: the year file of the originals, every date with the two-digit year.
 TEST(Spreadsheet, AYearOfTwoDigitYearsIsReadAsWritten) {
   ScratchFolder folder;
-  const std::regex longDate("(^|\n)(\\d\\d\\.\\d\\d\\.)20(\\d\\d)\t");
   for (const std::string& name : InputFileNames("2026")) {
-    folder.Write(name, std::regex_replace(SampleExport(name.substr(0, 3)), longDate, "$1$2$3\t"));
+    folder.Write(name, TwoDigitYears(SampleExport(name.substr(0, 3)), true));
   }
   const RunResult run = RunProgram(folder.Path(), {"2026"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  const std::string expected =
-      std::regex_replace(BundledYearFile(), std::regex("(\\d\\d\\.\\d\\d\\.)20(\\d\\d)"), "$1$2");
+  const std::string expected = TwoDigitYears(BundledYearFile(), false);
   EXPECT_TRUE(folder.Read("_2026.TXT") == expected) << "another year file";
   EXPECT_NE(expected.find("\r\n01.01.26\t"), std::string::npos) << "the dates were shortened";
 }

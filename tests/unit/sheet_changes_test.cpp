@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,11 +13,14 @@
 #include <utility>
 #include <vector>
 
+#include "readers/body_readers.h"
 #include "readers/export_file.h"
+#include "readers/location_sun_reader.h"
 #include "readers/number_conversion.h"
 #include "tests/saved_as.h"
 #include "tests/unit/memory_platform.h"
 #include "tests/unit/test_support.h"
+#include "tests/worked_example.h"
 
 namespace jahrtab::testing {
 namespace {
@@ -228,6 +232,40 @@ TEST(SheetChanges, RefusesExportsWhoseDatesAreNotOfTheMoonsForm) {
   auto noMoon = std::make_unique<YearTables>();
   noMoon->SunTable.Append().Datum = "01.01.26";
   EXPECT_FALSE(DateFormsFound(*noMoon));
+}
+
+// The cells of a column table in quotes are read as their texts, whatever their form; a failure
+// names the field as for any cell.
+TEST(SheetChanges, TheCellsOfAColumnTableInQuotesAreReadAsTheirTexts) {
+  MemoryPlatform platform;
+  platform.files["_OR2000.TXT"] =
+      "Musterstadt\t\"52\xB0"
+      "30'00\"\" N\"\t\"13\xB0"
+      "24' O\"\t1\r\n";
+  const Location location = ReadLocation(TestContext(platform));
+  EXPECT_EQ(location.place, "Musterstadt");
+  EXPECT_EQ(location.latitude,
+            "52\xB0"
+            "30'00\" N");
+  EXPECT_EQ(location.longitude,
+            "13\xB0"
+            "24' O");
+
+  std::map<int, std::string> cells = WorkedMoonCells();
+  cells[6] = "\"18\xB0 0' 0''\"";
+  cells[22] = "\"0\xB0 30' 56.25\"\"\"";
+  platform.files["_MO2000.TXT"] = WorkedMoonExport(cells);
+  YearTables tables;
+  ReadMoon(TestContext(platform), tables);
+  ASSERT_EQ(tables.MoonTable.count, 1);
+  EXPECT_EQ(static_cast<long double>(tables.MoonTable.At(1).DecDeg), 18.0L);
+  EXPECT_TRUE(SameNumber(tables.MoonTable.At(1).Durchm, NumberOf(1856.25L)));
+
+  cells[16] = "abc";
+  platform.files["_MO2000.TXT"] = WorkedMoonExport(cells);
+  YearTables failing;
+  const Place place = ConversionPlace([&] { ReadMoon(TestContext(platform), failing); });
+  EXPECT_EQ(PlaceText(place), "Datei _MO2000.TXT, Zeile 2, Spalte 16 (-)");
 }
 
 // Reading an export: a line in quotes is read as its text before any rule sees it; U+FFFD (UTF-8,
