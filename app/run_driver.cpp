@@ -21,6 +21,7 @@
 #include "readers/location_sun_reader.h"
 #include "readers/read_context.h"
 #include "readers/sat_reader.h"
+#include "readers/sheet_changes.h"
 #include "vocabulary/exports.h"
 #include "vocabulary/failures.h"
 #include "vocabulary/number_conversion.h"
@@ -356,6 +357,7 @@ Converted ConvertYear(Platform& platform, const std::string& yearText,
   const int validSatelliteLines = ReadSatEvents(context, *tables);
   TellSkippedSatelliteLines(platform, yearText, badSatelliteLines - kSatLinesShown,
                             validSatelliteLines);
+  CheckDateForms(*tables);
   Converted converted;
   converted.hints = IncompleteExports(platform, yearText, *tables);
   done(Phase::Read);
@@ -458,6 +460,50 @@ std::string DecimalSeparatorHint(const ConversionFailure& failure, char separato
   return other == '.' ? texts::kHintPointNotComma : texts::kHintCommaNotPoint;
 }
 
+// The "FEHLER" box of an export that a spreadsheet program changed: the finding, its place, what
+// was expected and the hint where the guide says how to keep an export.
+int ShowSheetChange(Platform& platform, const SheetChange& change, const std::string& yearText) {
+  const std::string file = platform.DisplayText(
+      change.place.file.empty() ? InputFileName(change.place.exportCode, yearText)
+                                : change.place.file);
+  const std::string moon = platform.DisplayText(InputFileName(kMoonExport.code, yearText));
+  std::string text, expected;
+  switch (change.kind) {
+    case SheetChange::Kind::BadDate:
+      text = Filled(texts::kSheetBadDate, {change.found});
+      expected = texts::kSheetBadDateExpected;
+      break;
+    case SheetChange::Kind::OtherDates:
+      text = Filled(texts::kSheetOtherDates, {file, moon});
+      expected = Filled(texts::kSheetOtherDatesExpected, {change.found, moon});
+      break;
+    case SheetChange::Kind::BadPhase:
+      text = Filled(texts::kSheetBadPhase, {change.found});
+      expected = texts::kSheetBadPhaseExpected;
+      break;
+    case SheetChange::Kind::SplitSatellite:
+      text = Filled(texts::kSheetSplitSatellite, {change.found});
+      expected = texts::kSheetSplitSatelliteExpected;
+      break;
+    case SheetChange::Kind::Unreadable:
+      text = Filled(texts::kSheetUnreadable, {file});
+      expected = texts::kSheetUnreadableExpected;
+      break;
+  }
+  text += "\n" + ShownPlace(platform, change.place, yearText) + "\n" + expected + "\n" +
+          texts::kHintSpreadsheet;
+  platform.ShowMessage(text, texts::kTitleError, BoxKind::Error, {});
+  return kExitStopped;
+}
+
+// The advice after a cell that is no number: on the decimal separator, and on a spreadsheet
+// program where the line's cells look split.
+std::string CellFailureHint(const ConversionFailure& failure, char separator) {
+  std::string hint = DecimalSeparatorHint(failure, separator);
+  if (failure.lineSplit) hint += (hint.empty() ? "" : "\n") + std::string(texts::kHintSpreadsheet);
+  return hint;
+}
+
 int ShowFileFailure(Platform& platform, const FileFailure& failure, const std::string& yearText) {
   Place place;
   place.file = failure.file;
@@ -520,10 +566,12 @@ int RunConversion(Platform& platform) {
     return kExitStopped;
   } catch (const FileFailure& failure) {
     return ShowFileFailure(platform, failure, yearText);
+  } catch (const SheetChange& change) {
+    return ShowSheetChange(platform, change, yearText);
   } catch (const ConversionFailure& failure) {
     return ShowRuntimeError(platform, texts::kConversionFailureClass, failure.address,
                             failure.message, ShownPlace(platform, failure.place, yearText),
-                            DecimalSeparatorHint(failure, platform.DecimalSeparator()));
+                            CellFailureHint(failure, platform.DecimalSeparator()));
   } catch (const std::bad_alloc&) {
     return ShowRuntimeError(platform, texts::kOutOfMemoryClass, nullptr, texts::kOutOfMemory);
   } catch (const std::exception& failure) {

@@ -3,6 +3,7 @@
 #include "readers/column_table.h"
 #include "readers/export_file.h"
 #include "readers/field_cursor.h"
+#include "readers/sheet_changes.h"
 #include "vocabulary/exports.h"
 #include "vocabulary/number_conversion.h"
 
@@ -18,7 +19,7 @@ constexpr Column<MoonRow> kMoonColumns[] = {
     Read(9, Cell::Time, &MoonRow::Aufg),             // Aufgang
     Read(11, Cell::Time, &MoonRow::Unterg),          // Untergang
     Read(13, Cell::Marked, &MoonRow::Elong),         // Elongation
-    Read(15, Cell::Plain, &MoonRow::Phase),          // Phase
+    Read(15, Cell::Phase, &MoonRow::Phase),          // Phase
     Read(16, Cell::Magnitude, &MoonRow::mvis),       // Helligkeit
     Read(22, Cell::ArcSeconds, &MoonRow::Durchm),    // Durchmesser
     Read(23, Cell::Plain, &MoonRow::Alter),          // Alter
@@ -36,7 +37,7 @@ constexpr Column<PlanetRow> kPlanetColumns[] = {
     Read(13, Cell::Time, &PlanetRow::Kulm),             // Kulmination
     Read(14, Cell::Time, &PlanetRow::Unterg),           // Untergang
     Read(16, Cell::EastNegative, &PlanetRow::Elong),    // Elongation
-    Read(18, Cell::Plain, &PlanetRow::Phase),           // Phase
+    Read(18, Cell::Phase, &PlanetRow::Phase),           // Phase
     Read(19, Cell::Magnitude, &PlanetRow::mvis),        // Helligkeit
     Read(kOwnField, Cell::Marked, &PlanetRow::Durchm),  // Durchmesser, Äq.-Durchm.
 };
@@ -87,9 +88,13 @@ void ReadSpotTransits(const ReadContext& context, YearTables& tables) {
   ExportFile file(context, kSpotExport.code);
   SpotDays& table = tables.SpotTable;
   ReadFirstLine(file);
+  std::string unquotedDate, unquotedTime;
   ReadDataLines(file, [&](FieldCursor& line) {
-    const std::string_view date = line.Field(kSpotDateField);
-    const std::string_view time = line.Field(kSpotTimeField);
+    const std::string_view date = CellText(line.Field(kSpotDateField), unquotedDate);
+    if (!IsDateCell(date)) RaiseBadDate(date);
+    char hhmm[TimeText::kCapacity];
+    std::string_view time = CellText(line.Field(kSpotTimeField), unquotedTime);
+    if (MaybeTwelveHour(time) && TwelveHourTime(time, hhmm)) time = {hhmm, sizeof hhmm};
     const std::int32_t hour = ConvertInteger(time.substr(0, kHourDigits));
     if (hour >= kDayFirstHour && hour <= kDayLastHour) return;  // daytime
     // The first night transit opens an empty day, then compared like every later one: a transit of
@@ -98,6 +103,7 @@ void ReadSpotTransits(const ReadContext& context, YearTables& tables) {
       SpotDay& day = table.Append();
       day.Datum = date;
       day.TransitCount = 0;
+      day.Zeile = file.LineNumber();
     };
     if (table.count == 0) openDay();
     if (table.Last().Datum.View() != date) openDay();

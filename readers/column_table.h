@@ -15,6 +15,7 @@
 #include "readers/byte_search.h"
 #include "readers/cell_parsers.h"
 #include "readers/field_cursor.h"
+#include "readers/sheet_changes.h"
 #include "vocabulary/fixed_text.h"
 #include "vocabulary/number.h"
 #include "vocabulary/number_conversion.h"
@@ -25,9 +26,10 @@ namespace jahrtab {
 // How a cell becomes the value of its field, and the kind of field it fills.
 enum class Cell : unsigned char {
   Text,            // a text (std::string), the whole cell as read
-  Date,            // a DateText: its first 10 characters, as read
+  Date,            // a DateText: dd.mm.yyyy or dd.mm.yy as read, any other cell refused
   Time,            // a TimeText: NormalizeTimeCell ("9:05" gives "09:05", "--" gives "--:--")
   Plain,           // a Number: ReadNumber ("0.913")
+  Phase,           // a Number: ReadNumber, refused outside 0 to 1
   Marked,          // a Number: ParseMarkedNumber, the unit markers removed ("145.2°")
   EastNegative,    // a Number: ParseMarkedNumber, negated when the cell says "Ost" ("45.3° Ost")
   Magnitude,       // a Number: ParseMagnitude ("-12.67 mag")
@@ -65,8 +67,8 @@ namespace column_table {
 }
 
 constexpr bool FillsNumber(Cell cell) {
-  return cell == Cell::Plain || cell == Cell::Marked || cell == Cell::EastNegative ||
-         cell == Cell::Magnitude || cell == Cell::ArcSeconds;
+  return cell == Cell::Plain || cell == Cell::Phase || cell == Cell::Marked ||
+         cell == Cell::EastNegative || cell == Cell::Magnitude || cell == Cell::ArcSeconds;
 }
 
 }  // namespace column_table
@@ -99,35 +101,96 @@ constexpr Column<Row> Read(unsigned field, Cell cell, PackedReal Row::*real) {
 
 namespace column_table {
 
-// Column I of the table: its field taken from the line and read into the row.
+// A time cell, one of the 12-hour form read as the 24-hour time it names.
+__attribute__((noinline)) inline void NormalizeAnyTimeCell(std::string_view cell, TimeText& time) {
+  char hhmm[TimeText::kCapacity];
+  if (TwelveHourTime(cell, hhmm)) cell = std::string_view(hhmm, sizeof hhmm);
+  NormalizeTimeCell(cell, time);
+}
+
+// The cell read into the row's field of `column`, as its form `kForm` says.
+template <Cell kForm, typename Row>
+inline __attribute__((always_inline)) void FillAs(std::string_view cell, Row& row,
+                                                  const Column<Row>& column, char separator) {
+  if constexpr (kForm == Cell::Text) {
+    row.*column.text = cell;
+  } else if constexpr (kForm == Cell::Date) {
+    if (!IsDateCell(cell)) RaiseBadDate(cell);
+    row.*column.date = cell;
+  } else if constexpr (kForm == Cell::Time) {
+    if (MaybeTwelveHour(cell)) {
+      NormalizeAnyTimeCell(cell, row.*column.time);
+    } else {
+      NormalizeTimeCell(cell, row.*column.time);
+    }
+  } else if constexpr (kForm == Cell::Plain) {
+    row.*column.number = ReadNumber(cell, separator);
+  } else if constexpr (kForm == Cell::Phase) {
+    const Number phase = ReadNumber(cell, separator);
+    if (!IsPhase(phase)) RaiseBadPhase(cell);
+    row.*column.number = phase;
+  } else if constexpr (kForm == Cell::Marked) {
+    row.*column.number = ParseMarkedNumber(cell, separator);
+  } else if constexpr (kForm == Cell::EastNegative) {
+    // An eastern elongation (evening sky) is negative.
+    const Number value = ParseMarkedNumber(cell, separator);
+    row.*column.number =
+        FindIn(cell, texts::kEast) != std::string_view::npos ? Negated(value) : value;
+  } else if constexpr (kForm == Cell::Magnitude) {
+    row.*column.number = ParseMagnitude(cell, separator);
+  } else if constexpr (kForm == Cell::RightAscension) {
+    row.*column.real = ParseHours(cell, separator, kDegreesPerHour);
+  } else if constexpr (kForm == Cell::Declination) {
+    row.*column.real = ParseDegrees(cell, separator);
+  } else if constexpr (kForm == Cell::ArcSeconds) {
+    row.*column.number = NumberOf(ParseDegrees(cell, separator, kArcSecondsPerDegree));
+  }
+}
+
+// A cell in a spreadsheet program's quotes read as its text (UnquotedCell) into the row: one
+// function for every column of a row's table, its form chosen when it is called.
+template <typename Row>
+__attribute__((noinline)) void FillQuoted(std::string_view quoted, Row& row,
+                                          const Column<Row>& column, char separator) {
+  const std::string text = BeginsQuoted(quoted) ? UnquotedCell(quoted) : std::string(quoted);
+  switch (column.cell) {
+    case Cell::Text:
+      return FillAs<Cell::Text>(text, row, column, separator);
+    case Cell::Date:
+      return FillAs<Cell::Date>(text, row, column, separator);
+    case Cell::Time:
+      return FillAs<Cell::Time>(text, row, column, separator);
+    case Cell::Plain:
+      return FillAs<Cell::Plain>(text, row, column, separator);
+    case Cell::Phase:
+      return FillAs<Cell::Phase>(text, row, column, separator);
+    case Cell::Marked:
+      return FillAs<Cell::Marked>(text, row, column, separator);
+    case Cell::EastNegative:
+      return FillAs<Cell::EastNegative>(text, row, column, separator);
+    case Cell::Magnitude:
+      return FillAs<Cell::Magnitude>(text, row, column, separator);
+    case Cell::RightAscension:
+      return FillAs<Cell::RightAscension>(text, row, column, separator);
+    case Cell::Declination:
+      return FillAs<Cell::Declination>(text, row, column, separator);
+    case Cell::ArcSeconds:
+      return FillAs<Cell::ArcSeconds>(text, row, column, separator);
+  }
+}
+
+// Column I of the table: its field taken from the line and read into the row. A line is padded,
+// so the first byte of a cell can be tested without a look at its length (an empty cell ahead of
+// the padding takes the long way, which reads it as any empty cell).
 template <const auto& kColumns, std::size_t I, typename Row>
 inline __attribute__((always_inline)) void ReadColumn(FieldCursor& line, Row& row, char separator,
                                                       unsigned ownField) {
   constexpr const auto& column = kColumns[I];
   const std::string_view cell = line.Field(column.field == kOwnField ? ownField : column.field);
-  if constexpr (column.cell == Cell::Text) {
-    row.*column.text = cell;
-  } else if constexpr (column.cell == Cell::Date) {
-    row.*column.date = cell;
-  } else if constexpr (column.cell == Cell::Time) {
-    NormalizeTimeCell(cell, row.*column.time);
-  } else if constexpr (column.cell == Cell::Plain) {
-    row.*column.number = ReadNumber(cell, separator);
-  } else if constexpr (column.cell == Cell::Marked) {
-    row.*column.number = ParseMarkedNumber(cell, separator);
-  } else if constexpr (column.cell == Cell::EastNegative) {
-    // An eastern elongation (evening sky) is negative.
-    const Number value = ParseMarkedNumber(cell, separator);
-    row.*column.number =
-        FindIn(cell, texts::kEast) != std::string_view::npos ? Negated(value) : value;
-  } else if constexpr (column.cell == Cell::Magnitude) {
-    row.*column.number = ParseMagnitude(cell, separator);
-  } else if constexpr (column.cell == Cell::RightAscension) {
-    row.*column.real = ParseHours(cell, separator, kDegreesPerHour);
-  } else if constexpr (column.cell == Cell::Declination) {
-    row.*column.real = ParseDegrees(cell, separator);
-  } else if constexpr (column.cell == Cell::ArcSeconds) {
-    row.*column.number = NumberOf(ParseDegrees(cell, separator, kArcSecondsPerDegree));
+  if (__builtin_expect(cell.data()[0] == '"', 0)) {
+    FillQuoted(cell, row, column, separator);
+  } else {
+    FillAs<column.cell>(cell, row, column, separator);
   }
 }
 
@@ -155,7 +218,8 @@ constexpr bool InFieldOrder(const Column<Row> (&columns)[N]) {
 
 // Reads the columns of `kColumns` from the line into the row, in the order of the table, which is
 // the order of their fields (the cursor moves from left to right): the first cell that is no
-// number is the one the failure names. `ownField` is the field of a column given as kOwnField.
+// number is the one the failure names. `ownField` is the field of a column given as kOwnField. A
+// cell in a spreadsheet program's quotes is read as its text.
 template <const auto& kColumns, typename Row>
 inline void ReadColumns(FieldCursor& line, Row& row, char separator, unsigned ownField = 0) {
   static_assert(column_table::InFieldOrder(kColumns),

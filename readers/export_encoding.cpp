@@ -9,6 +9,9 @@ namespace jahrtab {
 
 namespace {
 
+// U+FFFD, which a program puts for a character it could not read.
+constexpr char32_t kReplacementCharacter = 0xFFFD;
+
 // The byte-order marks.
 constexpr unsigned char kUtf8Mark[] = {0xEF, 0xBB, 0xBF};
 constexpr unsigned char kUtf16LeMark[] = {0xFF, 0xFE};
@@ -42,6 +45,7 @@ std::size_t ExportDecoder::Fill(InputFile& file, char* buffer, std::size_t capac
       from = Recognise(reinterpret_cast<const unsigned char*>(buffer), size);
     }
     const std::size_t made = Transcode(buffer, from, size, end);
+    made_ += made;
     // (A fill that brought only a cut sequence or a mark makes nothing yet: read on.)
     if (made > 0 || end) return made;
   }
@@ -118,7 +122,9 @@ std::size_t ExportDecoder::TranscodeUtf8(char* buffer, std::size_t out, std::siz
       buffer[out++] = '?';
       return out;
     }
-    buffer[out++] = sequence.wellFormed ? Windows1252Of(sequence.codePoint) : '?';
+    const bool lost = sequence.wellFormed && sequence.codePoint == kReplacementCharacter;
+    buffer[out] = lost ? Lost(out) : sequence.wellFormed ? Windows1252Of(sequence.codePoint) : '?';
+    ++out;
     at += sequence.length;
   }
   return out;
@@ -138,7 +144,11 @@ std::size_t ExportDecoder::TranscodeUtf16(char* buffer, std::size_t from, std::s
         ReadUtf16([&unitAt, at](std::size_t k) { return unitAt(at + 2 * k); }, (size - at) / 2);
     if (character.length == 0 && !end) break;  // a high surrogate: its partner comes next fill
     // A pair is a character beyond U+FFFF, none of which Windows-1252 has: '?' as well.
-    buffer[out++] = character.wellFormed ? Windows1252Of(character.codePoint) : '?';
+    const bool lost = character.wellFormed && character.codePoint == kReplacementCharacter;
+    buffer[out] = lost                   ? Lost(out)
+                  : character.wellFormed ? Windows1252Of(character.codePoint)
+                                         : '?';
+    ++out;
     at += character.length == 2 ? 4 : 2;
   }
   if (at < size) {

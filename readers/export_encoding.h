@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/platform.h"
 
@@ -34,6 +35,12 @@ class ExportDecoder {
   // buffer, as if there were no decoder.
   std::size_t Fill(InputFile& file, char* buffer, std::size_t capacity);
 
+  // Where the first U+FFFD of a UTF-8 or UTF-16 export stands among the bytes made so far, counted
+  // from the first byte the first fill made (the character that stands for one lost when a file
+  // was read in the wrong character set, made '?' as well); kNone when there is none.
+  static constexpr std::uint64_t kNone = UINT64_MAX;
+  std::uint64_t FirstUnreadable() const { return unreadable_; }
+
  private:
   enum class Form { Unread, AsciiSoFar, Windows1252, Utf8, Utf16Le, Utf16Be };
 
@@ -47,7 +54,14 @@ class ExportDecoder {
   std::size_t TranscodeUtf16(char* buffer, std::size_t from, std::size_t size, bool end);
   void Carry(const char* from, std::size_t size);
 
+  // The character of a lost one, and the byte it becomes.
+  char Lost(std::size_t out) {
+    if (unreadable_ == kNone) unreadable_ = made_ + out;
+    return '?';
+  }
+
   Form form_ = Form::Unread;
+  std::uint64_t made_ = 0, unreadable_ = kNone;
   char pending_[kMinCapacity - 1] = {};
   std::size_t pendingSize_ = 0;
 };

@@ -1,7 +1,10 @@
 #include "readers/export_file.h"
 
+#include <algorithm>
+
 #include "readers/byte_search.h"
 #include "readers/cell_parsers.h"
+#include "readers/sheet_changes.h"
 #include "vocabulary/exports.h"
 #include "vocabulary/failures.h"
 #include "vocabulary/texts.h"
@@ -44,7 +47,13 @@ auto PlacingRead(const ExportFile& file, int ahead, Step step) {
 std::string HeadingOf(std::string_view headings, unsigned field) {
   const PaddedCopy padded(headings);
   FieldCursor cursor(padded.Line());
-  return std::string(TrimBlanks(cursor.Field(field)));
+  const std::string_view heading = cursor.Field(field);
+  return std::string(TrimBlanks(BeginsQuoted(heading) ? UnquotedCell(heading) : heading));
+}
+
+// The field (counted from 1) that the byte `at` of `line` lies in.
+unsigned FieldAt(std::string_view line, std::size_t at) {
+  return 1 + static_cast<unsigned>(std::count(line.begin(), line.begin() + at, '\t'));
 }
 
 }  // namespace
@@ -62,6 +71,24 @@ void PlaceCellFailure(ConversionFailure& failure, const ExportFile& file, unsign
   failure.place.line = file.LineNumber();
   failure.place.field = field;
   failure.place.heading = HeadingOf(headings, field);
+}
+
+void PlaceSheetChange(SheetChange& change, const ExportFile& file, unsigned field,
+                      std::string_view headings) {
+  if (!change.place.file.empty()) return;
+  change.place.file = file.Name();
+  change.place.line = file.LineNumber();
+  if (change.place.field == 0) change.place.field = field;
+  change.place.heading = HeadingOf(headings, change.place.field);
+}
+
+void ExplainCellFailure(ConversionFailure& failure, const ExportFile& file,
+                        std::string_view headings) {
+  const std::size_t lost = FindUnreadable(file.Line());
+  if (lost != std::string_view::npos) {
+    RaiseUnreadable(file.Name(), file.LineNumber(), FieldAt(file.Line(), lost));
+  }
+  failure.lineSplit = HasMoreCellsThanHeadings(file.Line(), headings);
 }
 
 void ReadFirstLine(ExportFile& file) {
@@ -89,6 +116,7 @@ ExportFile::ExportFile(const ReadContext& context, std::string_view code)
     : ExportFile(context.platform, InputFileName(code, context.yearText), context.read) {}
 
 void ExportFile::Refill() {
+  filledBefore_ += filled_;
   position_ = 0;
   filled_ = drained_ ? 0 : decoder_.Fill(input_, buffer_, kMaxLineLength);
   if (filled_ == 0) drained_ = true;
@@ -156,7 +184,27 @@ void ExportFile::ReadLine() {
     line_.append(kLinePadding, '\0');
     current_ = std::string_view(line_.data(), line_.size() - kLinePadding);
   }
+  // A line is padded: its first byte can be read whatever its length.
+  const std::uint64_t end = filledBefore_ + position_;
+  if (__builtin_expect(decoder_.FirstUnreadable() < end || lineNumber_ == 1, 0)) {
+    CheckUnreadable(end);
+  }
+  if (__builtin_expect(current_.data()[0] == '"', 0)) UnquoteLine();
   TakeLineEnd();
+}
+
+void ExportFile::CheckUnreadable(std::uint64_t end) {
+  const std::uint64_t start = end - current_.size();
+  const std::uint64_t decoded = decoder_.FirstUnreadable();
+  const std::size_t lost =
+      decoded < end ? static_cast<std::size_t>(decoded - start) : FindUnreadable(current_);
+  if (lost != std::string_view::npos) RaiseUnreadable(Name(), lineNumber_, FieldAt(current_, lost));
+}
+
+void ExportFile::UnquoteLine() {
+  if (current_.empty() || !jahrtab::UnquoteLine(current_, unquoted_)) return;
+  unquoted_.append(kLinePadding, '\0');
+  current_ = std::string_view(unquoted_.data(), unquoted_.size() - kLinePadding);
 }
 
 bool ExportFile::NextDataLine() {

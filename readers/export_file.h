@@ -81,6 +81,13 @@ class ExportFile {
   void Refill();
   // Find the line end: takes the bytes up to it, or up to the buffer's end when it lies further.
   Piece TakeToLineEnd();
+  // The current line, when it begins with a double quote, with its cells in a spreadsheet
+  // program's quotes read as their texts (UnquoteLine).
+  void UnquoteLine();
+  // A lost character (ExportDecoder::FirstUnreadable, or the bytes EF BF BD of one in the first
+  // line) in the current line, which ends `end` bytes into the text: "Unlesbares Zeichen in
+  // <name>" at its line and field.
+  void CheckUnreadable(std::uint64_t end);
   // Gather: appends the rest of a line that runs over the buffer's end to line_, refilling the
   // buffer until its line end, an end-of-file mark or the end of the data.
   void GatherRest();
@@ -93,8 +100,9 @@ class ExportFile {
   std::vector<FileRead>* read_;
   ExportDecoder decoder_;
   std::string_view current_;  // the current input line, in buffer_ or in line_, padded
-  std::string line_;
+  std::string line_, unquoted_;
   int lineNumber_ = 0;
+  std::uint64_t filledBefore_ = 0;  // the bytes of the fills before the one in the buffer
   char buffer_[kMaxLineLength + kLinePadding];  // filled up to kMaxLineLength
   std::size_t position_ = 0, filled_ = 0;
   bool drained_ = false;
@@ -111,6 +119,14 @@ class ExportFile {
 void PlaceReadFailure(FileFailure& failure, const ExportFile& file, int line);
 void PlaceCellFailure(ConversionFailure& failure, const ExportFile& file, unsigned field,
                       std::string_view headings);
+// The same for a change of a spreadsheet program found in a cell (a field given already stays).
+void PlaceSheetChange(SheetChange& change, const ExportFile& file, unsigned field,
+                      std::string_view headings);
+// After a cell that is no number: the line's lost character as the cause, when it has one
+// ("Unlesbares Zeichen in <name>"), else whether its cells look split
+// (ConversionFailure::lineSplit).
+void ExplainCellFailure(ConversionFailure& failure, const ExportFile& file,
+                        std::string_view headings);
 
 // The first line (ReadLine: the heading line; the location export's data) and the close (Close)
 // of an export, a failure naming the export.
@@ -133,6 +149,10 @@ void ReadDataLines(ExportFile& file, Fill fill) {
         fill(line);
       } catch (ConversionFailure& failure) {
         PlaceCellFailure(failure, file, line.At(), headings);
+        ExplainCellFailure(failure, file, headings);
+        throw;
+      } catch (SheetChange& change) {
+        PlaceSheetChange(change, file, line.At(), headings);
         throw;
       }
     }

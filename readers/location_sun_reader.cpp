@@ -3,6 +3,7 @@
 #include "readers/column_table.h"
 #include "readers/export_file.h"
 #include "readers/field_cursor.h"
+#include "readers/sheet_changes.h"
 #include "vocabulary/exports.h"
 #include "vocabulary/failures.h"
 #include "vocabulary/texts.h"
@@ -49,11 +50,15 @@ Location ReadLocation(const ReadContext& context) {
 void ReadSun(const ReadContext& context, YearTables& tables) {
   ExportFile file(context, kSunExport.code);
   ReadFirstLine(file);
-  if (FieldCursor(file.Padded()).Field(kTwilightHeadingField) != texts::kTwilightHeading) {
+  std::string unquoted;
+  if (CellText(FieldCursor(file.Padded()).Field(kTwilightHeadingField), unquoted) !=
+      texts::kTwilightHeading) {
     throw Stop{texts::kNoTwilight};
   }
   ReadDataLines(file, [&](FieldCursor& line) {
-    ReadColumns<kSunColumns>(line, tables.SunTable.Append(), context.decimalSeparator);
+    SunRow& row = tables.SunTable.Append();
+    row.Zeile = file.LineNumber();
+    ReadColumns<kSunColumns>(line, row, context.decimalSeparator);
   });
   CloseExport(file);
 }

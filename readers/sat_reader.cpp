@@ -4,6 +4,7 @@
 #include "readers/cell_parsers.h"
 #include "readers/export_file.h"
 #include "readers/field_cursor.h"
+#include "readers/sheet_changes.h"
 #include "vocabulary/exports.h"
 #include "vocabulary/failures.h"
 #include "vocabulary/texts.h"
@@ -36,12 +37,21 @@ int ReadSatEvents(const ReadContext& context, YearTables& tables) {
   int validLines = 0;
   ExportFile file(context, kSatExport.code);
   ReadFirstLine(file);
+  std::string unquoted[3];
   ReadDataLines(file, [&](FieldCursor& line) {
-    const std::string_view date = line.Field(kDateField);
-    const std::string_view time = line.Field(kTimeField);
-    const std::string_view cell = line.Field(kEventField);
+    const std::string_view date = CellText(line.Field(kDateField), unquoted[0]);
+    if (!IsDateCell(date)) RaiseBadDate(date);
+    char hhmm[TimeText::kCapacity];
+    std::string_view time = CellText(line.Field(kTimeField), unquoted[1]);
+    if (MaybeTwelveHour(time) && TwelveHourTime(time, hhmm)) time = {hhmm, sizeof hhmm};
+    const std::string_view cell = CellText(line.Field(kEventField), unquoted[2]);
 
     const std::size_t comma = FindIn(cell, ',');
+    // A satellite cell without its comma and an event code in the cell behind it: a spreadsheet
+    // program split the cell at its comma.
+    if (comma == std::string_view::npos && LooksLikeEventCode(line.Field(kEventField + 1))) {
+      RaiseSplitSatellite(cell, kEventField);
+    }
     // The cut takes everything from the comma on unless the cell goes on beyond its reach.
     int satellite = SatelliteNumber(cell.substr(0, comma));
     if (comma != std::string_view::npos && cell.size() - comma > kCutFromComma) {

@@ -22,7 +22,7 @@ inline const char kWorkedMoonRows[] =
     "01.01.2000\t03:40\t13:21\t0.2700\t24.900\t-10.250\t1856.3\t62.32\t\r\n";
 inline const char kWorkedMercuryRows[] =
     "01.01.2000\t10:12\t15:02\t19:53\t1.200\t5.900\t-56.04\t0.9000\t1.87654\t28.49\r\n"
-    "02.01.2000\t--:--\t15:02\t19:53\t1.000\t2.000\t3.00\t4.0000\t5.00000\t0.00\r\n";
+    "02.01.2000\t--:--\t15:02\t19:53\t1.000\t2.000\t3.00\t0.4000\t5.00000\t0.00\r\n";
 inline const char kWorkedSpotRows[] = "01.01.2000\t02:14\t22:05\r\n02.01.2000\t03:52\r\n";
 inline const char kWorkedSatRows[] = "05.01.2000\t22:10\t2\tBB\t06.01.2000\t01:40\r\n";
 
@@ -79,7 +79,7 @@ inline std::map<std::string, std::string> WorkedExports() {
                                                                     {13, "15:02"},
                                                                     {14, "19:53"},
                                                                     {16, "3"},
-                                                                    {18, "4"},
+                                                                    {18, "0.4"},
                                                                     {19, "1"},
                                                                     {23, "2"}})})},
       {std::string(kSpotExport.code),

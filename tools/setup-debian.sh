@@ -15,6 +15,7 @@ if [ "${1:-}" != build ]; then
     clang libclang-rt-14-dev valgrind                      # sanitizers, fuzzing, memcheck
     python3-pefile man-db file dpkg-dev                    # the release and its checks
     python3-mpmath                                         # tools/arcsine_fit.py --check
+    libreoffice-calc-nogui                                 # the spreadsheet round trip
   )
 fi
 

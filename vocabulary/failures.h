@@ -40,6 +40,21 @@ struct Stop {
   Place place = {};
 };
 
+// An export as a spreadsheet program saved it, in a way the run cannot read as the original (a
+// date it rewrote, a phase it read with the other decimal separator, a satellite cell it split at
+// its comma, a character lost to the wrong character set), or exports whose dates are not of one
+// form: the driver shows a "FEHLER" box with the finding, its place, what was expected and where
+// the guide says how to keep an export.
+struct SheetChange {
+  enum class Kind { BadDate, OtherDates, BadPhase, SplitSatellite, Unreadable };
+  Kind kind;
+  // The cell found (BadDate, BadPhase, SplitSatellite); for OtherDates the moon export's first
+  // date, which the box names as the one expected.
+  std::string found;
+  // The export concerned (OtherDates, Unreadable) is the file of the place.
+  Place place = {};
+};
+
 // The thirteen exports of the year are not all there (CheckInputFiles, or gone before the year
 // file replaces the old one): the driver shows "Nicht alle Dateien gefunden. …" with the exports
 // missing and the folder.
@@ -52,6 +67,9 @@ struct ConversionFailure {
   // The text that the real conversion refused (empty for a whole number): the driver tells the
   // user when it would be a number with the other decimal separator.
   std::string realText = {};
+  // The line of the cell has more cells than the export's headings: a spreadsheet program may
+  // have split its cells (at decimal commas), which the driver's advice asks about.
+  bool lineSplit = false;
 };
 
 // Gives `failure` the place `line` of the export `code`, unless it has a place already (the

@@ -204,6 +204,40 @@ inline constexpr char kOutOfMemory[] = "Zu wenig Arbeitsspeicher";
 // followed by the folder's line (kFolderLookedIn and the path).
 inline constexpr char kFolderBusy[] = "JAHRTAB wandelt in diesem Ordner schon um.";
 
+// An export that a spreadsheet program saved in a way the run cannot read as the original: a
+// "FEHLER" box of four lines, the finding, the place ("Datei _MO2026.TXT, Zeile 2, Spalte 15
+// (Phase)"), what was expected and where the guide says how to keep an export.
+//   "Ungültiges Datum: 2026/01/01" / "Erwartet: ein Datum wie 01.01.2026."
+//   "Die Daten von _SO2026.TXT passen nicht zu denen von _MO2026.TXT."
+//     / "Erwartet: 01.01.2026 wie in _MO2026.TXT."
+//   "Unmögliche Phase: 913"
+//     / "Erwartet: eine Zahl von 0 bis 1 mit dem Dezimaltrennzeichen der Exporte."
+//   "Geteilte Jupiter-Mond-Zelle: II"
+//     / "Erwartet: Mond und Ereignis in einer Zelle, etwa „II, SA“."
+//   "Unlesbares Zeichen in _SO2026.TXT"
+//     / "Erwartet: Windows-1252, UTF-8 oder UTF-16 wie beim Export."
+//   "Hinweis: Mit einer Tabellenkalkulation gespeichert? LIESMICH.TXT, Abschnitt „Exporte
+//   bearbeiten“, sagt wie."
+// The hint also follows the runtime error box of a cell that is no number on a line with more
+// cells than the export's headings (a spreadsheet split its cells at their decimal commas).
+inline constexpr char kSheetBadDate[] = "Ung\xFCltiges Datum: %s";
+inline constexpr char kSheetBadDateExpected[] = "Erwartet: ein Datum wie 01.01.2026.";
+inline constexpr char kSheetOtherDates[] = "Die Daten von %s passen nicht zu denen von %s.";
+inline constexpr char kSheetOtherDatesExpected[] = "Erwartet: %s wie in %s.";
+inline constexpr char kSheetBadPhase[] = "Unm\xF6gliche Phase: %s";
+inline constexpr char kSheetBadPhaseExpected[] =
+    "Erwartet: eine Zahl von 0 bis 1 mit dem Dezimaltrennzeichen der Exporte.";
+inline constexpr char kSheetSplitSatellite[] = "Geteilte Jupiter-Mond-Zelle: %s";
+inline constexpr char kSheetSplitSatelliteExpected[] =
+    "Erwartet: Mond und Ereignis in einer Zelle, etwa \x84II, SA\x93.";
+inline constexpr char kSheetUnreadable[] = "Unlesbares Zeichen in %s";
+inline constexpr char kSheetUnreadableExpected[] =
+    "Erwartet: Windows-1252, UTF-8 oder UTF-16 wie beim Export.";
+inline constexpr char kHintSpreadsheet[] =
+    "Hinweis: Mit einer Tabellenkalkulation gespeichert? LIESMICH.TXT, Abschnitt "
+    "\x84"
+    "Exporte bearbeiten\x93, sagt wie.";
+
 // Not shown in any box (tools/texts.py reads the messages above this line).
 
 // The location line of the year file: "<place>, Breite <latitude>, Länge <longitude>".

@@ -23,13 +23,15 @@ inline constexpr int MaxDays = 368;
 inline constexpr int MaxSatEvents = 700;
 inline constexpr int kMaxTransitsPerDay = 3;  // of the Great Red Spot in one night
 
+// Zeile: the row's line in its export (of a Red Spot day the line of its first transit), named
+// when a value worked out from the row fails or its date does not fit the others (the year file
+// does not print it).
 struct SunRow {
   DateText Datum;
   TimeText Aufg, Unter, ZivAnf, ZivEnde, NautAnf, NautEnd, AstrAnf, AstrEnde;
+  std::int32_t Zeile;
 };
 
-// Zeile: the row's line in its export, named when a value worked out from the row fails (the year
-// file does not print it).
 struct MoonRow {
   DateText Datum;
   TimeText Aufg, Unterg;
@@ -55,6 +57,7 @@ struct SpotDay {
   DateText Datum;
   std::uint8_t TransitCount;
   TimeText Transit[kMaxTransitsPerDay];
+  std::int32_t Zeile;
 };
 
 struct SatEvent {

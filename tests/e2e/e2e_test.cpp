@@ -219,9 +219,12 @@ TEST(Conversion, ACellThatIsNoNumberEndsTheRunThroughTheRuntimeErrorBox) {
     const char* message;
   } cases[] = {
       {"_MO",
-       CrlfLines({Columns(23, {}), Columns(23, {{13, "1"}, {15, "1"}, {16, "abc"}, {23, "1"}})}),
+       CrlfLines({Columns(23, {}),
+                  Columns(23, {{1, "01.01.2000"}, {13, "1"}, {15, "1"}, {16, "abc"}, {23, "1"}})}),
        "'abc' ist kein gültiger Fließkommawert."},
-      {"_MO", CrlfLines({Columns(23, {}), Columns(22, {{13, "1"}, {15, "1"}, {16, "1"}})}),
+      {"_MO",
+       CrlfLines(
+           {Columns(23, {}), Columns(22, {{1, "01.01.2000"}, {13, "1"}, {15, "1"}, {16, "1"}})}),
        "'' ist kein gültiger Fließkommawert."},
       {"_JG", CrlfLines({"h", "01.01.2000\t5:30"}), "'5:' ist kein gültiger Integerwert."},
       {"_JM", CrlfLines({"h", "01.01.2000\t9:05\tI, BA"}), "'9:' ist kein gültiger Integerwert."},
@@ -283,8 +286,8 @@ TEST(Conversion, EveryRuntimeFailureOfTheBundledYearNamesItsPlace) {
        "'5:' ist kein gültiger Integerwert.", "Datei _JG2026.TXT, Zeile 5, Spalte 2 (Zeit)", false},
       {"a satellite time cell", "_JM", 12, 2, "9:05", "KonvertierungsFehler",
        "'9:' ist kein gültiger Integerwert.", "Datei _JM2026.TXT, Zeile 12", false},
-      {"a satellite date piece refused in pairing", "_JM", 20, 1, "x1.03.2026",
-       "KonvertierungsFehler", "'x1' ist kein gültiger Integerwert.", "Datei _JM2026.TXT, Zeile 20",
+      {"a satellite date piece refused in pairing", "_JM", 20, 1, "--.--.----",
+       "KonvertierungsFehler", "'--' ist kein gültiger Integerwert.", "Datei _JM2026.TXT, Zeile 20",
        false},
       {"a year file that cannot be written (a folder under its name)", nullptr, 0, 0, "",
        "DateiFehler", "Dateizugriff verweigert.", "Datei _2026.TXT", true},

@@ -311,11 +311,16 @@ Outcome CheckedRun(std::string_view code, int options, const std::string& export
         CHECK(placeFrom != std::string::npos);
         const std::size_t hintFrom = last.text.find('\n', placeFrom + 1);
         CHECK(NamesAFileOfTheRun(last.text.substr(placeFrom + 1, hintFrom - placeFrom - 1)));
-        if (hintFrom != std::string::npos) {
-          const std::string hint = last.text.substr(hintFrom + 1);
+        // Each line after the place a line of advice: a full disk, the other decimal separator, a
+        // line whose cells a spreadsheet program may have split.
+        for (std::size_t from = hintFrom; from != std::string::npos;) {
+          const std::size_t end = last.text.find('\n', from + 1);
+          const std::string hint = last.text.substr(from + 1, end - from - 1);
           CHECK(hint == jahrtab::texts::kHintDiskFull ||
                 hint == jahrtab::texts::kHintPointNotComma ||
-                hint == jahrtab::texts::kHintCommaNotPoint);
+                hint == jahrtab::texts::kHintCommaNotPoint ||
+                hint == jahrtab::texts::kHintSpreadsheet);
+          from = end;
         }
       }
     } else {

@@ -205,17 +205,13 @@ TEST(SpotReader, KeepsNightTransitsGatheredPerDate) {
   EXPECT_EQ(
       SpotRows(CrlfLines({"h", "08.01.2000\t01:00", "09.01.2000\t01:00", "08.01.2000\t23:00"})),
       (Rows{"08.01.2000|01:00", "09.01.2000|01:00", "08.01.2000|23:00"}));
-  // A date cell longer than 10 characters never equals the date held: the first day keeps no
-  // transit, and every transit starts a day of its own.
-  EXPECT_EQ(SpotRows(CrlfLines({"h", "10.01.2000 \t01:00", "10.01.2000 \t23:00"})),
-            (Rows{"10.01.2000", "10.01.2000|01:00", "10.01.2000|23:00"}));
 }
 
 TEST(SpotReader, RefusesAFourthTransitAndRow369) {
   const std::string fourth = CrlfLines(
       {"h", "01.01.2000\t01:00", "01.01.2000\t02:00", "01.01.2000\t03:00", "01.01.2000\t04:00"});
   std::string days = "h\r\n";
-  for (int k = 0; k < 369; ++k) days += std::to_string(k) + "\t01:00\r\n";
+  for (int k = 0; k < 369; ++k) days += RowDate(k) + "\t01:00\r\n";
   for (const std::string& file : {fourth, days}) {
     try {
       SpotRows(file);
@@ -225,7 +221,7 @@ TEST(SpotReader, RefusesAFourthTransitAndRow369) {
     }
   }
   days = "h\r\n";
-  for (int k = 0; k < 368; ++k) days += std::to_string(k) + "\t01:00\r\n";
+  for (int k = 0; k < 368; ++k) days += RowDate(k) + "\t01:00\r\n";
   EXPECT_EQ(SpotRows(days).size(), 368u);
 }
 

@@ -43,7 +43,7 @@ TEST(SunReader, MapsTheTwilightColumnsAndNormalizesTimes) {
       SunHeading("Naut. Anf."),
       WorkedSunLine(),
       "",
-      "02.01.2000 and more",  // only a date
+      "02.01.2000",  // only a date
       Columns(18, {{1, "03.01.2000"}, {9, "--"}, {11, " "}, {13, "12:34:56"}, {14, "-"}}),
   });
   YearTables tables;
@@ -57,7 +57,7 @@ TEST(SunReader, MapsTheTwilightColumnsAndNormalizesTimes) {
   };
   for (const auto& [field, text] : expected) EXPECT_EQ(field->View(), text);
   const SunRow& b = tables.SunTable.At(2);
-  EXPECT_EQ(b.Datum.View(), "02.01.2000") << "first 10 characters of the date";
+  EXPECT_EQ(b.Datum.View(), "02.01.2000");
   for (const TimeText* t : {&b.Aufg, &b.Unter, &b.ZivAnf, &b.ZivEnde, &b.NautAnf, &b.NautEnd,
                             &b.AstrAnf, &b.AstrEnde}) {
     EXPECT_EQ(t->View(), "--:--");
@@ -93,13 +93,13 @@ TEST(SunReader, TakesAFullTableAndRefusesRow369) {
   for (const int rows : {366, 368, 369}) {
     MemoryPlatform platform;
     std::string file = SunHeading("Naut. Anf.") + "\r\n";
-    for (int k = 1; k <= rows; ++k) file += Columns(18, {{1, std::to_string(k)}}) + "\r\n\r\n";
+    for (int k = 1; k <= rows; ++k) file += Columns(18, {{1, RowDate(k)}}) + "\r\n\r\n";
     platform.files["_SO2000.TXT"] = file;
     YearTables tables;
     if (rows <= MaxDays) {
       ReadSun(TestContext(platform), tables);
       EXPECT_EQ(tables.SunTable.count, rows);
-      EXPECT_EQ(tables.SunTable.At(rows).Datum.View(), std::to_string(rows)) << "file order";
+      EXPECT_EQ(tables.SunTable.At(rows).Datum.View(), RowDate(rows)) << "file order";
     } else {
       try {
         ReadSun(TestContext(platform), tables);

@@ -25,7 +25,7 @@ TEST(SatReader, MakesBeginAndEndRecordsPerSatellite) {
       "06.01.2000\t08:00\tI, Ba\r\n"
       "06.01.2000\t09:00\tI, B\r\n"
       "06.01.2000\t9:05\tII\r\n"
-      "06.01.2000x\t12:34:56\tI, SA\r\n"
+      "06.01.2000\t12:34:56\tI, SA\r\n"
       "07.01.2000\t10:00\tI,   \r\n"  // no event code: no record
       "07.01.2000\t10:00\tI\r\n";     // the code is the numeral itself: an end of kind I
   YearTables tables;

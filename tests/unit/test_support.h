@@ -105,12 +105,21 @@ inline ReadContext TestContext(MemoryPlatform& platform, char separator = '.') {
                      }};
 }
 
+// A date cell in the form of the exports for row k (0 to 9999) of a long table: its day and month
+// pieces count the rows, they name no day of the calendar ("05.03.2000" for 305).
+inline std::string RowDate(int k) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d.%02d.2000", k % 100, k / 100 % 100);
+  return text;
+}
+
 // The texts of the system are Windows-1252; test expectations are written in UTF-8 and
 // converted with this (only the letters the system uses).
 inline std::string Cp1252(std::string utf8) {
   const std::pair<const char*, const char*> letters[] = {
-      {"\xC3\xA4", "\xE4"}, {"\xC3\xB6", "\xF6"}, {"\xC3\xBC", "\xFC"},    {"\xC3\x9F", "\xDF"},
-      {"\xC2\xB0", "\xB0"}, {"\xC3\xB8", "\xF8"}, {"\xE2\x80\xA6", "\x85"}};
+      {"\xC3\xA4", "\xE4"},     {"\xC3\xB6", "\xF6"},     {"\xC3\xBC", "\xFC"},
+      {"\xC3\x9F", "\xDF"},     {"\xC2\xB0", "\xB0"},     {"\xC3\xB8", "\xF8"},
+      {"\xE2\x80\xA6", "\x85"}, {"\xE2\x80\x9E", "\x84"}, {"\xE2\x80\x9C", "\x93"}};
   for (const auto& [from, to] : letters) {
     const std::size_t size = std::strlen(from);
     for (std::size_t at; (at = utf8.find(from)) != std::string::npos;) utf8.replace(at, size, to);

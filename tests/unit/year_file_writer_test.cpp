@@ -71,7 +71,7 @@ void FillWorkedExample(YearTables& tables) {
   noMoon.mvis = cell("1");
   noMoon.Durchm = cell("2");
   noMoon.Elong = cell("3");
-  noMoon.Phase = cell("4");
+  noMoon.Phase = cell("0.4");
   noMoon.Entf = cell("5");
   noMoon.MondAbst = NumberOf(Decimal{0, 0, false});
   noMoon.Zeile = 3;
