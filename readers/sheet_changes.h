@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "vocabulary/digits.h"
 #include "vocabulary/failures.h"
 #include "vocabulary/fixed_text.h"
 #include "vocabulary/number.h"
@@ -60,24 +61,25 @@ bool TwelveHourTime(std::string_view cell, char (&time)[TimeText::kCapacity]);
 // ---- Refused ----
 
 // A date cell as the exports have it: dd.mm.yyyy or dd.mm.yy (digits, points at places 3 and
-// 6), or "--.--.----" for no date.
+// 6), or "--.--.----" for no date. Commas in place of both points pass too: an export whose
+// points a text editor replaced by commas all at once (to give its numbers the decimal comma of
+// the user's settings) converted with its dates as they stand, and no spreadsheet program writes
+// a date so.
 inline bool IsDateCell(std::string_view cell) {
   const std::size_t size = cell.size();
   if ((size | 2) != DateText::kCapacity) return false;  // 8 or 10
-  // The first 8 bytes as one word, and the last 8 (the same for dd.mm.yy), whose last two are the
-  // year's last two digits. Each digit less '0' is 0 to 9: a byte that is no digit sets its high
-  // bit, as a borrow or when 0x76 is added (a carry into the next byte comes only from such a
-  // byte). The points of the first word are made zeros for that test.
-  constexpr std::uint64_t kPoints = 0x0000FF0000FF0000, kPointBytes = 0x00002E00002E0000;
-  constexpr std::uint64_t kZeros = 0x3030303030303030, kHighs = 0x8080808080808080;
-  constexpr std::uint64_t kNines = 0x7676767676767676;
-  std::uint64_t head, tail;
+  // The first 8 bytes as one word, its separators made zeros for the digit test, and the last two
+  // bytes (the year's last two digits of dd.mm.yyyy; of dd.mm.yy in the first word already).
+  constexpr std::uint64_t kSeparators = 0x0000FF0000FF0000, kZeroSeparators = 0x0000300000300000;
+  constexpr std::uint64_t kPoints = 0x00002E00002E0000, kCommas = 0x00002C00002C0000;
+  constexpr std::uint64_t kLastTwo = 0xFFFF000000000000, kZerosBelow = 0x0000303030303030;
+  std::uint64_t head, tail, values;
   std::memcpy(&head, cell.data(), sizeof head);
   std::memcpy(&tail, cell.data() + size - sizeof tail, sizeof tail);
-  const std::uint64_t digits = ((head & ~kPoints) | (kZeros & kPoints)) - kZeros;
-  const std::uint64_t year = (tail >> 48) - 0x3030;
-  const bool date = (head & kPoints) == kPointBytes &&
-                    ((digits | (digits + kNines) | year | (year + 0x7676)) & kHighs) == 0;
+  const std::uint64_t separators = head & kSeparators;
+  const bool date = (separators == kPoints || separators == kCommas) &&
+                    DigitValues((head & ~kSeparators) | kZeroSeparators, values) &&
+                    DigitValues((tail & kLastTwo) | kZerosBelow, values);
   return date || cell == kNoDate;
 }
 

@@ -78,11 +78,12 @@ TEST(SheetChanges, ReadsTimesOfTheTwelveHourFormAsTheTimesTheyName) {
 }
 
 TEST(SheetChanges, TakesTheTwoFormsOfADateAndNoOther) {
-  for (const char* cell : {"01.01.2026", "31.12.99", "00.00.0000", "99.99.9999", "--.--.----"}) {
+  for (const char* cell : {"01.01.2026", "31.12.99", "00.00.0000", "99.99.9999", "--.--.----",
+                           "01,01,2026", "31,12,99"}) {
     EXPECT_TRUE(IsDateCell(cell)) << cell;
   }
-  // Each byte of the forms replaced by its neighbours below '0' and above '9' ('/' and ':'), a
-  // point by a comma, and the lengths around.
+  // Each byte of the forms replaced by its neighbours below '0' and above '9' ('/' and ':'), one
+  // point of two by a comma, and the lengths around.
   const char* refused[] = {
       "",
       "1.1.2026",
@@ -94,7 +95,9 @@ TEST(SheetChanges, TakesTheTwoFormsOfADateAndNoOther) {
       "2026/01/01",
       "1-Jan-2026",
       "2026-01-01",
-      "01,01,2026",
+      "01,01.2026",
+      "01.01,2026",
+      "01,01,26x",
       "01.01:2026",
       "/1.01.2026",
       ":1.01.2026",
