@@ -293,9 +293,11 @@ TEST(Trace, TwoRunsAtOnceNeverLeaveAnIncompleteYearFile) {
     EXPECT_EQ(second.exitCode, 0) << c.what << ": " << second.err;
     const RunResult firstRun = first.Wait();
     EXPECT_EQ(firstRun.exitCode, c.firstExit) << c.what << ": " << firstRun.err;
-    EXPECT_EQ(
-        firstRun.err,
-        c.missing ? MissingExportsBox("Keiner der 13 Exporte für 2026 ist da.", folder.Path()) : "")
+    EXPECT_EQ(firstRun.err, c.missing
+                                ? MissingExportsBox("Keiner der 13 Exporte für 2026 ist da.\n" +
+                                                        YearFileThereLine(folder / kYearFile),
+                                                    folder.Path())
+                                : "")
         << c.what;
     EXPECT_EQ(folder.List(), std::vector<std::string>{kYearFile}) << c.what << ": no .tmp left";
     EXPECT_EQ(folder.Read(kYearFile), BundledYearFile()) << c.what << ": complete";
@@ -398,7 +400,15 @@ TEST(Trace, AnExportChangedAfterItsReadIsDeletedByNoRun) {
       ASSERT_EQ(Shell("cd '" + folder.Path() + "' && " + change.command), 0) << what;
       const RunResult result = run.Wait();
       EXPECT_EQ(result.exitCode, 2) << what << ": " << result.err;
-      EXPECT_EQ(result.err, kChanged) << what;
+      // After the rename the box says that the year file is written, while the thirteen
+      // exports are all files.
+      const bool allFiles = std::string(change.what) != "turned into a folder";
+      EXPECT_EQ(result.err,
+                kChanged + std::string(afterRename && allFiles
+                                           ? "_2026.TXT ist geschrieben; die 13 Exporte sind "
+                                             "behalten.\n"
+                                           : ""))
+          << what;
       EXPECT_EQ(result.out, "") << what;
       std::vector<std::string> left = SortedExportNames("2026");
       left.insert(left.begin(), kYearFile);

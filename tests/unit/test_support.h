@@ -109,8 +109,9 @@ inline ReadContext TestContext(MemoryPlatform& platform, char separator = '.') {
 // converted with this (only the letters the system uses).
 inline std::string Cp1252(std::string utf8) {
   const std::pair<const char*, const char*> letters[] = {
-      {"\xC3\xA4", "\xE4"}, {"\xC3\xB6", "\xF6"}, {"\xC3\xBC", "\xFC"},    {"\xC3\x9F", "\xDF"},
-      {"\xC2\xB0", "\xB0"}, {"\xC3\xB8", "\xF8"}, {"\xE2\x80\xA6", "\x85"}};
+      {"\xC3\xA4", "\xE4"},     {"\xC3\xB6", "\xF6"},     {"\xC3\xBC", "\xFC"},
+      {"\xC3\x9F", "\xDF"},     {"\xC2\xB0", "\xB0"},     {"\xC3\xB8", "\xF8"},
+      {"\xE2\x80\xA6", "\x85"}, {"\xE2\x80\x9E", "\x84"}, {"\xE2\x80\x9C", "\x93"}};
   for (const auto& [from, to] : letters) {
     const std::size_t size = std::strlen(from);
     for (std::size_t at; (at = utf8.find(from)) != std::string::npos;) utf8.replace(at, size, to);
