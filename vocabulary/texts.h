@@ -42,9 +42,11 @@ inline constexpr char kUsageMore[] =
 //   Jahresdatei, z. B. _2026.TXT. Mit einem zweiten Argument (z. B. keep) bleiben die Exporte
 //   erhalten, sonst werden sie nach dem Umwandeln gelöscht.
 //
-//   Statt des Jahres darf der Pfad eines Exports stehen, wie ihn Windows übergibt, wenn man
-//   einen Export auf JAHRTAB zieht: Dann wird das Jahr dieses Exports in dessen Ordner
-//   umgewandelt. Eine Verknüpfung mit dem Ziel "JAHRTAB.EXE keep" behält dabei die Exporte.
+//   Statt des Jahres darf der Pfad eines Exports oder seines Ordners stehen, wie ihn Windows
+//   übergibt, wenn man einen Export oder den Ordner auf JAHRTAB zieht: Dann wird das Jahr der
+//   Exporte in ihrem Ordner umgewandelt. Mehrere Exporte eines Jahres aus einem Ordner zugleich
+//   gelten wie einer. Eine Verknüpfung mit dem Ziel "JAHRTAB.EXE keep" behält dabei die
+//   Exporte.
 //
 //   Exitcodes: 0 umgewandelt, 1 Anwendungsfehler (Datei oder Zahl), 2 abgebrochen (Meldung
 //   FEHLER).
@@ -60,9 +62,11 @@ inline constexpr char kHelp[] =
     "Jahresdatei, z. B. _2026.TXT. Mit einem zweiten Argument (z. B. keep) bleiben die Exporte "
     "erhalten, sonst werden sie nach dem Umwandeln gel\xF6scht.\n"
     "\n"
-    "Statt des Jahres darf der Pfad eines Exports stehen, wie ihn Windows \xFC"
-    "bergibt, wenn man einen Export auf JAHRTAB zieht: Dann wird das Jahr dieses Exports in "
-    "dessen Ordner umgewandelt. Eine Verkn\xFCpfung mit dem Ziel \"JAHRTAB.EXE keep\" "
+    "Statt des Jahres darf der Pfad eines Exports oder seines Ordners stehen, wie ihn Windows "
+    "\xFC"
+    "bergibt, wenn man einen Export oder den Ordner auf JAHRTAB zieht: Dann wird das Jahr der "
+    "Exporte in ihrem Ordner umgewandelt. Mehrere Exporte eines Jahres aus einem Ordner "
+    "zugleich gelten wie einer. Eine Verkn\xFCpfung mit dem Ziel \"JAHRTAB.EXE keep\" "
     "beh\xE4lt dabei die Exporte.\n"
     "\n"
     "Exitcodes: 0 umgewandelt, 1 Anwendungsfehler (Datei oder Zahl), 2 abgebrochen (Meldung "
@@ -81,10 +85,15 @@ inline constexpr char kHelp[] =
 //   Mit einem zweiten Argument (z. B. keep) bleiben die Exporte erhalten,
 //   sonst werden sie nach dem Umwandeln gelöscht.
 //
-//   Statt des Jahres darf der Pfad eines Exports stehen, wie ihn ein
-//   Dateimanager übergibt, wenn man einen Export auf das Programm zieht:
-//   Dann wird das Jahr dieses Exports in dessen Ordner umgewandelt.
-//   Mit keep davor (jahrtab keep Pfad) bleiben die Exporte erhalten.
+//   Statt des Jahres darf der Pfad eines Exports oder seines Ordners
+//   stehen, wie ihn ein Dateimanager übergibt, wenn man ihn auf das
+//   Programm zieht: Dann wird das Jahr der Exporte in ihrem Ordner
+//   umgewandelt. Mehrere Exporte eines Jahres aus einem Ordner zugleich
+//   gelten wie einer. Mit keep davor (jahrtab keep Pfad) bleiben die
+//   Exporte erhalten.
+//
+//   Zahlen liest es mit dem Dezimaltrennzeichen von LC_NUMERIC (unter
+//   de_DE.UTF-8 ein Komma); mit LC_NUMERIC=C.UTF-8 gilt der Punkt.
 //
 //   Exitcodes: 0 umgewandelt, 1 Anwendungsfehler (Datei oder Zahl),
 //   2 abgebrochen (Meldung FEHLER).
@@ -102,11 +111,16 @@ inline constexpr char kHelp[] =
     "Mit einem zweiten Argument (z. B. keep) bleiben die Exporte erhalten,\n"
     "sonst werden sie nach dem Umwandeln gel\xF6scht.\n"
     "\n"
-    "Statt des Jahres darf der Pfad eines Exports stehen, wie ihn ein\n"
-    "Dateimanager \xFC"
-    "bergibt, wenn man einen Export auf das Programm zieht:\n"
-    "Dann wird das Jahr dieses Exports in dessen Ordner umgewandelt.\n"
-    "Mit keep davor (jahrtab keep Pfad) bleiben die Exporte erhalten.\n"
+    "Statt des Jahres darf der Pfad eines Exports oder seines Ordners\n"
+    "stehen, wie ihn ein Dateimanager \xFC"
+    "bergibt, wenn man ihn auf das\n"
+    "Programm zieht: Dann wird das Jahr der Exporte in ihrem Ordner\n"
+    "umgewandelt. Mehrere Exporte eines Jahres aus einem Ordner zugleich\n"
+    "gelten wie einer. Mit keep davor (jahrtab keep Pfad) bleiben die\n"
+    "Exporte erhalten.\n"
+    "\n"
+    "Zahlen liest es mit dem Dezimaltrennzeichen von LC_NUMERIC (unter\n"
+    "de_DE.UTF-8 ein Komma); mit LC_NUMERIC=C.UTF-8 gilt der Punkt.\n"
     "\n"
     "Exitcodes: 0 umgewandelt, 1 Anwendungsfehler (Datei oder Zahl),\n"
     "2 abgebrochen (Meldung FEHLER).\n"
