@@ -268,6 +268,7 @@ std::string DroppedYear(Platform& platform, const std::vector<Drop>& drops) {
 // Anything else is a year text, with the exports kept when there are exactly two arguments.
 Request TakeRequest(Platform& platform, const std::vector<std::string>& arguments) {
   std::vector<Drop> drops;
+  drops.reserve(arguments.size());
   for (const std::string& argument : arguments) drops.push_back(AsDrop(platform, argument));
   const auto allDrops = [&drops](std::size_t from) {
     return std::all_of(drops.begin() + static_cast<std::ptrdiff_t>(from), drops.end(), IsDrop);
