@@ -2,15 +2,27 @@
 #   Windows (cross build): JAHRTAB.EXE with its resources, LIESMICH.TXT, "Jahrbuch umwandeln.bat",
 #     LICENSE.txt and the example year under Beispiel/2026 (decimal points) and
 #     Beispiel/2026-Komma (decimal commas), packed as jahrtab-<version>-win64.zip.
-#   Linux: bin/jahrtab, the man page, README, LICENSE and CHANGELOG, the example year under
-#     share/doc/jahrtab/examples/2026, packed as jahrtab-<version>-linux-x86_64.tar.gz and a .deb.
+#   Linux: bin/jahrtab, the man page (compressed), README, LICENSE, CHANGELOG, the Debian
+#     copyright file and changelog, the example year under share/doc/jahrtab/examples/2026
+#     (decimal points) and examples/2026-Komma (decimal commas), packed as
+#     jahrtab-<version>-linux-x86_64.tar.gz and a .deb (which passes lintian).
 # `cmake --install <build> --prefix <folder>` lays out the same files without packing them.
 include(GNUInstallDirs)
 
 set(_generated ${CMAKE_BINARY_DIR}/generated)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
+# The example year with decimal commas, as a program set to German regional settings writes it.
+add_custom_command(OUTPUT ${_generated}/Beispiel-Komma/_SO2026.TXT
+                   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/comma_year.py
+                           ${CMAKE_SOURCE_DIR}/examples/2026 ${_generated}/Beispiel-Komma 2026
+                   DEPENDS ${CMAKE_SOURCE_DIR}/tools/comma_year.py
+                           ${CMAKE_SOURCE_DIR}/tools/export_codes.py
+                           ${CMAKE_SOURCE_DIR}/vocabulary/exports.h
+                   COMMENT "The example year with decimal commas")
+add_custom_target(jahrtab_comma_example ALL DEPENDS ${_generated}/Beispiel-Komma/_SO2026.TXT)
 
 if(WIN32)
-  find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
   # The icon, drawn by our own script (16 to 256 pixels).
   set(JAHRTAB_ICON_FILE ${_generated}/jahrtab.ico)
@@ -49,14 +61,6 @@ if(WIN32)
                 ${_generated}/LICENSE.txt
           DESTINATION .)
   # The example year twice: with decimal points, and with commas for German regional settings.
-  add_custom_command(OUTPUT ${_generated}/Beispiel-Komma/_SO2026.TXT
-                     COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/comma_year.py
-                             ${CMAKE_SOURCE_DIR}/examples/2026 ${_generated}/Beispiel-Komma 2026
-                     DEPENDS ${CMAKE_SOURCE_DIR}/tools/comma_year.py
-                             ${CMAKE_SOURCE_DIR}/tools/export_codes.py
-                             ${CMAKE_SOURCE_DIR}/vocabulary/exports.h
-                     COMMENT "The example year with decimal commas")
-  add_custom_target(jahrtab_comma_example ALL DEPENDS ${_generated}/Beispiel-Komma/_SO2026.TXT)
   install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/2026/ DESTINATION Beispiel/2026
           FILES_MATCHING PATTERN "_*.TXT")
   install(DIRECTORY ${_generated}/Beispiel-Komma/ DESTINATION Beispiel/2026-Komma
@@ -68,17 +72,49 @@ if(WIN32)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 else()
   configure_file(${CMAKE_SOURCE_DIR}/docs/jahrtab.1.in ${_generated}/jahrtab.1 @ONLY)
+  # Debian's policy: the man page compressed (gzip -9n: no name, no time, the same bytes on every
+  # build), a copyright file and a changelog of the package in its own format.
+  add_custom_command(OUTPUT ${_generated}/jahrtab.1.gz
+                     COMMAND gzip -9nkf ${_generated}/jahrtab.1
+                     DEPENDS ${_generated}/jahrtab.1
+                     COMMENT "The man page, compressed")
+  file(READ ${CMAKE_SOURCE_DIR}/LICENSE _licence)
+  string(REGEX REPLACE "\n+$" "" _licence "${_licence}")
+  string(REGEX REPLACE "\n\n" "\n.\n" _licence "${_licence}")
+  string(REPLACE "\n" "\n " _licence " ${_licence}")
+  file(WRITE ${_generated}/copyright
+       "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+       "Upstream-Name: jahrtab\n\n"
+       "Files: *\n"
+       "Copyright: ${JAHRTAB_COPYRIGHT_YEAR} ${JAHRTAB_COPYRIGHT_HOLDER}\n"
+       "License: Expat\n${_licence}\n")
+  execute_process(COMMAND date -u -R -d ${JAHRTAB_RELEASE_DATE}
+                  OUTPUT_VARIABLE _release_date OUTPUT_STRIP_TRAILING_WHITESPACE
+                  COMMAND_ERROR_IS_FATAL ANY)
+  file(WRITE ${_generated}/changelog
+       "jahrtab (${PROJECT_VERSION}) unstable; urgency=medium\n\n"
+       "  * Version ${PROJECT_VERSION}; its changes are in CHANGELOG.md beside this file.\n\n"
+       " -- ${JAHRTAB_COPYRIGHT_HOLDER} <jahrtab@example.org>  ${_release_date}\n")
+  add_custom_command(OUTPUT ${_generated}/changelog.gz
+                     COMMAND gzip -9nkf ${_generated}/changelog
+                     DEPENDS ${_generated}/changelog
+                     COMMENT "The package's changelog, compressed")
+  add_custom_target(jahrtab_linux_docs ALL
+                    DEPENDS ${_generated}/jahrtab.1.gz ${_generated}/changelog.gz)
   install(TARGETS jahrtab RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES ${_generated}/jahrtab.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${_generated}/jahrtab.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE
-                ${CMAKE_SOURCE_DIR}/CHANGELOG.md
+                ${CMAKE_SOURCE_DIR}/CHANGELOG.md ${_generated}/copyright ${_generated}/changelog.gz
           DESTINATION ${CMAKE_INSTALL_DOCDIR})
   install(FILES ${CMAKE_SOURCE_DIR}/docs/screenshot-info.png
                 ${CMAKE_SOURCE_DIR}/docs/screenshot-error.png
           DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
-  # The example year, to try the program on (the man page names the folder).
+  # The example year, to try the program on (the man page names the folders): with decimal
+  # points, and with commas for a German locale.
   install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/2026/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/2026
           FILES_MATCHING PATTERN "_*.TXT")
+  install(DIRECTORY ${_generated}/Beispiel-Komma/
+          DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/2026-Komma FILES_MATCHING PATTERN "_*.TXT")
 
   set(CPACK_GENERATOR TGZ DEB)
   set(CPACK_PACKAGE_FILE_NAME jahrtab-${PROJECT_VERSION}-linux-x86_64)
@@ -86,12 +122,12 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SECTION science)
   # The C++ runtime is linked in: the C library is all it needs (worked out by dpkg-shlibdeps).
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # The lines under the summary (which CPack puts first): each shorter than 80 characters.
   set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-      "converts a year of ephemeris exports into one year file\n"
-      "JAHRTAB reads the thirteen tab-separated exports of a year (the observer's place, the\n"
-      "sun with its twilights, the moon, the eight planets, the Great Red Spot of Jupiter and\n"
-      "the phenomena of its four moons) and writes one sectioned year file for the year-book\n"
-      "tools of amateur astronomers. It speaks German.")
+      "JAHRTAB reads the thirteen tab-separated exports of a year (the observer's\n"
+      "place, the sun with its twilights, the moon, the eight planets, the Great Red\n"
+      "Spot of Jupiter and the phenomena of its four moons) and writes one sectioned\n"
+      "year file for the year-book tools of amateur astronomers. It speaks German.")
   string(REPLACE ";" "" CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_DEBIAN_PACKAGE_DESCRIPTION}")
 endif()
 

@@ -176,6 +176,19 @@ struct SystemPart {
   std::size_t size = 0;
 };
 
+// A moment of the local time, as a person reads it off the clock.
+struct LocalTime {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0;
+};
+
+// Where the decimal separator of the user's settings comes from on a system that sets it by
+// variables (POSIX): the variable that decides the locale of the numbers for the program (LC_ALL,
+// LC_NUMERIC or LANG) and the locale it names ("de_DE.UTF-8"; "C" when none is set). Empty where
+// the system keeps it elsewhere (Windows: the setting "Region").
+struct NumericSetting {
+  std::string variable, locale;
+};
+
 enum class BoxKind {
   Error,         // title "FEHLER" boxes: stop icon
   Information,   // the end message: information icon
@@ -251,6 +264,15 @@ class Platform {
   // Where the file name in `path` begins: behind its last folder separator ('/' on POSIX
   // systems, '\' or '/' on Windows); 0 for a bare name.
   virtual std::size_t FileNameStart(const std::string& path) = 0;
+  // True when `text` is a path rather than a bare name: it has a folder separator or (Windows) a
+  // drive ("C:\Astro", "C:2026").
+  virtual bool IsPath(const std::string& text) { return FileNameStart(text) > 0; }
+  // True when `path` names an existing folder (following links).
+  virtual bool IsFolder(const std::string& path) = 0;
+  // True when `path` lies in the copy that the system's file manager makes in the temporary
+  // folder of a file dragged out of an archive opened in it (Windows Explorer and a zip: the
+  // user has not unpacked it).
+  virtual bool InOpenedArchive(const std::string& /*path*/) { return false; }
   // Makes `folder` (as written, links not resolved) the working folder, against which every
   // later relative name resolves. Throws FileFailure when the system refuses.
   virtual void ChangeFolder(const std::string& folder) = 0;
@@ -274,6 +296,8 @@ class Platform {
   // The decimal separator of the user's regional settings, read once at start ('.' when the
   // settings give none).
   virtual char DecimalSeparator() = 0;
+  // Where that separator was set (for the advice of a number with the other separator).
+  virtual NumericSetting DecimalSeparatorSetting() { return {}; }
 
   // Shows a message box without owner window and waits until the user closes it (where the
   // system has boxes that wait). `part` marks a system text in `text`.
@@ -282,6 +306,8 @@ class Platform {
 
   // True when `name` names an existing regular file (a folder is no file).
   virtual bool FileExists(const std::string& name) = 0;
+  // The local time at which the file `name` was last modified; false when it cannot be told.
+  virtual bool ModifiedAt(const std::string& name, LocalTime& time) = 0;
   // Opens an existing regular file for reading. Never blocks: anything else under the name (a
   // FIFO, a device, a folder) fails with code 5. The file's Identity is taken from the file
   // opened.

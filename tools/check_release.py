@@ -231,12 +231,15 @@ def check_tarball(checks, path, version, source, unpacked):
         members = {m.name: m for m in archive.getmembers() if m.isfile()}
         archive.extractall(unpacked)
     expected = {f"{top}/{n}" for n in [
-        "bin/jahrtab", "share/man/man1/jahrtab.1", "share/doc/jahrtab/README.md",
+        "bin/jahrtab", "share/man/man1/jahrtab.1.gz", "share/doc/jahrtab/README.md",
         "share/doc/jahrtab/LICENSE", "share/doc/jahrtab/CHANGELOG.md",
+        "share/doc/jahrtab/copyright", "share/doc/jahrtab/changelog.gz",
         "share/doc/jahrtab/docs/screenshot-info.png", "share/doc/jahrtab/docs/screenshot-error.png"]
-        + [f"share/doc/jahrtab/examples/2026/{n}" for n in EXPORTS]}
-    checks.check("tarball holds bin/jahrtab, the man page, README, licence, changelog and the "
-                 "example year", set(members) == expected, f"{sorted(set(members) ^ expected)}")
+        + [f"share/doc/jahrtab/examples/{folder}/{n}" for folder in ("2026", "2026-Komma")
+           for n in EXPORTS]}
+    checks.check("tarball holds bin/jahrtab, the man page, README, licence, changelogs, the "
+                 "copyright file and the example year twice", set(members) == expected,
+                 f"{sorted(set(members) ^ expected)}")
     same = all(open(os.path.join(unpacked, top, "share", "doc", "jahrtab", "examples", "2026", n),
                     "rb").read() == open(os.path.join(source, "examples", "2026", n), "rb").read()
                for n in EXPORTS)
@@ -252,10 +255,29 @@ def check_tarball(checks, path, version, source, unpacked):
     checks.check("bin/jahrtab is stripped", ", stripped" in symbols.stdout, symbols.stdout)
     checks.check("bin/jahrtab is linked statically (it loads no library)",
                  "static-pie linked" in symbols.stdout, symbols.stdout)
-    code, out, err = man_warnings(os.path.join(unpacked, top, "share", "man", "man1", "jahrtab.1"))
+    # Each example as its locale reads it (points in C.UTF-8, commas in de_DE.UTF-8): the same
+    # year file.
+    year_files = []
+    for folder, locale in (("2026", "C.UTF-8"), ("2026-Komma", "de_DE.UTF-8")):
+        work = os.path.join(unpacked, "try-" + folder)
+        shutil.copytree(os.path.join(unpacked, top, "share", "doc", "jahrtab", "examples", folder),
+                        work)
+        env = {k: v for k, v in os.environ.items() if not k.startswith("LC_")}
+        env["LANG"] = locale
+        tried = subprocess.run([program, "2026", "keep"], cwd=work, env=env, capture_output=True,
+                               text=True, check=False)
+        checks.check(f"bin/jahrtab converts examples/{folder} under LANG={locale}",
+                     tried.returncode == 0, tried.stderr)
+        path = os.path.join(work, "_2026.TXT")
+        year_files.append(open(path, "rb").read() if os.path.exists(path) else None)
+    checks.check("examples/2026 and examples/2026-Komma give the same year file",
+                 year_files[0] is not None and year_files[0] == year_files[1])
+    code, out, err = man_warnings(os.path.join(unpacked, top, "share", "man", "man1",
+                                               "jahrtab.1.gz"))
     checks.check("man -l renders the man page without warnings", code == 0 and err == "", err)
-    for section in ["NAME", "ÜBERSICHT", "BESCHREIBUNG", "EXPORTE", "JAHRESDATEI", "EXITSTATUS",
-                    "DATEIEN", "BEISPIELE", f"jahrtab {version}", "examples/2026"]:
+    for section in ["NAME", "ÜBERSICHT", "BESCHREIBUNG", "EXPORTE", "JAHRESDATEI", "MELDUNGEN",
+                    "EXITSTATUS", "DATEIEN", "BEISPIELE", f"jahrtab {version}", "examples/2026",
+                    "examples/2026-Komma"]:
         checks.check(f"man page has {section!r}", section in out)
     return program
 
@@ -271,11 +293,22 @@ def check_deb(checks, path, version):
                  field("Depends"))
     listing = subprocess.run(["dpkg-deb", "-c", path], capture_output=True, text=True,
                              check=True).stdout
-    for member in ["./usr/bin/jahrtab", "./usr/share/man/man1/jahrtab.1",
-                   "./usr/share/doc/jahrtab/README.md", "./usr/share/doc/jahrtab/LICENSE"] + [
-                       f"./usr/share/doc/jahrtab/examples/2026/{n}" for n in EXPORTS]:
+    for member in ["./usr/bin/jahrtab", "./usr/share/man/man1/jahrtab.1.gz",
+                   "./usr/share/doc/jahrtab/README.md", "./usr/share/doc/jahrtab/LICENSE",
+                   "./usr/share/doc/jahrtab/copyright", "./usr/share/doc/jahrtab/changelog.gz"] + [
+                       f"./usr/share/doc/jahrtab/examples/{folder}/{n}"
+                       for folder in ("2026", "2026-Komma") for n in EXPORTS]:
         checks.check(f".deb installs {member}", re.search(" " + re.escape(member) + "$", listing,
                                                           re.M) is not None)
+    # Debian's checks of a package: no error (warnings are told).
+    lint = subprocess.run(["lintian", "--allow-root", path], capture_output=True, text=True,
+                          check=False)
+    errors = [line for line in lint.stdout.splitlines() if line.startswith("E: ")]
+    for line in lint.stdout.splitlines():
+        if line.startswith("W: "):
+            print(f"  lintian {line}")
+    checks.check("lintian finds no error in the .deb", lint.returncode in (0, 1) and not errors,
+                 "\n".join(errors) or lint.stderr)
 
 
 def check_sums(checks, dist, artifacts):

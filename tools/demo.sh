@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Converts the bundled example year: copies its exports into a scratch folder, runs the converter
 # there (with keep, so the exports stay), shows a short look at the year file, and ends by saying
-# where the folder is and how to remove it.
+# where the folder is and how to remove it. It runs in any locale: the exports are the example
+# with the decimal separator that the locale of the numbers asks for (commas under de_DE.UTF-8,
+# as tools/comma_year.py writes them; points otherwise).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup-debian.sh build
@@ -10,9 +12,17 @@ cmake --build build-demo -j"$(nproc 2>/dev/null || echo 2)" --target jahrtab >/d
 
 year=2026
 work=$(mktemp -d "${TMPDIR:-/tmp}/jahrtab-demo-XXXXXX")
-cp examples/$year/*.TXT "$work"/
+# The separator the converter will read: the locale's, as `locale` tells it (a point where the
+# locale is not there, as the converter falls back too).
+separator=$(locale decimal_point 2>/dev/null || echo .)
+if [ "$separator" = "," ]; then
+  python3 tools/comma_year.py examples/$year "$work" $year
+  echo "Exports with decimal commas (as LC_NUMERIC $(locale 2>/dev/null | sed -n 's/^LC_NUMERIC=//p' | tr -d '"') reads them) written to $work"
+else
+  cp examples/$year/*.TXT "$work"/
+  echo "Exports copied to $work"
+fi
 chmod u+w "$work"/*
-echo "Exports copied to $work"
 status=0
 (cd "$work" && "$OLDPWD/build-demo/jahrtab" $year keep) || status=$?
 echo "exit code: $status"

@@ -38,6 +38,8 @@ struct Stop {
   // The line a "Zeile zu lang" names, shown on the box's second line; none when it names no
   // file.
   Place place = {};
+  // How many bytes from argumentFrom came from the command line (npos: all to the end of `text`).
+  std::size_t argumentSize = std::string::npos;
 };
 
 // An export as a spreadsheet program saved it, in a way the run cannot read as the original (a

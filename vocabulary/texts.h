@@ -15,13 +15,19 @@ inline constexpr char kTitleRuntime[] = "Anwendungsfehler";
 
 inline constexpr char kUsage[] = "Aufruf: JAHRTAB {Jahr}";
 
-// The second line of the usage box: the ways to start the program, and where to read more.
+// The lines after the first of the usage box: first how to start the program by a drop (the
+// advice of a dropped file that is no export, kDropAdvice), then on the command line.
 #ifdef _WIN32
+//   "Oder doppelklicken Sie „Jahrbuch umwandeln.bat“: Sie fragt nach dem Ordner."
+//   "In der Eingabeaufforderung: JAHRTAB Jahr [keep] im Ordner der Exporte; mehr mit JAHRTAB
+//   --help."
 inline constexpr char kUsageMore[] =
-    "JAHRTAB Jahr [keep], oder einen Export auf JAHRTAB ziehen. Mehr mit JAHRTAB --help.";
+    "Oder doppelklicken Sie \x84Jahrbuch umwandeln.bat\x93: Sie fragt nach dem Ordner.\n"
+    "In der Eingabeaufforderung: JAHRTAB Jahr [keep] im Ordner der Exporte; mehr mit JAHRTAB "
+    "--help.";
 #else
 inline constexpr char kUsageMore[] =
-    "jahrtab Jahr [keep], oder der Pfad eines Exports. Mehr mit jahrtab --help.";
+    "Im Ordner der Exporte: jahrtab Jahr [keep]; mehr mit jahrtab --help.";
 #endif
 
 // The answer to --help (also -h and /?). A box wraps its lines itself, so on Windows each
@@ -36,9 +42,11 @@ inline constexpr char kUsageMore[] =
 //   Jahresdatei, z. B. _2026.TXT. Mit einem zweiten Argument (z. B. keep) bleiben die Exporte
 //   erhalten, sonst werden sie nach dem Umwandeln gelöscht.
 //
-//   Statt des Jahres darf der Pfad eines Exports stehen, wie ihn Windows übergibt, wenn man
-//   einen Export auf JAHRTAB zieht: Dann wird das Jahr dieses Exports in dessen Ordner
-//   umgewandelt. Eine Verknüpfung mit dem Ziel "JAHRTAB.EXE keep" behält dabei die Exporte.
+//   Statt des Jahres darf der Pfad eines Exports oder seines Ordners stehen, wie ihn Windows
+//   übergibt, wenn man einen Export oder den Ordner auf JAHRTAB zieht: Dann wird das Jahr der
+//   Exporte in ihrem Ordner umgewandelt. Mehrere Exporte eines Jahres aus einem Ordner zugleich
+//   gelten wie einer. Eine Verknüpfung mit dem Ziel "JAHRTAB.EXE keep" behält dabei die
+//   Exporte.
 //
 //   Exitcodes: 0 umgewandelt, 1 Anwendungsfehler (Datei oder Zahl), 2 abgebrochen (Meldung
 //   FEHLER).
@@ -54,9 +62,11 @@ inline constexpr char kHelp[] =
     "Jahresdatei, z. B. _2026.TXT. Mit einem zweiten Argument (z. B. keep) bleiben die Exporte "
     "erhalten, sonst werden sie nach dem Umwandeln gel\xF6scht.\n"
     "\n"
-    "Statt des Jahres darf der Pfad eines Exports stehen, wie ihn Windows \xFC"
-    "bergibt, wenn man einen Export auf JAHRTAB zieht: Dann wird das Jahr dieses Exports in "
-    "dessen Ordner umgewandelt. Eine Verkn\xFCpfung mit dem Ziel \"JAHRTAB.EXE keep\" "
+    "Statt des Jahres darf der Pfad eines Exports oder seines Ordners stehen, wie ihn Windows "
+    "\xFC"
+    "bergibt, wenn man einen Export oder den Ordner auf JAHRTAB zieht: Dann wird das Jahr der "
+    "Exporte in ihrem Ordner umgewandelt. Mehrere Exporte eines Jahres aus einem Ordner "
+    "zugleich gelten wie einer. Eine Verkn\xFCpfung mit dem Ziel \"JAHRTAB.EXE keep\" "
     "beh\xE4lt dabei die Exporte.\n"
     "\n"
     "Exitcodes: 0 umgewandelt, 1 Anwendungsfehler (Datei oder Zahl), 2 abgebrochen (Meldung "
@@ -75,10 +85,15 @@ inline constexpr char kHelp[] =
 //   Mit einem zweiten Argument (z. B. keep) bleiben die Exporte erhalten,
 //   sonst werden sie nach dem Umwandeln gelöscht.
 //
-//   Statt des Jahres darf der Pfad eines Exports stehen, wie ihn ein
-//   Dateimanager übergibt, wenn man einen Export auf das Programm zieht:
-//   Dann wird das Jahr dieses Exports in dessen Ordner umgewandelt.
-//   Mit keep davor (jahrtab keep Pfad) bleiben die Exporte erhalten.
+//   Statt des Jahres darf der Pfad eines Exports oder seines Ordners
+//   stehen, wie ihn ein Dateimanager übergibt, wenn man ihn auf das
+//   Programm zieht: Dann wird das Jahr der Exporte in ihrem Ordner
+//   umgewandelt. Mehrere Exporte eines Jahres aus einem Ordner zugleich
+//   gelten wie einer. Mit keep davor (jahrtab keep Pfad) bleiben die
+//   Exporte erhalten.
+//
+//   Zahlen liest es mit dem Dezimaltrennzeichen von LC_NUMERIC (unter
+//   de_DE.UTF-8 ein Komma); mit LC_NUMERIC=C.UTF-8 gilt der Punkt.
 //
 //   Exitcodes: 0 umgewandelt, 1 Anwendungsfehler (Datei oder Zahl),
 //   2 abgebrochen (Meldung FEHLER).
@@ -96,11 +111,16 @@ inline constexpr char kHelp[] =
     "Mit einem zweiten Argument (z. B. keep) bleiben die Exporte erhalten,\n"
     "sonst werden sie nach dem Umwandeln gel\xF6scht.\n"
     "\n"
-    "Statt des Jahres darf der Pfad eines Exports stehen, wie ihn ein\n"
-    "Dateimanager \xFC"
-    "bergibt, wenn man einen Export auf das Programm zieht:\n"
-    "Dann wird das Jahr dieses Exports in dessen Ordner umgewandelt.\n"
-    "Mit keep davor (jahrtab keep Pfad) bleiben die Exporte erhalten.\n"
+    "Statt des Jahres darf der Pfad eines Exports oder seines Ordners\n"
+    "stehen, wie ihn ein Dateimanager \xFC"
+    "bergibt, wenn man ihn auf das\n"
+    "Programm zieht: Dann wird das Jahr der Exporte in ihrem Ordner\n"
+    "umgewandelt. Mehrere Exporte eines Jahres aus einem Ordner zugleich\n"
+    "gelten wie einer. Mit keep davor (jahrtab keep Pfad) bleiben die\n"
+    "Exporte erhalten.\n"
+    "\n"
+    "Zahlen liest es mit dem Dezimaltrennzeichen von LC_NUMERIC (unter\n"
+    "de_DE.UTF-8 ein Komma); mit LC_NUMERIC=C.UTF-8 gilt der Punkt.\n"
     "\n"
     "Exitcodes: 0 umgewandelt, 1 Anwendungsfehler (Datei oder Zahl),\n"
     "2 abgebrochen (Meldung FEHLER).\n"
@@ -117,11 +137,13 @@ inline constexpr char kFilesMissing[] =
 inline constexpr char kExportChanged[] = "Export ";
 inline constexpr char kExportChangedEnd[] =
     " hat sich beim Umwandeln ge\xE4ndert. Evtl. Warteschleife verl\xE4ngern, siehe abruf.txt";
-// The lines after it: the exports missing ("Es fehlen: _JU2026.TXT, _NE2026.TXT"), or, when all
+// The lines after it: the exports missing ("Es fehlen: _JU2026.TXT, _NE2026.TXT", one alone "Es
+// fehlt: _JU2026.TXT"), or, when all
 // thirteen are, "Keiner der 13 Exporte für 2026 ist da."; the folder looked in; and the years of
 // other exports in that folder ("Im Ordner liegen Exporte für: 2025, 2027", at most
 // kMostOtherYears of them, then ", …").
 inline constexpr char kMissingExports[] = "Es fehlen: ";
+inline constexpr char kMissingExport[] = "Es fehlt: ";  // one alone
 inline constexpr char kNoExportThere[] = "Keiner der 13 Exporte f\xFCr %s ist da.";
 inline constexpr char kFolderLookedIn[] = "Ordner: ";
 inline constexpr char kOtherYears[] = "Im Ordner liegen Exporte f\xFCr: ";
@@ -132,11 +154,15 @@ inline constexpr char kNoTwilight[] =
 // "Ungültige Jupiter-Mond-Nummer!"
 inline constexpr char kBadSatellite[] = "Ung\xFCltige Jupiter-Mond-Nummer!";
 // The second line of its box, after the first three lines with an invalid number, which are
-// shown each with its line: "Datei _JM2026.TXT: 576 weitere Zeilen übergangen." once the export
-// is read, or, when not one line had a valid number (the run stops then), "Keine Zeile von
-// _JM2026.TXT hat eine gültige Nummer (I, II, III, IV)."
+// shown each with its line: "Datei _JM2026.TXT: 576 weitere Zeilen übergangen." (one: "Datei
+// _JM2026.TXT: 1 weitere Zeile übergangen.") once the export is read, or, when not one line had a
+// valid number (the run stops then), "Keine Zeile von _JM2026.TXT hat eine gültige Nummer (I, II,
+// III, IV)."
 inline constexpr char kSatLinesSkipped[] =
     "Datei %s: %s weitere Zeilen \xFC"
+    "bergangen.";
+inline constexpr char kSatLineSkipped[] =
+    "Datei %s: 1 weitere Zeile \xFC"
     "bergangen.";
 inline constexpr char kSatNoLineValid[] =
     "Keine Zeile von %s hat eine g\xFCltige Nummer (I, II, III, IV).";
@@ -144,15 +170,17 @@ inline constexpr char kDone[] = "Konvertierung abgeschlossen";
 // The lines after it: what was written and what became of the exports, then a line for each
 // export that seems not to hold its whole year (at most kMostHints, then how many more).
 //   "_2026.TXT geschrieben, die 13 Exporte gelöscht." (or "... behalten.")
-//   "Hinweis: _MA2026.TXT hat 300 Tage, das Jahr 365."
+//   "Hinweis: _MA2026.TXT hat 300 Tage, das Jahr 365." (one row: "hat 1 Tag")
 //   "Hinweis: _JG2026.TXT ohne Durchgänge." / "Hinweis: _JM2026.TXT ohne Ereignisse."
-//   "Hinweis: 3 weitere Exporte unvollständig."
+//   "Hinweis: 3 weitere Exporte unvollständig." (one: "Hinweis: 1 weiterer Export unvollständig.")
 inline constexpr char kWrittenDeleted[] = "%s geschrieben, die 13 Exporte gel\xF6scht.";
 inline constexpr char kWrittenKept[] = "%s geschrieben, die 13 Exporte behalten.";
 inline constexpr char kHintDays[] = "Hinweis: %s hat %s Tage, das Jahr %s.";
+inline constexpr char kHintDay[] = "Hinweis: %s hat 1 Tag, das Jahr %s.";
 inline constexpr char kHintNoTransits[] = "Hinweis: %s ohne Durchg\xE4nge.";
 inline constexpr char kHintNoEvents[] = "Hinweis: %s ohne Ereignisse.";
 inline constexpr char kHintMore[] = "Hinweis: %s weitere Exporte unvollst\xE4ndig.";
+inline constexpr char kHintOneMore[] = "Hinweis: 1 weiterer Export unvollst\xE4ndig.";
 // "Ungültige Jahresangabe: " + the year text
 inline constexpr char kBadYearText[] = "Ung\xFCltige Jahresangabe: ";
 // "Zu viele Einträge in " + the export's file name
@@ -174,11 +202,31 @@ inline constexpr char kAccessDenied[] = "Dateizugriff verweigert";  // code 5
 inline constexpr char kIoError[] = "I/O-Fehler ";                   // other codes + number
 
 // The line after the place line of the runtime error box where the cause is known: a cell that
-// would be a number with the other decimal separator, and a full disk (code 112).
+// would be a number with the other decimal separator, and a full disk (code 112). The separator
+// hint names the setting the user can change: on Windows the one it shows as "Region", on Linux
+// the locale of the numbers, LC_NUMERIC, with its value, and the variable that sets it for the
+// program (LC_ALL where it decides, else LC_NUMERIC).
+#ifdef _WIN32
+//   "Hinweis: Die Zahl hat einen Punkt, die Windows-Einstellung „Region“ verlangt ein Komma."
+//   "Hinweis: Die Zahl hat ein Komma, die Windows-Einstellung „Region“ verlangt einen Punkt."
 inline constexpr char kHintPointNotComma[] =
-    "Hinweis: Die Zahl hat einen Punkt, die Regionseinstellungen verlangen ein Komma.";
+    "Hinweis: Die Zahl hat einen Punkt, die Windows-Einstellung \x84Region\x93 verlangt ein "
+    "Komma.";
 inline constexpr char kHintCommaNotPoint[] =
-    "Hinweis: Die Zahl hat ein Komma, die Regionseinstellungen verlangen einen Punkt.";
+    "Hinweis: Die Zahl hat ein Komma, die Windows-Einstellung \x84Region\x93 verlangt einen "
+    "Punkt.";
+#else
+//   "Hinweis: Die Zahl hat einen Punkt, LC_NUMERIC (de_DE.UTF-8) verlangt ein Komma; mit
+//   LC_NUMERIC=C.UTF-8 gilt der Punkt."
+//   "Hinweis: Die Zahl hat ein Komma, LC_NUMERIC (C.UTF-8) verlangt einen Punkt; mit
+//   LC_NUMERIC=de_DE.UTF-8 gilt das Komma."
+inline constexpr char kHintPointNotComma[] =
+    "Hinweis: Die Zahl hat einen Punkt, LC_NUMERIC (%s) verlangt ein Komma; mit %s=C.UTF-8 gilt "
+    "der Punkt.";
+inline constexpr char kHintCommaNotPoint[] =
+    "Hinweis: Die Zahl hat ein Komma, LC_NUMERIC (%s) verlangt einen Punkt; mit %s=de_DE.UTF-8 "
+    "gilt das Komma.";
+#endif
 inline constexpr char kHintDiskFull[] =
     "Hinweis: Kein Platz (Datentr\xE4ger voll, Kontingent oder Dateigr\xF6\xDF"
     "e erreicht).";
@@ -237,6 +285,49 @@ inline constexpr char kHintSpreadsheet[] =
     "Hinweis: Mit einer Tabellenkalkulation gespeichert? LIESMICH.TXT, Abschnitt "
     "\x84"
     "Exporte bearbeiten\x93, sagt wie.";
+
+// What a user meets first: an argument that is no option, a drop that is no export, a folder
+// dropped in place of the year, a file held by another program, a year file from before.
+//   "Unbekannte Option: -V", the first line of the usage box then.
+inline constexpr char kUnknownOption[] = "Unbekannte Option: ";
+//   "Kein Export: _SO2026 (1).TXT" (the name of a file dropped that is no export, also among
+//   several), then the advice how to drop; it is also the usage box's second line.
+inline constexpr char kNoExport[] = "Kein Export: ";
+#ifdef _WIN32
+inline constexpr char kDropAdvice[] =
+    "Ziehen Sie einen der 13 Exporte (etwa _SO2026.TXT) oder ihren Ordner auf JAHRTAB.EXE.";
+#else
+inline constexpr char kDropAdvice[] =
+    "Geben Sie einen der 13 Exporte (etwa _SO2026.TXT) oder ihren Ordner als Argument an.";
+#endif
+//   Several files dropped at once that are not the exports of one year from one folder.
+inline constexpr char kDropOneYear[] = "Bitte nur Exporte eines Jahres aus einem Ordner ziehen.";
+//   A folder dropped that holds exports of several years: the years, then "Ordner: ..." and the
+//   advice to drop one export. (A folder without exports gets the missing-exports box with
+//   kNoExportInFolder in place of the exports missing.)
+inline constexpr char kSeveralYears[] = "Im Ordner liegen Exporte mehrerer Jahre: ";
+#ifdef _WIN32
+inline constexpr char kHintDropOne[] =
+    "Hinweis: Ziehen Sie einen Export des gew\xFCnschten Jahres auf JAHRTAB.EXE.";
+#else
+inline constexpr char kHintDropOne[] =
+    "Hinweis: Geben Sie den Pfad eines Exports des gew\xFCnschten Jahres an.";
+#endif
+inline constexpr char kNoExportInFolder[] = "Im Ordner liegt keiner der 13 Exporte.";
+//   A drop out of a zip archive opened in Explorer (a copy in the system's temporary folder).
+inline constexpr char kHintInArchive[] =
+    "Hinweis: Die Exporte liegen noch im ZIP-Archiv; bitte erst entpacken.";
+//   Code 32: another program holds the file open.
+inline constexpr char kHintHeldOpen[] =
+    "Hinweis: Die Datei ist in einem anderen Programm ge\xF6"
+    "ffnet (etwa einer Tabellenkalkulation); bitte dort schlie\xDF"
+    "en und erneut starten.";
+//   A failure after the rename of the year file, with all thirteen exports still there:
+//   "_2026.TXT ist geschrieben; die 13 Exporte sind behalten."
+inline constexpr char kWrittenExportsStay[] = "%s ist geschrieben; die 13 Exporte sind behalten.";
+//   No export of the year there, but its year file: "_2026.TXT liegt schon da (geschrieben am
+//   04.01.2027 um 21:52)." (its modification time, local).
+inline constexpr char kYearFileThere[] = "%s liegt schon da (geschrieben am %s um %s).";
 
 // Not shown in any box (tools/texts.py reads the messages above this line).
 

@@ -220,14 +220,20 @@ std::string TerminalText(const std::string& utf8) {
   return shown;
 }
 
-// The name of the locale that setlocale(LC_NUMERIC, "") takes: the first of LC_ALL, LC_NUMERIC and
-// LANG that is set and not empty, "" when none is.
-const char* NumericLocaleName() {
+// The variable whose locale setlocale(LC_NUMERIC, "") takes: the first of LC_ALL, LC_NUMERIC and
+// LANG that is set and not empty, nullptr when none is.
+const char* NumericLocaleVariable() {
   for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
     const char* value = std::getenv(variable);
-    if (value != nullptr && value[0] != '\0') return value;
+    if (value != nullptr && value[0] != '\0') return variable;
   }
-  return "";
+  return nullptr;
+}
+
+// The name of that locale, "" when none is set.
+const char* NumericLocaleName() {
+  const char* const variable = NumericLocaleVariable();
+  return variable != nullptr ? std::getenv(variable) : "";
 }
 
 // True for the names of the C locale, whose decimal separator is the point: none, "C", "POSIX",
@@ -590,6 +596,12 @@ class PosixPlatform : public Platform {
     if (slash != std::string::npos) module_.erase(0, slash + 1);
     // The user's decimal separator, read once (LC_ALL, LC_NUMERIC or LANG decide it; only the
     // numeric category is loaded); everything else runs in the "C" locale.
+    // For the advice on a number with the other separator: the variable that would change it
+    // (LC_ALL overrides LC_NUMERIC, which overrides LANG) and the locale now in force.
+    const char* const variable = NumericLocaleVariable();
+    setting_.variable =
+        variable != nullptr && std::strcmp(variable, "LC_ALL") == 0 ? "LC_ALL" : "LC_NUMERIC";
+    setting_.locale = variable != nullptr ? NumericLocaleName() : "C";
     if (!NamesTheCLocale(NumericLocaleName())) {
       if (std::setlocale(LC_NUMERIC, "") != nullptr) {
         const char* point = std::localeconv()->decimal_point;
@@ -624,6 +636,18 @@ class PosixPlatform : public Platform {
   std::size_t FileNameStart(const std::string& path) override {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? 0 : slash + 1;
+  }
+
+  bool IsFolder(const std::string& path) override {
+    struct stat status;
+    return Status(path.c_str(), status) == 0 && S_ISDIR(status.st_mode);
+  }
+
+  // A file dragged out of an archive that the desktop's file manager opened is read from the
+  // archive's mount of the desktop's virtual file system ("…/gvfs/archive:host=…"), where
+  // nothing can be written or deleted.
+  bool InOpenedArchive(const std::string& path) override {
+    return path.find("/gvfs/archive:") != std::string::npos;
   }
 
   void ChangeFolder(const std::string& folder) override {
@@ -661,6 +685,9 @@ class PosixPlatform : public Platform {
   char DecimalSeparator() override {
     return separator_;
   }
+  NumericSetting DecimalSeparatorSetting() override {
+    return setting_;
+  }
 
   void ShowMessage(const std::string& text, const std::string& title, BoxKind kind,
                    const SystemPart& part) override {
@@ -685,6 +712,17 @@ class PosixPlatform : public Platform {
   bool FileExists(const std::string& name) override {
     struct stat status;
     return Status(name.c_str(), status) == 0 && S_ISREG(status.st_mode);
+  }
+
+  bool ModifiedAt(const std::string& name, LocalTime& time) override {
+    struct stat status;
+    struct tm local {};
+    if (Status(name.c_str(), status) != 0 ||
+        ::localtime_r(&status.st_mtim.tv_sec, &local) == nullptr) {
+      return false;
+    }
+    time = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min};
+    return true;
   }
 
   std::unique_ptr<InputFile> OpenForReading(const std::string& name) override {
@@ -874,6 +912,7 @@ class PosixPlatform : public Platform {
   std::vector<std::string> arguments_;
   std::string module_;
   char separator_ = '.';
+  NumericSetting setting_;
   std::size_t tablesMapped_ = 0;  // the length of the tables' mapping
   sigset_t startMask_;
   RereadBuffer reread_;

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cwctype>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -349,6 +350,45 @@ class Win32Platform : public Platform {
     return separator == std::string::npos ? 0 : separator + 1;
   }
 
+  // A separator, or a drive letter and a colon in front.
+  bool IsPath(const std::string& text) override {
+    const bool drive = text.size() >= 2 && text[1] == ':' &&
+                       ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z'));
+    return drive || FileNameStart(text) > 0;
+  }
+
+  bool IsFolder(const std::string& path) override {
+    const DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  }
+
+  // Explorer opens a zip as a folder; a file dragged out of it is first copied into a folder
+  // "Temp<n>_<name of the zip>" directly in the user's temporary folder.
+  bool InOpenedArchive(const std::string& path) override {
+    wchar_t temporary[MAX_PATH + 1] = {};
+    const DWORD length = GetTempPathW(MAX_PATH + 1, temporary);
+    if (length == 0 || length > MAX_PATH) return false;
+    const std::wstring wide = WideFromUtf8(path);
+    const DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (size == 0) return false;
+    std::wstring full(size, L'\0');
+    const DWORD got = GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
+    if (got == 0 || got >= size) return false;
+    full.resize(got);
+    if (full.size() <= length ||
+        CompareStringOrdinal(full.c_str(), static_cast<int>(length), temporary,
+                             static_cast<int>(length), TRUE) != CSTR_EQUAL) {
+      return false;
+    }
+    std::wstring folder = full.substr(length, full.find(L'\\', length) - length);
+    for (wchar_t& c : folder) c = static_cast<wchar_t>(std::towlower(c));
+    std::size_t digits = 4;
+    while (digits < folder.size() && folder[digits] >= L'0' && folder[digits] <= L'9') ++digits;
+    return folder.rfind(L"temp", 0) == 0 && digits > 4 && digits < folder.size() &&
+           folder[digits] == L'_' && folder.size() > 4 &&
+           folder.compare(folder.size() - 4, 4, L".zip") == 0;
+  }
+
   void ChangeFolder(const std::string& folder) override {
     if (!SetCurrentDirectoryW(SystemPath(folder).c_str())) RaiseLastError();
   }
@@ -436,6 +476,18 @@ class Win32Platform : public Platform {
   bool FileExists(const std::string& name) override {
     const DWORD attributes = GetFileAttributesW(SystemPath(name).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  }
+
+  bool ModifiedAt(const std::string& name, LocalTime& time) override {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    SYSTEMTIME universal{}, local{};
+    if (!GetFileAttributesExW(SystemPath(name).c_str(), GetFileExInfoStandard, &data) ||
+        !FileTimeToSystemTime(&data.ftLastWriteTime, &universal) ||
+        !SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local)) {
+      return false;
+    }
+    time = {local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute};
+    return true;
   }
 
   std::unique_ptr<InputFile> OpenForReading(const std::string& name) override {

@@ -161,25 +161,34 @@ TEST(Boxes, TheRuntimeBoxNamesTheDecimalSeparatorAsTheCause) {
   ScratchFolder folder;
   folder.CopyFrom(JAHRTAB_SAMPLE_DIR);
   const auto given = folder.Snapshot();
-  const RunResult run = RunProgram(folder.Path(), {"2026"}, {"LC_ALL=de_DE.UTF-8"});
+  // As a German desktop sets it (LANG alone): the advice names LC_NUMERIC.
+  const RunResult run = RunProgram(folder.Path(), {"2026"}, {"LC_ALL=", "LANG=de_DE.UTF-8"});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(RuntimeBoxMessage(run, "KonvertierungsFehler").find("ist kein gültiger"),
             std::string::npos)
       << run.err;
   EXPECT_EQ(LineOf(run.err, 2).rfind("Datei _MO2026.TXT, Zeile ", 0), 0u) << run.err;
   EXPECT_EQ(LineOf(run.err, 3),
-            "Hinweis: Die Zahl hat einen Punkt, die Regionseinstellungen verlangen ein Komma.");
+            "Hinweis: Die Zahl hat einen Punkt, LC_NUMERIC (de_DE.UTF-8) verlangt ein Komma; mit "
+            "LC_NUMERIC=C.UTF-8 gilt der Punkt.");
   EXPECT_EQ(LineOf(run.err, 4), "");
   EXPECT_EQ(folder.Snapshot(), given);
+  // Done as the advice says, the German desktop converts the exports.
+  const RunResult advised = RunProgram(folder.Path(), {"2026", "keep"},
+                                       {"LC_ALL=", "LANG=de_DE.UTF-8", "LC_NUMERIC=C.UTF-8"});
+  EXPECT_EQ(advised.exitCode, 0) << advised.err;
+  ASSERT_EQ(Shell("rm '" + (folder / "_2026.TXT") + "'"), 0);
 
   // Commas under settings that want a point.
   EditLines(folder, "_MO2026.TXT", [](int number, std::string& line) {
     if (number == 2) line.replace(line.find("\t0.913\t"), 7, "\t0,913\t");
   });
-  const RunResult commas = RunProgram(folder.Path(), {"2026"}, {"LC_ALL=C"});
+  // LC_ALL decides over LC_NUMERIC: the advice names it.
+  const RunResult commas = RunProgram(folder.Path(), {"2026"}, {"LC_ALL=C.UTF-8"});
   EXPECT_EQ(commas.exitCode, 1);
   EXPECT_EQ(LineOf(commas.err, 3),
-            "Hinweis: Die Zahl hat ein Komma, die Regionseinstellungen verlangen einen Punkt.")
+            "Hinweis: Die Zahl hat ein Komma, LC_NUMERIC (C.UTF-8) verlangt einen Punkt; mit "
+            "LC_ALL=de_DE.UTF-8 gilt das Komma.")
       << commas.err;
 }
 

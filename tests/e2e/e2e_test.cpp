@@ -145,16 +145,17 @@ TEST(Conversion, StopsWithAMessageAndTouchesNothing) {
       {"no argument",
        {},
        {},
-       "Aufruf: JAHRTAB {Jahr}\njahrtab Jahr [keep], oder der Pfad eines Exports. Mehr mit "
-       "jahrtab --help."},
+       "Aufruf: JAHRTAB {Jahr}\nGeben Sie einen der 13 Exporte (etwa _SO2026.TXT) oder ihren "
+       "Ordner als Argument an.\nIm Ordner der Exporte: jahrtab Jahr [keep]; mehr mit jahrtab "
+       "--help."},
       {"a missing satellite export",
        {"2000"},
        {{"_JM", ""}},
-       missing + "Es fehlen: _JM2000.TXT\nOrdner: <folder>"},
+       missing + "Es fehlt: _JM2000.TXT\nOrdner: <folder>"},
       {"a missing location export",
        {"2000", "keep"},
        {{"_OR", ""}},
-       missing + "Es fehlen: _OR2000.TXT\nOrdner: <folder>"},
+       missing + "Es fehlt: _OR2000.TXT\nOrdner: <folder>"},
       {"the year of other exports",
        {"2001"},
        {},
@@ -208,7 +209,7 @@ TEST(Conversion, AFolderIsNoExport) {
   ASSERT_EQ(::mkdir((folder / "_MO2000.TXT").c_str(), 0755), 0);
   const RunResult run = RunProgram(folder.Path(), {"2000"});
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_EQ(run.err, MissingExportsBox("Es fehlen: _MO2000.TXT", folder.Path()));
+  EXPECT_EQ(run.err, MissingExportsBox("Es fehlt: _MO2000.TXT", folder.Path()));
   EXPECT_EQ(folder.List().size(), kExportCount);
 }
 
@@ -307,7 +308,11 @@ TEST(Conversion, EveryRuntimeFailureOfTheBundledYearNamesItsPlace) {
     EXPECT_EQ(run.exitCode, 1) << c.what;
     EXPECT_EQ(RuntimeBoxMessage(run, c.failureClass), c.message) << c.what << "\n" << run.err;
     const std::string lines = run.err.substr(run.err.find('\n') + 1);
-    EXPECT_EQ(lines, std::string(c.message) + "\n" + c.place + "\n") << c.what;
+    // Access denied names the folder too, as the system gives its path.
+    const std::string folderLine = std::string(c.message) == "Dateizugriff verweigert."
+                                       ? "Ordner: " + folder.Path() + "\n"
+                                       : "";
+    EXPECT_EQ(lines, std::string(c.message) + "\n" + c.place + "\n" + folderLine) << c.what;
     EXPECT_EQ(run.out, "") << c.what;
     EXPECT_TRUE(folder.Snapshot() == given) << c.what << ": nothing deleted or written";
   }

@@ -110,24 +110,32 @@ const char kDiskFullHint[] =
 // and no end message.
 void ExpectFileFailureBox(const RunResult& run, const std::string& message,
                           const std::string& place, const std::string& what,
-                          const std::string& hint = "") {
+                          const std::vector<std::string>& more = {}) {
   std::istringstream lines(run.err);
-  std::string first, second, third, fourth, rest;
+  std::string first, second, third, rest;
   std::getline(lines, first);
   std::getline(lines, second);
   std::getline(lines, third);
-  if (!hint.empty()) std::getline(lines, fourth);
+  std::vector<std::string> after(more.size());
+  for (std::string& line : after) std::getline(lines, line);
   std::getline(lines, rest);
   const std::string head = "Anwendungsfehler: Exception DateiFehler im Modul jahrtab bei ";
   EXPECT_EQ(first.substr(0, head.size()), head) << what << "\n" << run.err;
   EXPECT_TRUE(!first.empty() && first.back() == '.') << what << ": " << first;
   EXPECT_EQ(second, message) << what;
   EXPECT_TRUE(std::regex_match(third, std::regex(place))) << what << ": " << third;
-  EXPECT_EQ(fourth, hint) << what;
+  EXPECT_EQ(after, more) << what;
   EXPECT_EQ(rest, "") << what << ": only the one box";
   EXPECT_EQ(run.exitCode, 1) << what;
   EXPECT_EQ(run.out, "") << what << ": no end message";
 }
+
+// The lines after the place of a box of access denied (the folder, as the system gives it) and of
+// a failure after the rename of the year file with every export still there.
+std::string FolderLine(const std::string& folder) {
+  return "Ordner: " + folder;
+}
+const char kWrittenKept[] = "_2026.TXT ist geschrieben; die 13 Exporte sind behalten.";
 
 TEST(Faults, AFullDiskLeavesTheExportsAndNoYearFile) {
   for (const bool oldYearFile : {false, true}) {
@@ -144,7 +152,7 @@ TEST(Faults, AFullDiskLeavesTheExportsAndNoYearFile) {
 
     const RunResult run = RunProgram(folder.Path(), {"2026"});
     // The temporary file is gone when the user reads the box: the year file is named.
-    ExpectFileFailureBox(run, "I/O-Fehler 112.", R"(Datei _2026\.TXT)", what, kDiskFullHint);
+    ExpectFileFailureBox(run, "I/O-Fehler 112.", R"(Datei _2026\.TXT)", what, {kDiskFullHint});
     EXPECT_TRUE(folder.Snapshot() == given)
         << what << ": every export and the old year file as they were, no temporary file";
   }
@@ -179,7 +187,8 @@ TEST(Faults, AFolderWhereNoFileCanBeCreatedStopsTheRunAndDeletesNothing) {
       if (!immutable->IsSet()) GTEST_SKIP() << "chattr +i is not available here";
     }
     const RunResult run = RunProgram(folder.Path(), {"2026"});
-    ExpectFileFailureBox(run, "Dateizugriff verweigert.", R"(Datei _2026\.TXT)", c.what);
+    ExpectFileFailureBox(run, "Dateizugriff verweigert.", R"(Datei _2026\.TXT)", c.what,
+                         {FolderLine(folder.Path())});
     EXPECT_TRUE(folder.Snapshot() == given) << c.what << ": nothing deleted or written";
   }
 }
@@ -191,7 +200,8 @@ TEST(Faults, AnExportInUseLeavesAllThirteen) {
   const auto busy = MountGuard::Bind(folder / "_VE2026.TXT", false);
   if (!busy->Failure().empty()) GTEST_SKIP() << busy->Failure();
   const RunResult run = RunProgram(folder.Path(), {"2026"});
-  ExpectFileFailureBox(run, "Dateizugriff verweigert.", R"(Datei _VE2026\.TXT)", "busy export");
+  ExpectFileFailureBox(run, "Dateizugriff verweigert.", R"(Datei _VE2026\.TXT)", "busy export",
+                       {FolderLine(folder.Path()), kWrittenKept});
   std::vector<std::string> remaining = SortedExportNames("2026");
   remaining.insert(remaining.begin(), kYearFile);
   EXPECT_EQ(folder.List(), remaining) << "no export deleted";
@@ -224,7 +234,7 @@ TEST(Faults, AnAppendOnlyExportLeavesAllThirteen) {
   if (!appendOnly.IsSet()) GTEST_SKIP() << "chattr +a is not available here (needs root)";
   const RunResult run = RunProgram(folder.Path(), {"2026"});
   ExpectFileFailureBox(run, "Dateizugriff verweigert.", R"(Datei _JM2026\.TXT)",
-                       "append-only export");
+                       "append-only export", {FolderLine(folder.Path()), kWrittenKept});
   std::vector<std::string> remaining = SortedExportNames("2026");
   remaining.insert(remaining.begin(), kYearFile);
   EXPECT_EQ(folder.List(), remaining) << "no export deleted";
@@ -261,7 +271,8 @@ TEST(Faults, AnOverlayWithANearlyFullUpperLayerDeletesAllExportsOrNone) {
     if (left.empty()) {
       EXPECT_EQ(run.exitCode, 0) << what << ": " << run.err;
     } else {
-      ExpectFileFailureBox(run, "I/O-Fehler 112.", R"(Datei _OR2026\.TXT)", what, kDiskFullHint);
+      ExpectFileFailureBox(run, "I/O-Fehler 112.", R"(Datei _OR2026\.TXT)", what,
+                           {kWrittenKept, kDiskFullHint});
     }
     EXPECT_EQ(ReadFile(work / ("merged/" + std::string(kYearFile))), BundledYearFile()) << what;
   }
@@ -277,8 +288,8 @@ TEST(Faults, AnAppendOnlyFolderIsFoundBeforeAnythingIsWritten) {
   const AttributeGuard appendOnly(folder.Path(), 'a');
   if (!appendOnly.IsSet()) GTEST_SKIP() << "chattr +a is not available here (needs root)";
   const RunResult run = RunProgram(folder.Path(), {"2026"});
-  ExpectFileFailureBox(run, "Dateizugriff verweigert.", R"(Datei _2026\.TXT)",
-                       "append-only folder");
+  ExpectFileFailureBox(run, "Dateizugriff verweigert.", R"(Datei _2026\.TXT)", "append-only folder",
+                       {FolderLine(folder.Path())});
   EXPECT_TRUE(folder.Snapshot() == given) << "no .tmp, the old year file and the exports kept";
 }
 
@@ -308,7 +319,7 @@ TEST(Faults, AnExportThatCannotBeOpenedEndsTheRunBeforeWriting) {
                  << " closed to other users)";
   }
   ExpectFileFailureBox(run, "Dateizugriff verweigert.", R"(Datei _MO2026\.TXT)",
-                       "read-protected export");
+                       "read-protected export", {FolderLine(folder.Path())});
   EXPECT_TRUE(folder.Snapshot() == given) << "nothing deleted, the old year file intact";
 }
 
@@ -328,7 +339,8 @@ TEST(Faults, ExportsOfAnotherUserInAStickyFolderAreAllKept) {
                  << ")";
   }
   // The first export in the order of deletion that is not the user's own.
-  ExpectFileFailureBox(run, "Dateizugriff verweigert.", R"(Datei _SO2026\.TXT)", "sticky folder");
+  ExpectFileFailureBox(run, "Dateizugriff verweigert.", R"(Datei _SO2026\.TXT)", "sticky folder",
+                       {FolderLine(folder.Path()), kWrittenKept});
   std::vector<std::string> remaining = SortedExportNames("2026");
   remaining.insert(remaining.begin(), kYearFile);
   EXPECT_EQ(folder.List(), remaining) << "no export deleted";
@@ -567,9 +579,12 @@ TEST(Faults, AnExportRewrittenOnFatWithItsTimePutBackIsDeletedByNoRun) {
       const std::string rewritten = ReadFile(disk.Folder() + "/_JM2026.TXT");
       const RunResult result = run.Wait();
       EXPECT_EQ(result.exitCode, 2) << what << ": " << result.err;
-      EXPECT_EQ(result.err,
-                "FEHLER: Export _JM2026.TXT hat sich beim Umwandeln geändert. Evtl. "
-                "Warteschleife verlängern, siehe abruf.txt\n")
+      // After the rename the box says that the year file is written and the exports kept.
+      EXPECT_EQ(
+          result.err,
+          std::string("FEHLER: Export _JM2026.TXT hat sich beim Umwandeln geändert. Evtl. "
+                      "Warteschleife verlängern, siehe abruf.txt\n") +
+              (afterRename ? "_2026.TXT ist geschrieben; die 13 Exporte sind behalten.\n" : ""))
           << what;
       std::vector<std::string> left = SortedExportNames("2026");
       left.insert(left.begin(), kYearFile);

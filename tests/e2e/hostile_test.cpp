@@ -87,7 +87,7 @@ TEST(HostileFolder, AFifoUnderAnExportsNameIsNoExport) {
   options.timeoutSeconds = 20;
   const RunResult run = RunProgramWith(folder.Path(), {"2026"}, options);
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_EQ(run.err, MissingExportsBox("Es fehlen: _MO2026.TXT", folder.Path()));
+  EXPECT_EQ(run.err, MissingExportsBox("Es fehlt: _MO2026.TXT", folder.Path()));
 }
 
 // What an older version or another program may have left under temporary names: a link to a file

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -216,6 +217,18 @@ std::string MissingExportsBox(const std::string& missing, const std::string& fol
                               const std::string& more) {
   return "FEHLER: Nicht alle Dateien gefunden. Evtl. Warteschleife verlängern, siehe abruf.txt\n" +
          missing + "\nOrdner: " + folder + "\n" + more;
+}
+
+std::string YearFileThereLine(const std::string& path) {
+  struct stat status {};
+  struct tm local {};
+  if (::stat(path.c_str(), &status) != 0 || ::localtime_r(&status.st_mtime, &local) == nullptr) {
+    return "(no year file " + path + ")";
+  }
+  char line[128];
+  std::snprintf(line, sizeof line, " liegt schon da (geschrieben am %02d.%02d.%04d um %02d:%02d).",
+                local.tm_mday, local.tm_mon + 1, local.tm_year + 1900, local.tm_hour, local.tm_min);
+  return path.substr(path.rfind('/') + 1) + line;
 }
 
 std::string LineOf(const std::string& text, std::size_t line) {

@@ -116,6 +116,10 @@ std::string DoneLines(const std::string& yearText, bool kept);
 std::string MissingExportsBox(const std::string& missing, const std::string& folder,
                               const std::string& more = "");
 
+// "_2026.TXT liegt schon da (geschrieben am 04.01.2027 um 21:52).": the line of the
+// missing-exports box for the year file `path` that is there, with its modification time.
+std::string YearFileThereLine(const std::string& path);
+
 // Line `line` of `text`, counted from 0 (without its line feed); empty past the last.
 std::string LineOf(const std::string& text, std::size_t line);
 

@@ -324,18 +324,23 @@ TEST(Trace, ASecondRunInTheFolderIsRefusedAndTheNewerExportKept) {
               0)
         << what;
     const std::string newerMars = folder.Read("_MA2026.TXT");
-    const auto before = folder.Snapshot();
+    const auto given = folder.Snapshot();
     const RunResult second = RunProgram(folder.Path(), {"2026"});
     EXPECT_EQ(second.exitCode, 2) << what << ": " << second.err;
     EXPECT_EQ(second.err,
               "FEHLER: JAHRTAB wandelt in diesem Ordner schon um.\nOrdner: " + folder.Path() + "\n")
         << what;
     EXPECT_EQ(second.out, "") << what;
-    EXPECT_TRUE(folder.Snapshot() == before) << what << ": the second run changed nothing";
+    EXPECT_TRUE(folder.Snapshot() == given) << what << ": the second run changed nothing";
     RunResult firstRun = first.Wait();
     firstRun.err = WithoutResolvedPaths(firstRun.err);
     EXPECT_EQ(firstRun.exitCode, 2) << what << ": " << firstRun.err;
-    EXPECT_EQ(firstRun.err, kChangedMars) << what;
+    EXPECT_EQ(
+        firstRun.err,
+        kChangedMars +
+            std::string(afterRename ? "_2026.TXT ist geschrieben; die 13 Exporte sind behalten.\n"
+                                    : ""))
+        << what;
     std::vector<std::string> left = SortedExportNames("2026");
     left.insert(left.begin(), kYearFile);
     EXPECT_EQ(folder.List(), left) << what << ": every export kept, no .tmp";
@@ -603,7 +608,15 @@ TEST(Trace, AnExportChangedAfterItsReadIsDeletedByNoRun) {
       ASSERT_EQ(Shell("cd '" + folder.Path() + "' && " + change.command), 0) << what;
       const RunResult result = run.Wait();
       EXPECT_EQ(result.exitCode, 2) << what << ": " << result.err;
-      EXPECT_EQ(result.err, kChanged) << what;
+      // After the rename the box says that the year file is written, while the thirteen
+      // exports are all files.
+      const bool allFiles = std::string(change.what) != "turned into a folder";
+      EXPECT_EQ(result.err,
+                kChanged + std::string(afterRename && allFiles
+                                           ? "_2026.TXT ist geschrieben; die 13 Exporte sind "
+                                             "behalten.\n"
+                                           : ""))
+          << what;
       EXPECT_EQ(result.out, "") << what;
       std::vector<std::string> left = SortedExportNames("2026");
       left.insert(left.begin(), kYearFile);

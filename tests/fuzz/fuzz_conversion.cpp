@@ -144,16 +144,20 @@ bool NumberThen(const std::string& text, std::size_t from, const std::string& en
 }
 
 // The invalid satellite number box, with the line of the satellite export on its second line
-// (`skipped`: the box after the export with the number of lines skipped instead).
+// (`skipped`: the box after the export with the number of lines skipped instead, "1 weitere
+// Zeile" for one).
 bool IsSatelliteBox(const jahrtab::testing::ShownBox& box, bool skipped = false) {
   const std::string head = std::string(jahrtab::texts::kBadSatellite) + "\nDatei " +
                            Name(jahrtab::kSatExport.code) + (skipped ? ": " : ", Zeile ");
-  return StartsWith(box.text, head) &&
-         NumberThen(box.text, head.size(),
-                    skipped ? " weitere Zeilen \xFC"
-                              "bergangen."
-                            : "") &&
-         box.title == jahrtab::texts::kTitleError && box.kind == BoxKind::Error;
+  const bool counted = skipped ? box.text == head +
+                                                 "1 weitere Zeile \xFC"
+                                                 "bergangen." ||
+                                     NumberThen(box.text, head.size(),
+                                                " weitere Zeilen \xFC"
+                                                "bergangen.")
+                               : NumberThen(box.text, head.size(), "");
+  return StartsWith(box.text, head) && counted && box.title == jahrtab::texts::kTitleError &&
+         box.kind == BoxKind::Error;
 }
 
 // The lines of the end box after "Konvertierung abgeschlossen": what was written and done, then

@@ -52,6 +52,14 @@ class MemoryPlatform : public Platform {
   // empty: every text has one.
   std::string notInCodePage;
   std::map<std::string, std::string> files;
+  // Folders a path may name (IsFolder); the working folder stays `folder` when one is entered.
+  std::vector<std::string> directories;
+  // The local modification time of every file (ModifiedAt); all zero unless given.
+  LocalTime fileTime;
+  // What IsPath says beyond a slash, InOpenedArchive of every path, and the setting of the
+  // decimal separator.
+  bool inArchive = false;
+  NumericSetting separatorSetting;
   std::vector<ShownBox> boxes;
   // Faults: a write that would take the output past `writeLimit` bytes fails with `writeError`;
   // a file named in `undeletable` fails its mark for removal (and RemoveFile) with code 5, as a
@@ -99,10 +107,18 @@ class MemoryPlatform : public Platform {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? 0 : slash + 1;
   }
+  bool IsFolder(const std::string& path) override {
+    for (const std::string& directory : directories) {
+      if (directory == path) return true;
+    }
+    return false;
+  }
+  bool InOpenedArchive(const std::string&) override { return inArchive; }
   // Names keep resolving against `files` as they are.
   void ChangeFolder(const std::string&) override {}
   std::string ModuleName() override { return "jahrtab"; }
   char DecimalSeparator() override { return separator; }
+  NumericSetting DecimalSeparatorSetting() override { return separatorSetting; }
   bool FitsCodePage(const std::string& text) override {
     return notInCodePage.empty() || text.find(notInCodePage) == std::string::npos;
   }
@@ -114,6 +130,10 @@ class MemoryPlatform : public Platform {
     boxes.push_back({text, title, kind, part});
   }
   bool FileExists(const std::string& name) override { return files.count(name) > 0; }
+  bool ModifiedAt(const std::string& name, LocalTime& time) override {
+    time = fileTime;
+    return files.count(name) > 0;
+  }
   std::unique_ptr<InputFile> OpenForReading(const std::string& name) override;
   std::unique_ptr<HeldFile> OpenToCompare(const std::string& name) override;
   std::unique_ptr<HeldFile> OpenForRemoval(const std::string& name) override;

@@ -12,6 +12,7 @@
 #include "tests/unit/test_support.h"
 #include "tests/worked_example.h"
 #include "vocabulary/exports.h"
+#include "vocabulary/texts.h"
 
 namespace jahrtab::testing {
 namespace {
@@ -60,8 +61,8 @@ TEST(RunConversion, ConvertsTheWorkedExampleInMemory) {
   // order they are read, and the rest counted.
   EXPECT_EQ(platform.boxes[0].text, Cp1252("Konvertierung abgeschlossen\n"
                                            "_2000.TXT geschrieben, die 13 Exporte gelöscht.\n"
-                                           "Hinweis: _SO2000.TXT hat 1 Tage, das Jahr 366.\n"
-                                           "Hinweis: _MO2000.TXT hat 1 Tage, das Jahr 366.\n"
+                                           "Hinweis: _SO2000.TXT hat 1 Tag, das Jahr 366.\n"
+                                           "Hinweis: _MO2000.TXT hat 1 Tag, das Jahr 366.\n"
                                            "Hinweis: _ME2000.TXT hat 2 Tage, das Jahr 366.\n"
                                            "Hinweis: _VE2000.TXT hat 0 Tage, das Jahr 366.\n"
                                            "Hinweis: 6 weitere Exporte unvollständig."));
@@ -109,6 +110,21 @@ TEST(RunConversion, TheEndBoxNamesTheYearFileAndTheExportsThatLackDays) {
        true,
        {"_2000.TXT geschrieben, die 13 Exporte behalten.", "Hinweis: _JG2000.TXT ohne Durchgänge.",
         "Hinweis: _JM2000.TXT ohne Ereignisse."}},
+      {"five exports cut: one counted in the singular",
+       "2000",
+       366,
+       {{"_MA", WorkedExportsWithRows(300).at("_MA")},
+        {"_JU", WorkedExportsWithRows(300).at("_JU")},
+        {"_SA", WorkedExportsWithRows(300).at("_SA")},
+        {"_UR", WorkedExportsWithRows(300).at("_UR")},
+        {"_NE", WorkedExportsWithRows(1).at("_NE")}},
+       true,
+       {"_2000.TXT geschrieben, die 13 Exporte behalten.",
+        "Hinweis: _MA2000.TXT hat 300 Tage, das Jahr 366.",
+        "Hinweis: _JU2000.TXT hat 300 Tage, das Jahr 366.",
+        "Hinweis: _SA2000.TXT hat 300 Tage, das Jahr 366.",
+        "Hinweis: _UR2000.TXT hat 300 Tage, das Jahr 366.",
+        "Hinweis: 1 weiterer Export unvollständig."}},
       {"366 days in a common year",
        "2001",
        366,
@@ -138,27 +154,58 @@ TEST(RunConversion, TheEndBoxNamesTheYearFileAndTheExportsThatLackDays) {
 }
 
 // The readers get the decimal separator of the user's settings from the run.
+// The line of advice for a number with the other separator names the setting to change: on
+// Windows "Region", elsewhere the locale of the numbers and the variable that sets it.
+#ifdef _WIN32
+const std::string kPointHint =
+    "\nHinweis: Die Zahl hat einen Punkt, die Windows-Einstellung „Region“ verlangt ein Komma.";
+const std::string kCommaHint =
+    "\nHinweis: Die Zahl hat ein Komma, die Windows-Einstellung „Region“ verlangt einen Punkt.";
+#else
+const std::string kPointHint =
+    "\nHinweis: Die Zahl hat einen Punkt, LC_NUMERIC (de_DE.UTF-8) verlangt ein Komma; mit "
+    "LC_NUMERIC=C.UTF-8 gilt der Punkt.";
+const std::string kCommaHint =
+    "\nHinweis: Die Zahl hat ein Komma, LC_NUMERIC (de_DE.UTF-8) verlangt einen Punkt; mit "
+    "LC_NUMERIC=de_DE.UTF-8 gilt das Komma.";
+#endif
+
 TEST(RunConversion, ReadsNumbersWithTheSeparatorOfTheSettings) {
   MemoryPlatform platform;
   platform.arguments = {"2000", "keep"};
   platform.separator = ',';
+  platform.separatorSetting = {"LC_NUMERIC", "de_DE.UTF-8"};
   PutExports(platform, "2000");
   EXPECT_EQ(RunConversion(platform), 1);
   ASSERT_EQ(platform.boxes.size(), 1u);
-  EXPECT_EQ(
-      platform.boxes[0].text.substr(platform.boxes[0].text.find('\n')),
-      Cp1252("\n'62.318' ist kein gültiger Fließkommawert.\n"
-             "Datei _MO2000.TXT, Zeile 2, Spalte 13 (-)\n"
-             "Hinweis: Die Zahl hat einen Punkt, die Regionseinstellungen verlangen ein Komma."));
+  EXPECT_EQ(platform.boxes[0].text.substr(platform.boxes[0].text.find('\n')),
+            Cp1252("\n'62.318' ist kein gültiger Fließkommawert.\n"
+                   "Datei _MO2000.TXT, Zeile 2, Spalte 13 (-)" +
+                   kPointHint));
 }
+
+#ifndef _WIN32
+// Where LC_ALL decides the locale, LC_NUMERIC would change nothing: the advice names LC_ALL.
+TEST(RunConversion, TheSeparatorAdviceNamesTheVariableThatDecides) {
+  MemoryPlatform platform;
+  platform.arguments = {"2000", "keep"};
+  platform.separator = ',';
+  platform.separatorSetting = {"LC_ALL", "de_AT.UTF-8"};
+  PutExports(platform, "2000");
+  EXPECT_EQ(RunConversion(platform), 1);
+  ASSERT_EQ(platform.boxes.size(), 1u);
+  const std::string& text = platform.boxes[0].text;
+  EXPECT_EQ(text.substr(text.rfind('\n') + 1),
+            "Hinweis: Die Zahl hat einen Punkt, LC_NUMERIC (de_AT.UTF-8) verlangt ein Komma; mit "
+            "LC_ALL=C.UTF-8 gilt der Punkt.");
+}
+#endif
 
 // A cell that the other decimal separator would make a number gets a line that says so; any
 // other cell does not.
 TEST(RunConversion, NamesTheDecimalSeparatorWhereItIsTheCause) {
-  const std::string pointHint =
-      "\nHinweis: Die Zahl hat einen Punkt, die Regionseinstellungen verlangen ein Komma.";
-  const std::string commaHint =
-      "\nHinweis: Die Zahl hat ein Komma, die Regionseinstellungen verlangen einen Punkt.";
+  const std::string& pointHint = kPointHint;
+  const std::string& commaHint = kCommaHint;
   const struct {
     char separator;
     std::string cell;  // the moon's phase (field 15)
@@ -177,6 +224,7 @@ TEST(RunConversion, NamesTheDecimalSeparatorWhereItIsTheCause) {
     MemoryPlatform platform;
     platform.arguments = {"2000", "keep"};
     platform.separator = c.separator;
+    platform.separatorSetting = {"LC_NUMERIC", "de_DE.UTF-8"};
     std::map<std::string, std::string> exports = WorkedExports();
     // The moon's phase, with every other number of the row in the user's form.
     std::map<int, std::string> cells = WorkedMoonCells();
@@ -356,9 +404,15 @@ TEST(RunConversion, DeletesNoExportThatChangedAfterItsRead) {
       ASSERT_EQ(platform.boxes.size(), 1u) << what;
       EXPECT_EQ(platform.boxes[0].title, "FEHLER");
       EXPECT_EQ(platform.boxes[0].kind, BoxKind::Error);
+      // After the rename the box says that the year file is written, while the thirteen
+      // exports are all there (not when one became a folder).
+      const bool allThere = change.change != changes[2].change;
       EXPECT_EQ(platform.boxes[0].text,
                 Cp1252("Export _JM2000.TXT hat sich beim Umwandeln geändert. Evtl. "
-                       "Warteschleife verlängern, siehe abruf.txt"))
+                       "Warteschleife verlängern, siehe abruf.txt") +
+                    (afterRename && allThere
+                         ? "\n_2000.TXT ist geschrieben; die 13 Exporte sind behalten."
+                         : ""))
           << what;
       EXPECT_TRUE(platform.removed.empty() ||
                   platform.removed == std::vector<std::string>{"_2000.TXT.1.tmp"})
@@ -387,7 +441,8 @@ TEST(RunConversion, DeletesNoExportWhenTheCheckOfOneCannotTell) {
   ASSERT_EQ(platform.boxes.size(), 1u);
   EXPECT_EQ(platform.boxes[0].title, "Anwendungsfehler");
   EXPECT_EQ(platform.boxes[0].text.substr(platform.boxes[0].text.find('\n')),
-            Cp1252("\nZu viele Dateien geöffnet.\nDatei _MO2000.TXT"));
+            Cp1252("\nZu viele Dateien geöffnet.\nDatei _MO2000.TXT\n"
+                   "_2000.TXT ist geschrieben; die 13 Exporte sind behalten."));
 }
 
 TEST(RunConversion, NeverOpensATemporaryNameThatExists) {
@@ -444,18 +499,41 @@ TEST(RunConversion, DeletesAllThirteenExportsOrNone) {
     std::vector<std::string> undeletable, failsWhenRemoved;
     int folderFails;
     std::vector<std::string> unmarked, removed;
-    const char* place;
+    std::string lines;  // after the message: the place, the folder (access denied), and
+                        // that the year file is written while all exports are there
   } cases[] = {
-      {"one cannot be deleted", {"_MA2000.TXT"}, {}, 0, beforeMars, {}, "Datei _MA2000.TXT"},
-      {"the last cannot be deleted", {"_JM2000.TXT"}, {}, 0, allButLast, {}, "Datei _JM2000.TXT"},
-      {"the folder lets none be removed", {}, {}, 5, {}, {}, "Datei _OR2000.TXT"},
+      {"one cannot be deleted",
+       {"_MA2000.TXT"},
+       {},
+       0,
+       beforeMars,
+       {},
+       "Datei _MA2000.TXT\nOrdner: /Astro/2000\n"
+       "_2000.TXT ist geschrieben; die 13 Exporte sind behalten."},
+      {"the last cannot be deleted",
+       {"_JM2000.TXT"},
+       {},
+       0,
+       allButLast,
+       {},
+       "Datei _JM2000.TXT\nOrdner: /Astro/2000\n"
+       "_2000.TXT ist geschrieben; die 13 Exporte sind behalten."},
+      {"the folder lets none be removed",
+       {},
+       {},
+       5,
+       {},
+       {},
+       "Datei _OR2000.TXT\nOrdner: /Astro/2000\n"
+       "_2000.TXT ist geschrieben; die 13 Exporte sind behalten."},
+      // What the check of a POSIX system cannot see: the exports before it are gone.
       {"a deletion fails after the check",
        {},
        {"_MA2000.TXT"},
        0,
        {},
        beforeMars,
-       "Datei _MA2000.TXT"},
+       "Datei _MA2000.TXT\nOrdner: /Astro/2000"},
   };
   for (const auto& c : cases) {
     MemoryPlatform platform;
@@ -481,8 +559,12 @@ TEST(RunConversion, DeletesAllThirteenExportsOrNone) {
     EXPECT_EQ(platform.boxes[0].kind, BoxKind::RuntimeError);
     EXPECT_NE(platform.boxes[0].text.find(" im Modul jahrtab bei "), std::string::npos);
     EXPECT_EQ(platform.boxes[0].text.substr(platform.boxes[0].text.find('\n')),
-              std::string("\nDateizugriff verweigert.\n") + c.place)
+              std::string("\nDateizugriff verweigert.\n") + c.lines)
         << c.what;
+    // The folder's path is the system's text.
+    const ShownBox& box = platform.boxes[0];
+    EXPECT_EQ(box.part.kind, SystemPart::Kind::Path) << c.what;
+    EXPECT_EQ(box.text.substr(box.part.from, box.part.size), "/Astro/2000") << c.what;
     EXPECT_EQ(platform.steps.back(), "unlock folder") << c.what;
   }
 }
@@ -577,19 +659,26 @@ TEST(RunConversion, TheMissingExportsBoxNamesTheExportsTheFolderAndOtherYears) {
        true,
        "Keiner der 13 Exporte für 2000 ist da.\nOrdner: /Astro/2000\n"
        "Im Ordner liegen Exporte für: 1997, 1998"},
+      {"a second run: the year file is there, no export",
+       {"*"},
+       {"_2000.TXT"},
+       false,
+       "Keiner der 13 Exporte für 2000 ist da.\n"
+       "_2000.TXT liegt schon da (geschrieben am 04.01.2001 um 21:52).\nOrdner: /Astro/2000"},
       {"at most five years",
        {"_JM2000.TXT"},
        {"_SO2001.TXT", "_SO2006.TXT", "_SO2002.TXT", "_SO2005.TXT", "_SO2003.TXT", "_SO2004.TXT",
         "_SO20\x01"
         "07.TXT"},
        false,
-       "Es fehlen: _JM2000.TXT\nOrdner: /Astro/2000\n"
+       "Es fehlt: _JM2000.TXT\nOrdner: /Astro/2000\n"
        "Im Ordner liegen Exporte für: 2001, 2002, 2003, 2004, 2005, …"},
   };
   for (const auto& c : cases) {
     MemoryPlatform platform;
     platform.arguments = {"2000"};
     platform.anyCase = c.anyCase;
+    platform.fileTime = {2001, 1, 4, 21, 52};
     PutExports(platform, "2000");
     for (const std::string& name : c.removed) {
       if (name == "*") {
@@ -637,6 +726,12 @@ TEST(RunConversion, ShowsAtMostThreeInvalidSatelliteLinesAndCountsTheRest) {
        0,
        {"Datei _JM2000.TXT, Zeile 3", "Datei _JM2000.TXT, Zeile 4", "Datei _JM2000.TXT, Zeile 5",
         "Konvertierung abgeschlossen"}},
+      {"four among valid lines",
+       4,
+       true,
+       0,
+       {"Datei _JM2000.TXT, Zeile 3", "Datei _JM2000.TXT, Zeile 4", "Datei _JM2000.TXT, Zeile 5",
+        "Datei _JM2000.TXT: 1 weitere Zeile übergangen.", "Konvertierung abgeschlossen"}},
       {"five among valid lines",
        5,
        true,
@@ -719,12 +814,12 @@ TEST(RunConversion, TakesADroppedExportAsTheSystemNamesIt) {
        0,
        1,
        "Konvertierung abgeschlossen"},
-      {"lower case where names are exact",
+      {"lower case where names are exact: no export",
        {"/Astro/2000/_so2000.txt"},
        false,
        2,
        kExportCount,
-       "Ungültige Jahresangabe: /Astro/2000/_so2000.txt"},
+       "Kein Export: _so2000.txt"},
       {"a year text outside the code page",
        {"2000\xC5\x81"},
        false,
@@ -754,19 +849,275 @@ TEST(RunConversion, TakesADroppedExportAsTheSystemNamesIt) {
   }
 }
 
-TEST(RunConversion, TheUsageBoxSaysHowElseToStart) {
+#ifdef _WIN32
+const char kUsageBox[] =
+    "Aufruf: JAHRTAB {Jahr}\n"
+    "Ziehen Sie einen der 13 Exporte (etwa _SO2026.TXT) oder ihren Ordner auf JAHRTAB.EXE.\n"
+    "Oder doppelklicken Sie „Jahrbuch umwandeln.bat“: Sie fragt nach dem Ordner.\n"
+    "In der Eingabeaufforderung: JAHRTAB Jahr [keep] im Ordner der Exporte; mehr mit JAHRTAB "
+    "--help.";
+const char kDropAdvice[] =
+    "Ziehen Sie einen der 13 Exporte (etwa _SO2026.TXT) oder ihren Ordner auf JAHRTAB.EXE.";
+const char kDropOne[] = "Hinweis: Ziehen Sie einen Export des gewünschten Jahres auf JAHRTAB.EXE.";
+#else
+const char kUsageBox[] =
+    "Aufruf: JAHRTAB {Jahr}\n"
+    "Geben Sie einen der 13 Exporte (etwa _SO2026.TXT) oder ihren Ordner als Argument an.\n"
+    "Im Ordner der Exporte: jahrtab Jahr [keep]; mehr mit jahrtab --help.";
+const char kDropAdvice[] =
+    "Geben Sie einen der 13 Exporte (etwa _SO2026.TXT) oder ihren Ordner als Argument an.";
+const char kDropOne[] = "Hinweis: Geben Sie den Pfad eines Exports des gewünschten Jahres an.";
+#endif
+
+// Without arguments: how to start it by a drop first, then on the command line. An argument that
+// begins with '-' and is no option of the program gets the same box after its own line, in any
+// place, and nothing is read or touched; a known option in any place is answered.
+TEST(RunConversion, TheUsageBoxSaysHowToStartAndUnknownOptionsGetIt) {
+  const struct {
+    std::vector<std::string> arguments;
+    int exitCode;
+    std::string option;  // the unknown one; empty: the box of no argument, or an answer
+    std::string text;
+    BoxKind kind;
+  } cases[] = {
+      {{}, 2, "", kUsageBox, BoxKind::Error},
+      {{"-V"}, 2, "-V", std::string("Unbekannte Option: -V\n") + kUsageBox, BoxKind::Error},
+      {{"2000", "--dry-run", "-v"},
+       2,
+       "--dry-run",
+       std::string("Unbekannte Option: --dry-run\n") + kUsageBox,
+       BoxKind::Error},
+      {{"2000", "keep", "-2000"},
+       2,
+       "-2000",
+       std::string("Unbekannte Option: -2000\n") + kUsageBox,
+       BoxKind::Error},
+      {{"-"}, 2, "-", std::string("Unbekannte Option: -\n") + kUsageBox, BoxKind::Error},
+      {{"2000", "--version"}, 0, "", "jahrtab ", BoxKind::Notice},
+      {{"keep", "-h"}, 0, "", texts::kHelp, BoxKind::Notice},
+  };
+  for (const auto& c : cases) {
+    MemoryPlatform platform;
+    platform.arguments = c.arguments;
+    PutExports(platform, "2000");
+    const auto before = platform.files;
+    const std::string what = ::testing::PrintToString(c.arguments);
+    EXPECT_EQ(RunConversion(platform), c.exitCode) << what;
+    ASSERT_EQ(platform.boxes.size(), 1u) << what;
+    const ShownBox& box = platform.boxes[0];
+    if (c.kind == BoxKind::Notice) {
+      EXPECT_EQ(box.text.rfind(c.text, 0), 0u) << what << ": " << box.text;
+    } else {
+      EXPECT_EQ(box.text, Cp1252(c.text)) << what;
+    }
+    EXPECT_EQ(box.kind, c.kind) << what;
+    EXPECT_EQ(platform.files, before) << what << ": nothing written or deleted";
+    EXPECT_TRUE(platform.steps.empty()) << what << ": no file opened";
+    if (!c.option.empty()) {
+      // The option as it was typed.
+      EXPECT_EQ(box.part.kind, SystemPart::Kind::Argument) << what;
+      EXPECT_EQ(box.text.substr(box.part.from, box.part.size), c.option) << what;
+    }
+  }
+}
+
+// What a file manager passes for what is dropped: a folder converts the one year of its
+// exports; several exports of one year from one folder act as one (kept only after "keep" in
+// front); any other file is named with the advice how to drop; mixed drops touch nothing.
+TEST(RunConversion, TakesWhatIsDroppedAsOneRunOrExplainsWhy) {
+  const std::string missing =
+      "Nicht alle Dateien gefunden. Evtl. Warteschleife verlängern, siehe abruf.txt\n";
+  const struct {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::vector<std::string> otherFiles;  // beside the exports of 2000 in the folder
+    bool noExports;                       // the exports of 2000 taken away
+    int exitCode;
+    std::size_t exportsLeft;  // of 2000
+    std::string text;         // the whole box, or its first line for the end box
+  } cases[] = {
+      {"a folder with the exports of one year",
+       {"/Astro/2000"},
+       {},
+       false,
+       0,
+       0,
+       "Konvertierung abgeschlossen"},
+      {"a folder and keep",
+       {"/Astro/2000", "keep"},
+       {},
+       false,
+       0,
+       kExportCount,
+       "Konvertierung abgeschlossen"},
+      {"keep and a folder",
+       {"keep", "/Astro/2000"},
+       {},
+       false,
+       0,
+       kExportCount,
+       "Konvertierung abgeschlossen"},
+      {"a folder whose other year is not complete",
+       {"/Astro/2000"},
+       {"_SO2001.TXT"},
+       false,
+       0,
+       0,
+       "Konvertierung abgeschlossen"},
+      {"a folder with one year's exports, not all",
+       {"/Astro/2000"},
+       {"_SO2001.TXT", "_JM2001.TXT"},
+       true,
+       2,
+       0,
+       missing + "Es fehlen: _OR2001.TXT, _ME2001.TXT, _VE2001.TXT, _MA2001.TXT, _JU2001.TXT, "
+                 "_SA2001.TXT, _UR2001.TXT, _NE2001.TXT, _PL2001.TXT, _MO2001.TXT, "
+                 "_JG2001.TXT\nOrdner: /Astro/2000"},
+      {"a folder without exports",
+       {"/Astro/2000"},
+       {"notiz.TXT"},
+       true,
+       2,
+       0,
+       missing + "Im Ordner liegt keiner der 13 Exporte.\nOrdner: /Astro/2000"},
+      {"a folder with exports of several years",
+       {"/Astro/2000"},
+       {"_SO1999.TXT", "_JM2001.TXT"},
+       true,
+       2,
+       0,
+       std::string("Im Ordner liegen Exporte mehrerer Jahre: 1999, 2001.\nOrdner: /Astro/2000\n") +
+           kDropOne},
+      {"two exports dropped",
+       {"/Astro/2000/_SO2000.TXT", "/Astro/2000/_JM2000.TXT"},
+       {},
+       false,
+       0,
+       0,
+       "Konvertierung abgeschlossen"},
+      {"two exports dropped onto keep",
+       {"keep", "/Astro/2000/_SO2000.TXT", "/Astro/2000/_JM2000.TXT"},
+       {},
+       false,
+       0,
+       kExportCount,
+       "Konvertierung abgeschlossen"},
+      {"exports of two years",
+       {"/Astro/2000/_SO2000.TXT", "/Astro/2000/_SO2001.TXT"},
+       {"_SO2001.TXT"},
+       false,
+       2,
+       kExportCount,
+       "Bitte nur Exporte eines Jahres aus einem Ordner ziehen."},
+      {"exports of two folders",
+       {"/Astro/2000/_SO2000.TXT", "/Astro/alt/_MO2000.TXT"},
+       {},
+       false,
+       2,
+       kExportCount,
+       "Bitte nur Exporte eines Jahres aus einem Ordner ziehen."},
+      {"an export and its folder",
+       {"/Astro/2000/_SO2000.TXT", "/Astro/2000"},
+       {},
+       false,
+       2,
+       kExportCount,
+       "Bitte nur Exporte eines Jahres aus einem Ordner ziehen."},
+      {"the year file dropped",
+       {"/Astro/2000/_2000.TXT"},
+       {},
+       false,
+       2,
+       kExportCount,
+       std::string("Kein Export: _2000.TXT\n") + kDropAdvice},
+      {"a copy of an export",
+       {"/Astro/2000/_SO2000 (1).TXT"},
+       {},
+       false,
+       2,
+       kExportCount,
+       std::string("Kein Export: _SO2000 (1).TXT\n") + kDropAdvice},
+      {"all of the folder, the year file too",
+       {"/Astro/2000/_SO2000.TXT", "/Astro/2000/_2000.TXT", "/Astro/2000/_JM2000.TXT"},
+       {},
+       false,
+       2,
+       kExportCount,
+       std::string("Kein Export: _2000.TXT\n") + kDropAdvice},
+      {"a year text stays one where a folder of that name exists",
+       {"2000"},
+       {},
+       false,
+       0,
+       0,
+       "Konvertierung abgeschlossen"},
+  };
+  // The files of a case other than the exports of 2000 and their year file.
+  const auto others = [](std::map<std::string, std::string> files) {
+    for (const std::string& name : InputFileNames("2000")) files.erase(name);
+    files.erase("_2000.TXT");
+    return files;
+  };
+  for (const auto& c : cases) {
+    MemoryPlatform platform;
+    platform.arguments = c.arguments;
+    if (!c.noExports) PutExports(platform, "2000");
+    // The files dropped as the system finds them (the files held here are found by exact names;
+    // the working folder, "/Astro/2000", lists them all).
+    for (const std::string& name : c.otherFiles) platform.files[name] = "x";
+    for (const std::string& argument : c.arguments) {
+      if (argument.find(".TXT") != std::string::npos) platform.files[argument] = "x";
+    }
+    platform.directories = {"/Astro/2000", "2000", "/Astro/alt"};
+    const auto before = others(platform.files);
+    EXPECT_EQ(RunConversion(platform), c.exitCode) << c.what;
+    ASSERT_EQ(platform.boxes.size(), 1u) << c.what;
+    const ShownBox& box = platform.boxes[0];
+    if (c.exitCode == 0) {
+      EXPECT_EQ(box.text.substr(0, box.text.find('\n')), c.text) << c.what;
+      EXPECT_EQ(platform.files.count("_2000.TXT"), 1u) << c.what;
+    } else {
+      EXPECT_EQ(box.text, Cp1252(c.text)) << c.what;
+      EXPECT_EQ(box.title, "FEHLER") << c.what;
+      EXPECT_TRUE(platform.StepsStartingWith("create").empty()) << c.what << ": nothing written";
+    }
+    std::size_t left = 0;
+    for (const std::string& name : InputFileNames("2000")) left += platform.files.count(name);
+    EXPECT_EQ(left, c.exportsLeft) << c.what;
+    EXPECT_EQ(others(platform.files), before) << c.what << ": the other files stay";
+  }
+}
+
+// A drop out of a zip archive that is only opened: every box of the run ends with the hint to
+// unpack it first.
+TEST(RunConversion, TellsThatADropFromAnOpenedArchiveIsNotUnpacked) {
   MemoryPlatform platform;
+  platform.arguments = {"/Temp/Temp1_jahrtab.zip/Beispiel/2026/_SO2026.TXT"};
+  platform.files[platform.arguments[0]] = "x";
+  platform.inArchive = true;
   EXPECT_EQ(RunConversion(platform), 2);
   ASSERT_EQ(platform.boxes.size(), 1u);
-#ifdef _WIN32
-  EXPECT_EQ(platform.boxes[0].text,
-            "Aufruf: JAHRTAB {Jahr}\nJAHRTAB Jahr [keep], oder einen Export auf JAHRTAB ziehen. "
-            "Mehr mit JAHRTAB --help.");
-#else
-  EXPECT_EQ(platform.boxes[0].text,
-            "Aufruf: JAHRTAB {Jahr}\njahrtab Jahr [keep], oder der Pfad eines Exports. Mehr mit "
-            "jahrtab --help.");
-#endif
+  const std::string& text = platform.boxes[0].text;
+  EXPECT_EQ(text.substr(text.rfind('\n') + 1),
+            "Hinweis: Die Exporte liegen noch im ZIP-Archiv; bitte erst entpacken.");
+  EXPECT_EQ(text.rfind("Nicht alle Dateien gefunden.", 0), 0u) << text;
+}
+
+// Code 32, another program holding a file: the advice to close it there; after the rename the
+// box says that the year file is written and the exports kept.
+TEST(RunConversion, AHeldExportGetsAdviceAndTheBoxSaysWhatIsWritten) {
+  MemoryPlatform platform;
+  platform.arguments = {"2000"};
+  PutExports(platform, "2000");
+  platform.checkFails["_MO2000.TXT"] = 32;
+  EXPECT_EQ(RunConversion(platform), 1);
+  ASSERT_EQ(platform.boxes.size(), 1u);
+  EXPECT_EQ(platform.boxes[0].text.substr(platform.boxes[0].text.find('\n')),
+            Cp1252("\nI/O-Fehler 32.\nDatei _MO2000.TXT\n"
+                   "_2000.TXT ist geschrieben; die 13 Exporte sind behalten.\n"
+                   "Hinweis: Die Datei ist in einem anderen Programm geöffnet (etwa einer "
+                   "Tabellenkalkulation); bitte dort schließen und erneut starten."));
+  EXPECT_EQ(platform.files.size(), kExportCount + 1);
 }
 
 }  // namespace

@@ -51,8 +51,19 @@ PLANETS = export_codes.PLANETS
 TITLES = ["FEHLER", "Info", "Anwendungsfehler"]
 BOX_TIMEOUT = 60.0  # seconds for one run of the Windows program
 
-USAGE_MORE = "JAHRTAB Jahr [keep], oder einen Export auf JAHRTAB ziehen. Mehr mit JAHRTAB --help."
+DROP_ADVICE = "Ziehen Sie einen der 13 Exporte (etwa _SO2026.TXT) oder ihren Ordner auf JAHRTAB.EXE."
+USAGE_MORE = (DROP_ADVICE + "\nOder doppelklicken Sie „Jahrbuch umwandeln.bat“: Sie fragt nach dem "
+              "Ordner.\nIn der Eingabeaufforderung: JAHRTAB Jahr [keep] im Ordner der Exporte; "
+              "mehr mit JAHRTAB --help.")
 USAGE = "Aufruf: JAHRTAB {Jahr}\n" + USAGE_MORE
+LINUX_DROP_ADVICE = ("Geben Sie einen der 13 Exporte (etwa _SO2026.TXT) oder ihren Ordner als "
+                     "Argument an.")
+DROP_ONE = "Hinweis: Ziehen Sie einen Export des gewünschten Jahres auf JAHRTAB.EXE."
+SEVERAL_DROPPED = "Bitte nur Exporte eines Jahres aus einem Ordner ziehen."
+WRITTEN_KEPT = f"_{YEAR}.TXT ist geschrieben; die 13 Exporte sind behalten."
+HINT_HELD = ("Hinweis: Die Datei ist in einem anderen Programm geöffnet (etwa einer "
+             "Tabellenkalkulation); bitte dort schließen und erneut starten.")
+HINT_ARCHIVE = "Hinweis: Die Exporte liegen noch im ZIP-Archiv; bitte erst entpacken."
 MISSING = "Nicht alle Dateien gefunden. Evtl. Warteschleife verlängern, siehe abruf.txt"
 CHANGED = "Export {} hat sich beim Umwandeln geändert. Evtl. Warteschleife verlängern, siehe abruf.txt"
 NO_TWILIGHT = "Sonnenephemeriden ohne Dämmerung. Einschalten und nochmal von vorn!"
@@ -64,8 +75,20 @@ BAD_YEAR = "Ungültige Jahresangabe: "
 FOLDER = "Ordner: "
 FOLDER_BUSY = "JAHRTAB wandelt in diesem Ordner schon um."
 HELP = r"JAHRTAB wandelt die Ephemeriden-Exporte eines Jahres in eine Jahresdatei um\.\n\nAufruf: JAHRTAB Jahr \[keep\]\n"
-# The lines the Linux program has in place of the Windows program's.
-LINUX_LINES = {USAGE_MORE: "jahrtab Jahr [keep], oder der Pfad eines Exports. Mehr mit jahrtab --help."}
+HINT_POINT = "Hinweis: Die Zahl hat einen Punkt, die Windows-Einstellung „Region“ verlangt ein Komma."
+HINT_COMMA = "Hinweis: Die Zahl hat ein Komma, die Windows-Einstellung „Region“ verlangt einen Punkt."
+# The lines the Linux program has in place of the Windows program's (its twins run with LANG
+# de_DE.UTF-8 where the Windows program has a comma, else LANG=C).
+LINUX_LINES = {
+    USAGE_MORE: LINUX_DROP_ADVICE + "\nIm Ordner der Exporte: jahrtab Jahr [keep]; mehr mit "
+                                    "jahrtab --help.",
+    DROP_ADVICE: LINUX_DROP_ADVICE,
+    DROP_ONE: "Hinweis: Geben Sie den Pfad eines Exports des gewünschten Jahres an.",
+    HINT_POINT: "Hinweis: Die Zahl hat einen Punkt, LC_NUMERIC (de_DE.UTF-8) verlangt ein Komma; "
+                "mit LC_NUMERIC=C.UTF-8 gilt der Punkt.",
+    HINT_COMMA: "Hinweis: Die Zahl hat ein Komma, LC_NUMERIC (C) verlangt einen Punkt; mit "
+                "LC_NUMERIC=de_DE.UTF-8 gilt das Komma.",
+}
 BAT = "Jahrbuch umwandeln.bat"
 PROGRAM_FOLDER = "Programme JAHRTAB"  # where the .bat stays beside JAHRTAB.EXE
 RUNTIME_FIRST_LINE = re.compile(
@@ -274,7 +297,12 @@ DROP_FOLDER = "Jahr ö"  # a folder name with a blank and an umlaut
 LODZ = "Łódź 2026"  # letters outside Windows-1252
 # A path of more than 260 characters.
 DEEP = "/".join(f"Ordner mit einem langen Namen {k}" for k in range(10))
-SUBFOLDERS = [DROP_FOLDER, LODZ, DEEP, "Astro Jahr"]
+AMPERSAND = "Astro & Co (1)"  # what a command line must quote
+SUBFOLDERS = [DROP_FOLDER, LODZ, DEEP, "Astro Jahr", AMPERSAND]
+# The prompts of the starter .bat.
+FOLDER_PROMPT = "Ordner: "
+YEAR_PROMPT = "Welches Jahr? "
+KEEP_PROMPT = "Exporte behalten (j/n)? [j] "
 
 
 def into_folder(subfolder):
@@ -287,6 +315,39 @@ def into_folder(subfolder):
 
 
 into_drop_folder = into_folder(DROP_FOLDER)
+
+
+def year_copy(year, subfolder):
+    """Copies of the exports in `subfolder` under the names of `year`."""
+    def prepare(folder):
+        for code in CODES:
+            shutil.copyfile(os.path.join(folder, subfolder, name(code)),
+                            os.path.join(folder, subfolder, f"{code}{year}.TXT"))
+    return prepare
+
+
+def modified_at(relative, when):
+    """Gives the file the local modification time `when` (year, month, day, hour, minute)."""
+    def prepare(folder):
+        stamp = time.mktime(tuple(when) + (0, 0, 0, -1))
+        os.utime(os.path.join(folder, relative), (stamp, stamp))
+    return prepare
+
+
+def opened_zip_export(folder):
+    """The exports where Explorer puts them when they are dragged out of an opened zip: in a
+    folder "Temp1_<zip>" of the user's temporary folder in the Wine prefix; the Windows path of
+    the sun export."""
+    prefix = os.environ.get("JAHRTAB_WINEPREFIX", "")
+    users = os.path.join(prefix, "drive_c", "users")
+    user = next(u for u in sorted(os.listdir(users)) if u != "Public")
+    # Wine's temporary folder (%TEMP%; on Windows it lies in AppData\Local).
+    inside = os.path.join(users, user, "Temp", "Temp1_jahrtab-win64.zip", "Beispiel", YEAR)
+    shutil.rmtree(inside, ignore_errors=True)
+    os.makedirs(inside)
+    for code in CODES:
+        shutil.copyfile(os.path.join(folder, name(code)), os.path.join(inside, name(code)))
+    return f"C:\\users\\{user}\\Temp\\Temp1_jahrtab-win64.zip\\Beispiel\\{YEAR}\\{name('_SO')}"
 
 
 def put_file(relative, data):
@@ -393,19 +454,22 @@ def notice_matching(pattern):
     return check
 
 
-def runtime_box_with(message, place, hint=None):
+def runtime_box_with(message, place, hint=None, more=()):
     """The runtime error box: 'Exception ... im Modul ... bei ...', the message and the place
-    line (both patterns), then the line `hint` where given."""
+    line (both patterns), then the lines of `more` (patterns) and the line `hint` where given."""
     def check(boxes, module):
         if not boxes or boxes[0][0] != "Anwendungsfehler":
             return "no runtime error box"
         lines = boxes[0][1].split("\n")
         first = RUNTIME_FIRST_LINE.match(lines[0])
-        if len(lines) != (3 if hint is None else 4) or not first:
+        if len(lines) != 3 + len(more) + (hint is not None) or not first:
             return ("runtime box not of the form 'Exception ... im Modul ... bei ...', message, "
-                    f"place{', hint' if hint else ''}: {boxes[0][1]!r}")
-        if hint is not None and lines[3] != hint:
-            return f"hint {lines[3]!r}, not {hint!r}"
+                    f"place, {len(more)} more{', hint' if hint else ''}: {boxes[0][1]!r}")
+        for line, pattern in zip(lines[3:], more):
+            if not re.fullmatch(pattern, line):
+                return f"line {line!r} does not match {pattern!r}"
+        if hint is not None and not same_text(lines[-1], hint):
+            return f"hint {lines[-1]!r}, not {hint!r}"
         if first.group(2) != module:
             return f"module name {first.group(2)!r}, not the program's file name {module}"
         if not re.fullmatch(message, lines[1]):
@@ -439,8 +503,6 @@ def missing_box(lines, subfolder=None, more=""):
     return boxes
 
 
-HINT_POINT = "Hinweis: Die Zahl hat einen Punkt, die Regionseinstellungen verlangen ein Komma."
-HINT_COMMA = "Hinweis: Die Zahl hat ein Komma, die Regionseinstellungen verlangen einen Punkt."
 HINT_DISK_FULL = "Hinweis: Kein Platz (Datenträger voll, Kontingent oder Dateigröße erreicht)."
 
 
@@ -449,8 +511,10 @@ def satellite_boxes(lines, last):
 
 
 CASES = [
-    Case("usage", [], 2, [("FEHLER", USAGE)]),
-    Case("missing_export", [YEAR], 2, missing_box(f"Es fehlen: _JM{YEAR}.TXT"),
+    # (The trace cuts the usage box: the Linux program's, which ends otherwise, is tested with
+    # it.)
+    Case("usage", [], 2, [("FEHLER", USAGE)], compare_messages=False),
+    Case("missing_export", [YEAR], 2, missing_box(f"Es fehlt: _JM{YEAR}.TXT"),
          [remove_export("_JM")]),
     Case("two_missing", [YEAR], 2, missing_box(f"Es fehlen: _JU{YEAR}.TXT, _NE{YEAR}.TXT"),
          [remove_export("_NE", "_JU")]),
@@ -481,19 +545,21 @@ CASES = [
     # Read-only on Windows: the deletion check fails only when the disposition is set, after
     # _OR and _SO were set already; those are cleared again and all thirteen stay.
     Case("failed_deletion", [YEAR], 1, [("Anwendungsfehler", None)], [undeletable("_ME")],
-         needs=runtime_box_with(r"Dateizugriff verweigert\.", r"Datei _ME2026\.TXT")),
+         needs=runtime_box_with(r"Dateizugriff verweigert\.", r"Datei _ME2026\.TXT",
+                                more=[r"Ordner: Z:\\.*\\windows", re.escape(WRITTEN_KEPT)])),
     # Held open without delete sharing: the sharing violation (code 32) when the exports are
     # opened for deletion; nothing is deleted. The Linux twin's export is immutable instead.
     Case("export_held_open", [YEAR], 1, [("Anwendungsfehler", None)], [],
          linux_prepare=[undeletable("_SA")], during=hold_open("_SA"), compare_messages=False,
          compare_exports=True,
-         needs=runtime_box_with(r"I/O-Fehler 32\.", r"Datei _SA2026\.TXT")),
+         needs=runtime_box_with(r"I/O-Fehler 32\.", r"Datei _SA2026\.TXT", HINT_HELD,
+                                more=[re.escape(WRITTEN_KEPT)])),
     # Held open sharing nothing: the export cannot be opened for reading (the sharing violation);
     # nothing is written. The Linux twin stops at a cell of that export instead.
     Case("export_locked", [YEAR], 1, [("Anwendungsfehler", None)], [],
          linux_prepare=[set_cell("_VE", 2, 7, b"abc")], during=hold_open("_VE", exclusive=True),
          compare_messages=False,
-         needs=runtime_box_with(r"I/O-Fehler 32\.", r"Datei _VE2026\.TXT")),
+         needs=runtime_box_with(r"I/O-Fehler 32\.", r"Datei _VE2026\.TXT", HINT_HELD)),
     Case("invalid_satellite", [YEAR], 0,
          [("FEHLER", BAD_SATELLITE + "\nDatei _JM2026.TXT, Zeile 2"), ("Info", DONE_DELETED)],
          [set_cell("_JM", 2, 3, b"V, SA")]),
@@ -557,9 +623,48 @@ CASES = [
          [into_drop_folder], year_file=f"{DROP_FOLDER}/_{YEAR}.TXT"),
     Case("dropped_export_keep", in_drop_folder(name("_JM"), "keep"), 0, [("Info", DONE_KEPT)],
          [into_drop_folder], year_file=f"{DROP_FOLDER}/_{YEAR}.TXT"),
+    # Any other file dropped is named, with the advice how to drop: a note, the year file, a
+    # copy of an export.
     Case("dropped_other_file", in_drop_folder("notiz.TXT"), 2,
-         lambda arguments, folder: [("FEHLER", BAD_YEAR + arguments[0])],
+         [("FEHLER", "Kein Export: notiz.TXT\n" + DROP_ADVICE)],
          [into_drop_folder, put_file(f"{DROP_FOLDER}/notiz.TXT", b"x")]),
+    Case("dropped_year_file", in_drop_folder(f"_{YEAR}.TXT"), 2,
+         [("FEHLER", f"Kein Export: _{YEAR}.TXT\n" + DROP_ADVICE)],
+         [into_drop_folder, put_file(f"{DROP_FOLDER}/_{YEAR}.TXT", b"V2\r\n")]),
+    Case("dropped_copy", in_drop_folder(f"_SO{YEAR} (1).TXT"), 2,
+         [("FEHLER", f"Kein Export: _SO{YEAR} (1).TXT\n" + DROP_ADVICE)],
+         [into_drop_folder, put_file(f"{DROP_FOLDER}/_SO{YEAR} (1).TXT", b"x")]),
+    # A folder dropped: the one year of its exports; of two years, the box names them.
+    Case("dropped_folder", lambda folder: [os.path.join(folder, AMPERSAND)], 0,
+         [("Info", DONE_DELETED)], [into_folder(AMPERSAND)], year_file=f"{AMPERSAND}/_{YEAR}.TXT"),
+    Case("dropped_folder_two_years", lambda folder: [os.path.join(folder, AMPERSAND)], 2,
+         lambda arguments, folder: [
+             ("FEHLER", "Im Ordner liegen Exporte mehrerer Jahre: 2025, 2026.\n"
+                        f"{FOLDER}{windows_path(os.path.join(folder, AMPERSAND))}\n{DROP_ONE}")],
+         [into_folder(AMPERSAND), year_copy("2025", AMPERSAND)]),
+    # Several exports of the year dropped at once are one drop (kept only with keep in front);
+    # exports of two years touch nothing.
+    Case("dropped_two_exports",
+         lambda folder: [os.path.join(folder, DROP_FOLDER, name("_SO")),
+                         os.path.join(folder, DROP_FOLDER, name("_MO"))],
+         0, [("Info", DONE_DELETED)], [into_drop_folder], year_file=f"{DROP_FOLDER}/_{YEAR}.TXT"),
+    Case("dropped_two_years",
+         lambda folder: [os.path.join(folder, AMPERSAND, name("_SO")),
+                         os.path.join(folder, AMPERSAND, "_SO2025.TXT")],
+         2, [("FEHLER", SEVERAL_DROPPED)], [into_folder(AMPERSAND), year_copy("2025", AMPERSAND)]),
+    # Exports dragged out of a zip opened in Explorer: Explorer copies them into a folder
+    # "Temp<n>_<zip>" of the temporary folder, where the year file would be lost. No Linux twin.
+    Case("dropped_from_opened_zip", lambda folder: [opened_zip_export(folder)], 0,
+         [("Info", DONE_DELETED + "\n" + HINT_ARCHIVE)], linux=False, year_file=None),
+    # Options: an unknown one in any place gets the usage box, and nothing is touched.
+    Case("unknown_option", [YEAR, "--dry-run", "-v"], 2,
+         [("FEHLER", "Unbekannte Option: --dry-run\n" + USAGE)], compare_messages=False),
+    # The second run: no export there, the year file of the first run is.
+    Case("second_run", [YEAR], 2,
+         missing_box(f"Keiner der 13 Exporte für {YEAR} ist da.\n_{YEAR}.TXT liegt schon da "
+                     f"(geschrieben am 04.01.2027 um 21:52)."),
+         [remove_export(*CODES), put_file(f"_{YEAR}.TXT", b"V2\r\n"),
+          modified_at(f"_{YEAR}.TXT", (2027, 1, 4, 21, 52))]),
     # Dropped onto a shortcut "JAHRTAB.EXE keep": "keep" comes first.
     Case("keep_then_dropped", in_drop_folder(name("_MO"), before=["keep"]), 0,
          [("Info", DONE_KEPT)], [into_drop_folder], year_file=f"{DROP_FOLDER}/_{YEAR}.TXT"),
@@ -575,7 +680,7 @@ CASES = [
          [into_folder(LODZ)], year_file=f"{LODZ}/_{YEAR}.TXT",
          linux_arguments=lambda folder: (os.path.join(folder, LODZ), [YEAR])),
     Case("lodz_missing", in_drop_folder(name("_SO"), subfolder=LODZ), 2,
-         missing_box(f"Es fehlen: _JM{YEAR}.TXT", subfolder=LODZ),
+         missing_box(f"Es fehlt: _JM{YEAR}.TXT", subfolder=LODZ),
          [into_folder(LODZ), remove_export(f"{LODZ}/_JM")]),
     Case("dropped_deep", in_drop_folder(name("_JG"), "keep", subfolder=DEEP), 0,
          [("Info", DONE_KEPT)], [into_folder(DEEP)], year_file=f"{DEEP}/_{YEAR}.TXT"),
@@ -589,14 +694,42 @@ CASES = [
          year_file=f"Astro Jahr/_{YEAR}.TXT"),
     Case("bat_dropped_folder", lambda folder: [os.path.join(folder, "Astro Jahr")], 0,
          [("Info", DONE_KEPT)], [into_folder("Astro Jahr")], bat=True,
-         answers=[("Jahr (z. B. 2026): ", YEAR), ("Exporte behalten (j/n)? ", "j")],
+         answers=[(KEEP_PROMPT, "j")],
          linux_arguments=lambda folder: (os.path.join(folder, "Astro Jahr"), [YEAR, "keep"]),
          year_file=f"Astro Jahr/_{YEAR}.TXT"),
     Case("bat_folder_not_kept", lambda folder: [os.path.join(folder, "Astro Jahr")], 0,
          [("Info", DONE_DELETED)], [into_folder("Astro Jahr")], bat=True,
-         answers=[("Jahr (z. B. 2026): ", YEAR), ("Exporte behalten (j/n)? ", "n")],
+         answers=[(KEEP_PROMPT, "n")],
          linux_arguments=lambda folder: (os.path.join(folder, "Astro Jahr"), [YEAR]),
          year_file=f"Astro Jahr/_{YEAR}.TXT"),
+    # An export dropped from a folder with & and parentheses in its name: echoed quoted.
+    Case("bat_dropped_export_ampersand", in_drop_folder(name("_JM"), subfolder=AMPERSAND), 0,
+         [("Info", DONE_DELETED)], [into_folder(AMPERSAND)], bat=True,
+         year_file=f"{AMPERSAND}/_{YEAR}.TXT"),
+    # A double click: it asks for the folder (typed, here with the quotes "Als Pfad kopieren"
+    # gives), finds the year there and keeps the exports on Enter; only "n" deletes them.
+    Case("bat_double_click", [], 0, [("Info", DONE_KEPT)], [into_folder(AMPERSAND)], bat=True,
+         answers=lambda folder: [(FOLDER_PROMPT,
+                                  '"' + windows_path(os.path.join(folder, AMPERSAND)) + '"'),
+                                 (KEEP_PROMPT, "")],
+         linux_arguments=lambda folder: (os.path.join(folder, AMPERSAND), [YEAR, "keep"]),
+         year_file=f"{AMPERSAND}/_{YEAR}.TXT"),
+    Case("bat_double_click_deleted", [], 0, [("Info", DONE_DELETED)], [into_folder(AMPERSAND)],
+         bat=True,
+         answers=lambda folder: [(FOLDER_PROMPT, windows_path(os.path.join(folder, AMPERSAND))),
+                                 (KEEP_PROMPT, "n")],
+         linux_arguments=lambda folder: (os.path.join(folder, AMPERSAND), [YEAR]),
+         year_file=f"{AMPERSAND}/_{YEAR}.TXT"),
+    # Exports of two years there: it lists them and asks which.
+    Case("bat_double_click_two_years", [], 0, [("Info", DONE_KEPT)],
+         [into_folder(AMPERSAND), year_copy("2025", AMPERSAND)], bat=True,
+         answers=lambda folder: [(FOLDER_PROMPT, windows_path(os.path.join(folder, AMPERSAND))),
+                                 (YEAR_PROMPT, YEAR), (KEEP_PROMPT, "j")],
+         linux_arguments=lambda folder: (os.path.join(folder, AMPERSAND), [YEAR, "keep"]),
+         year_file=f"{AMPERSAND}/_{YEAR}.TXT"),
+    # Enter alone at the folder's prompt ends it: nothing is started.
+    Case("bat_double_click_nothing", [], 2, [], [], bat=True, answers=[(FOLDER_PROMPT, "")],
+         linux=False),
 ]
 
 
@@ -791,6 +924,8 @@ def bat_command(options, root, arguments):
     shutil.copy(options.windows_program, os.path.join(programs, "JAHRTAB.EXE"))
     shutil.copy(options.bat, os.path.join(programs, BAT))
     words = [windows_path(os.path.join(programs, BAT))] + arguments
+    if not arguments:  # a double click: cmd /c runs the .bat itself
+        return "cmd", ["/c", words[0]]
     dropped = os.path.join(root, "dropped.bat")
     with open(dropped, "wb") as f:
         f.write(b"@call " + " ".join(f'"{w}"' for w in words).encode("ascii") + b"\r\n")
@@ -839,7 +974,7 @@ def check_boxes(case, boxes, expected_boxes, options):
         failures.append(f"boxes {boxes}, expected {expected_boxes}")
     else:
         for (title, text), (_, expected) in zip(boxes, expected_boxes):
-            if expected is not None and text != expected:
+            if expected is not None and not same_text(text, expected):
                 failures.append(f"box {title!r} says {text!r}, expected {expected!r}")
     if case.needs:
         problem = case.needs(boxes, os.path.basename(options.windows_program))
@@ -916,7 +1051,8 @@ def run_case(case, options, log):
         try:
             windows_code, boxes = run_windows(program, windows_start, windows_arguments,
                                               options.wineprefix, case.windows_lang, log,
-                                              answers=case.answers)
+                                              answers=case.answers(windows_folder)
+                                              if callable(case.answers) else case.answers)
         finally:
             if stop:
                 stop()
@@ -924,6 +1060,15 @@ def run_case(case, options, log):
             for folder in (linux_folder, windows_folder):
                 step(folder)
 
+        if case.bat:
+            # What cmd says of a line it could not parse (a path with & or parentheses unquoted).
+            for console in ("wine-stdout.txt", "wine-stderr.txt"):
+                with open(os.path.join(root, console), encoding="utf-8", errors="replace") as f:
+                    said = f.read()
+                for line in said.splitlines():
+                    if re.search(r"not recognized|nicht als interner|unexpected|unerwartet",
+                                 line):
+                        failures.append(f"cmd: {line.strip()!r}")
         if windows_code != case.exit_code:
             failures.append(f"Windows exit code {windows_code}, expected {case.exit_code}")
         failures += check_boxes(case, boxes, expected_boxes, options)
@@ -937,7 +1082,8 @@ def run_case(case, options, log):
         elif folder_contents(windows_folder) != before:
             failures.append("the Windows run changed the folder")
         windows_files = folder_contents(windows_folder)
-        if case.exit_code == 0 and not notice and case.year_file not in windows_files:
+        if (case.exit_code == 0 and not notice and case.year_file
+                and case.year_file not in windows_files):
             failures.append(f"no year file {case.year_file}")
         log(f"    exit {windows_code}; files left: {' '.join(sorted(windows_files))}")
     finally:
@@ -1197,6 +1343,7 @@ def main():
         print("\n".join([case.name for case in CASES] + list(CUSTOM_CASES)))
         return 0
     options.wineprefix = os.path.abspath(options.wineprefix)
+    os.environ["JAHRTAB_WINEPREFIX"] = options.wineprefix  # for the cases' arguments
     ensure_prefix(options.wineprefix)
     if options.prepare_prefix:
         return 0
