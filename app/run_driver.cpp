@@ -740,6 +740,10 @@ int ShowSheetChange(Platform& platform, const SheetChange& change, const std::st
       text = Filled(texts::kSheetUnreadable, {file});
       expected = texts::kSheetUnreadableExpected;
       break;
+    case SheetChange::Kind::SplitLine:
+      text = Filled(texts::kSheetSplitLine, {file});
+      expected = Filled(texts::kSheetSplitLineExpected, {change.found});
+      break;
   }
   text += "\n" + ShownPlace(platform, change.place, yearText) + "\n" + expected + "\n" +
           texts::kHintSpreadsheet;

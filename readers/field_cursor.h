@@ -73,6 +73,12 @@ class FieldCursor {
   }
   // The number of the field taken last (1 before the first).
   unsigned At() const { return at_; }
+  // Whether field k begins before the line's end (the line has k fields, the last of them not
+  // empty, or more): Field(k) taken, so only fields from k on can be taken after it.
+  bool Has(unsigned k) {
+    Field(k);
+    return start_ < length_;
+  }
 
  private:
   static constexpr std::ptrdiff_t kChunk = 64;  // the bytes of one chunk, a bit each in tabs_

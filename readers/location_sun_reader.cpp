@@ -55,10 +55,15 @@ void ReadSun(const ReadContext& context, YearTables& tables) {
       texts::kTwilightHeading) {
     throw Stop{texts::kNoTwilight};
   }
+  // The sun's cells are times and texts: a line that a spreadsheet program split at its decimal
+  // commas would give the pieces of other columns as its times, so it is refused by its cells.
+  const std::size_t headings = CellCount(file.Line());
+  const auto splitField = static_cast<unsigned>(headings + kSplitCells);
   ReadDataLines(file, [&](FieldCursor& line) {
     SunRow& row = tables.SunTable.Append();
     row.Zeile = file.LineNumber();
     ReadColumns<kSunColumns>(line, row, context.decimalSeparator);
+    if (line.Has(splitField)) RaiseSplitLine(headings);
   });
   CloseExport(file);
 }

@@ -205,16 +205,19 @@ void RaiseUnreadable(const std::string& file, int line, unsigned field) {
   throw change;
 }
 
+std::size_t CellCount(std::string_view line) {
+  while (!line.empty() && line.back() == '\t') line.remove_suffix(1);
+  return static_cast<std::size_t>(std::count(line.begin(), line.end(), '\t')) + 1;
+}
+
 bool HasMoreCellsThanHeadings(std::string_view line, std::string_view headings) {
-  // An export may carry a cell or two beyond its headings; a line split at its decimal commas
-  // has a dozen more.
-  constexpr long kSplitCells = 3;
-  // Cells counted without the empty ones at the end of the line.
-  const auto cells = [](std::string_view text) {
-    while (!text.empty() && text.back() == '\t') text.remove_suffix(1);
-    return std::count(text.begin(), text.end(), '\t') + 1;
-  };
-  return cells(line) >= cells(headings) + kSplitCells;
+  return CellCount(line) >= CellCount(headings) + kSplitCells;
+}
+
+void RaiseSplitLine(std::size_t headings) {
+  SheetChange change{SheetChange::Kind::SplitLine, std::to_string(headings)};
+  change.place.field = static_cast<unsigned>(headings + 1);
+  throw change;
 }
 
 }  // namespace jahrtab

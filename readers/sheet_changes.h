@@ -134,9 +134,21 @@ std::size_t FindUnreadable(std::string_view text);
 // "Unlesbares Zeichen in <file>" for a lost character at that line and field.
 [[noreturn]] void RaiseUnreadable(const std::string& file, int line, unsigned field);
 
-// Whether a data line has more cells than the heading line of its export (three or more, the
-// empty cells at the ends not counted): its cells were split where a spreadsheet program took a
-// decimal comma for a separator.
+// The cells of a line, the empty ones at its end not counted.
+std::size_t CellCount(std::string_view line);
+
+// An export may carry a cell or two beyond its headings; a line split at its decimal commas has
+// this many more at least (the sun's has seven, a planet's a dozen).
+inline constexpr std::size_t kSplitCells = 3;
+
+// Whether a data line has kSplitCells or more cells than the heading line of its export: its
+// cells were split where a spreadsheet program took a decimal comma for a separator.
 bool HasMoreCellsThanHeadings(std::string_view line, std::string_view headings);
+
+// "Mehr Zellen als Überschriften in <export>" for a data line with kSplitCells or more cells than
+// the `headings` of its export; the place names the first field beyond them. (Raised for the sun
+// export, whose cells are times and texts: split so, it would give the pieces of other columns
+// as its times and convert without a failure.)
+[[noreturn]] void RaiseSplitLine(std::size_t headings);
 
 }  // namespace jahrtab

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Writes a year of exports as a planetarium program set to a decimal comma writes it: in the
-moon and planet exports every point in the cells after the date becomes a comma (their other
-cells hold no points); the other exports are copied as they are.
+"""Writes a year of exports as a planetarium program set to a decimal comma writes it: in every
+export but the location's every point in the cells after the date becomes a comma (their other
+cells hold no points: the sun's azimuths and the Red Spot's longitude as well as the moon's and
+the planets' numbers); the location export is copied as it is.
 
   comma_year.py SOURCE_FOLDER TARGET_FOLDER YEAR
 """
@@ -11,7 +12,7 @@ import sys
 
 import export_codes
 
-COMMA_CODES = [export_codes.MOON] + export_codes.PLANETS
+COMMA_CODES = [code for code in export_codes.ALL if code != export_codes.LOCATION]
 
 
 def with_commas(data):

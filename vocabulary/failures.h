@@ -44,16 +44,17 @@ struct Stop {
 
 // An export as a spreadsheet program saved it, in a way the run cannot read as the original (a
 // date it rewrote, a phase it read with the other decimal separator, a satellite cell it split at
-// its comma, a character lost to the wrong character set), or exports whose dates are not of one
-// form: the driver shows a "FEHLER" box with the finding, its place, what was expected and where
-// the guide says how to keep an export.
+// its comma, a sun line split at its decimal commas, a character lost to the wrong character set),
+// or exports whose dates are not of one form: the driver shows a "FEHLER" box with the finding, its
+// place, what was expected and where the guide says how to keep an export.
 struct SheetChange {
-  enum class Kind { BadDate, OtherDates, BadPhase, SplitSatellite, Unreadable };
+  enum class Kind { BadDate, OtherDates, BadPhase, SplitSatellite, Unreadable, SplitLine };
   Kind kind;
   // The cell found (BadDate, BadPhase, SplitSatellite); for OtherDates the moon export's first
-  // date, which the box names as the one expected.
+  // date and for SplitLine the number of the export's headings, which the box names as the ones
+  // expected.
   std::string found;
-  // The export concerned (OtherDates, Unreadable) is the file of the place.
+  // The export concerned (OtherDates, Unreadable, SplitLine) is the file of the place.
   Place place = {};
 };
 

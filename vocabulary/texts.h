@@ -264,6 +264,8 @@ inline constexpr char kFolderBusy[] = "JAHRTAB wandelt in diesem Ordner schon um
 //     / "Erwartet: Mond und Ereignis in einer Zelle, etwa „II, SA“."
 //   "Unlesbares Zeichen in _SO2026.TXT"
 //     / "Erwartet: Windows-1252, UTF-8 oder UTF-16 wie beim Export."
+//   "Mehr Zellen als Überschriften in _SO2026.TXT" (a sun line split at its decimal commas)
+//     / "Erwartet: 22 Zellen wie die Überschriften, nur durch Tabulatoren getrennt."
 //   "Hinweis: Mit einer Tabellenkalkulation gespeichert? LIESMICH.TXT, Abschnitt „Exporte
 //   bearbeiten“, sagt wie."
 // The hint also follows the runtime error box of a cell that is no number on a line with more
@@ -281,6 +283,12 @@ inline constexpr char kSheetSplitSatelliteExpected[] =
 inline constexpr char kSheetUnreadable[] = "Unlesbares Zeichen in %s";
 inline constexpr char kSheetUnreadableExpected[] =
     "Erwartet: Windows-1252, UTF-8 oder UTF-16 wie beim Export.";
+inline constexpr char kSheetSplitLine[] =
+    "Mehr Zellen als \xDC"
+    "berschriften in %s";
+inline constexpr char kSheetSplitLineExpected[] =
+    "Erwartet: %s Zellen wie die \xDC"
+    "berschriften, nur durch Tabulatoren getrennt.";
 inline constexpr char kHintSpreadsheet[] =
     "Hinweis: Mit einer Tabellenkalkulation gespeichert? LIESMICH.TXT, Abschnitt "
     "\x84"

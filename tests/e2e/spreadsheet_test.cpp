@@ -64,6 +64,7 @@ TEST(Spreadsheet, OneCellChangedAsASpreadsheetProgramChangesIt) {
       {"a culmination at noon", "_MA", 2, 13, "12:32 PM", ""},
       {"a Red Spot transit after midnight", "_JG", 2, 2, "12:32:00 AM", ""},
       {"a satellite time", "_JM", 2, 2, "03:02:00 am", ""},
+      {"two cells more than the sun's headings", "_SO", 2, 22, "-3m 33s\tx\ty", ""},
       {"a satellite line quoted whole (opened without the tab as separator)", "_JM", 2, 0,
        "\"01.01.2026\t03:02\tII, SA\t54\xB0\t-48\xB0\"", ""},
       // Refused.
@@ -98,6 +99,15 @@ TEST(Spreadsheet, OneCellChangedAsASpreadsheetProgramChangesIt) {
       {"a satellite cell split at its comma", "_JM", 2, 3, "II\t SA",
        "Geteilte Jupiter-Mond-Zelle: II\nDatei _JM2026.TXT, Zeile 2, Spalte 3 (Mond, "
        "Ereignis)\nErwartet: Mond und Ereignis in einer Zelle, etwa „II, SA“." +
+           hint},
+      // The sun line of a comma export opened with the comma as a separator too: its seven
+      // decimals split, its times would come from other columns.
+      {"a sun line split at its decimal commas", "_SO", 2, 0,
+       "01.01.2026\t0:00\t2461041\t45833\t6h 22m 58s\t18h 45m 47\t7s\t-23\xB0 01' 18''\t348\t9\xB0"
+       "\t-61\t6\xB0\t8:23\t127\t1\xB0\t16:23\t232\t9\xB0\t6:21\t18:25\t7:01\t17:45\t7:44\t17:03\t"
+       "12:23\t16\t0\xB0\t8:00\t-3m 33s",
+       "Mehr Zellen als Überschriften in _SO2026.TXT\nDatei _SO2026.TXT, Zeile 2, Spalte 23\n"
+       "Erwartet: 22 Zellen wie die Überschriften, nur durch Tabulatoren getrennt." +
            hint},
       {"a heading's letter lost, its U+FFFD saved in Windows-1252", "_MO", 1, 8, "H\xEF\xBF\xBDhe",
        "Unlesbares Zeichen in _MO2026.TXT\nDatei _MO2026.TXT, Zeile 1, Spalte 8\nErwartet: "

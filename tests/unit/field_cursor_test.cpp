@@ -67,6 +67,32 @@ TEST(FieldCursor, TakesFieldsByTheirNumbers) {
   EXPECT_EQ(skipping.Field(7), "7") << "straight to a later field";
 }
 
+// Whether a line reaches a field, also behind the 64 bytes of the first chunk: a field that begins
+// before the line's end, empty or not; not the empty field behind a last tab.
+TEST(FieldCursor, TellsWhetherALineReachesAField) {
+  const std::string far(70, 'x');
+  const struct {
+    std::string line;
+    unsigned field;
+    bool has;
+  } cases[] = {
+      {"a\tb\tc", 3, true},
+      {"a\tb\tc", 4, false},
+      {"a\tb\t", 3, false},
+      {"a\tb\t\td", 3, true},
+      {"a", 1, true},
+      {"", 1, false},
+      {far + "\t" + far, 2, true},
+      {far + "\t" + far + "\t", 3, false},
+      {far + "\ty", 3, false},
+  };
+  for (const auto& c : cases) {
+    const PaddedCopy padded(c.line, '\t');
+    FieldCursor line(padded.Line());
+    EXPECT_EQ(line.Has(c.field), c.has) << c.line.size() << " bytes, field " << c.field;
+  }
+}
+
 // The cursor finds its tabs 64 bytes at a time, reading past the line's end into its padding: lines
 // of every length around those blocks (some of a few hundred bytes), tabs at random places and in
 // runs, and fields taken in random increasing order (some twice, some beyond the last), each
