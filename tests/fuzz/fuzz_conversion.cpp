@@ -178,6 +178,19 @@ bool IsEndBoxRest(const std::string& rest, bool keep) {
 // True when `place` is the place line of a failure of an export or of the year file (also for
 // its temporary file): "Datei <name>", for an export optionally with ", Zeile <n>" and
 // ", Spalte <k>", "(<heading>)" behind it.
+// Whether `line` is `pattern` with each "%s" in it standing for a text of one character or more.
+bool FitsPattern(std::string_view line, std::string_view pattern) {
+  const std::size_t hole = pattern.find("%s");
+  if (hole == std::string_view::npos) return line == pattern;
+  if (line.substr(0, hole) != pattern.substr(0, hole)) return false;
+  line.remove_prefix(hole);
+  pattern.remove_prefix(hole + 2);
+  for (std::size_t k = 1; k <= line.size(); ++k) {
+    if (FitsPattern(line.substr(k), pattern)) return true;
+  }
+  return false;
+}
+
 bool NamesAFileOfTheRun(const std::string& place) {
   const std::string file = "Datei ";
   if (!StartsWith(place, file)) return false;
@@ -315,15 +328,19 @@ Outcome CheckedRun(std::string_view code, int options, const std::string& export
         CHECK(placeFrom != std::string::npos);
         const std::size_t hintFrom = last.text.find('\n', placeFrom + 1);
         CHECK(NamesAFileOfTheRun(last.text.substr(placeFrom + 1, hintFrom - placeFrom - 1)));
-        // Each line after the place a line of advice: a full disk, the other decimal separator, a
-        // line whose cells a spreadsheet program may have split.
+        // Each line after the place a line of more: the folder (access denied), the year file
+        // written while the exports stay, or advice (a full disk, a file another program holds,
+        // the other decimal separator with the setting it names, a line whose cells a
+        // spreadsheet program may have split).
         for (std::size_t from = hintFrom; from != std::string::npos;) {
           const std::size_t end = last.text.find('\n', from + 1);
           const std::string hint = last.text.substr(from + 1, end - from - 1);
-          CHECK(hint == jahrtab::texts::kHintDiskFull ||
-                hint == jahrtab::texts::kHintPointNotComma ||
-                hint == jahrtab::texts::kHintCommaNotPoint ||
-                hint == jahrtab::texts::kHintSpreadsheet);
+          CHECK(hint == jahrtab::texts::kHintDiskFull || hint == jahrtab::texts::kHintHeldOpen ||
+                hint == jahrtab::texts::kHintSpreadsheet ||
+                FitsPattern(hint, jahrtab::texts::kHintPointNotComma) ||
+                FitsPattern(hint, jahrtab::texts::kHintCommaNotPoint) ||
+                StartsWith(hint, jahrtab::texts::kFolderLookedIn) ||
+                FitsPattern(hint, jahrtab::texts::kWrittenExportsStay));
           from = end;
         }
       }

@@ -59,7 +59,7 @@ class MemoryPlatform : public Platform {
   // What IsPath says beyond a slash, InOpenedArchive of every path, and the setting of the
   // decimal separator.
   bool inArchive = false;
-  NumericSetting separatorSetting;
+  NumericSetting separatorSetting{"LC_NUMERIC", "C"};  // as where nothing is set
   std::vector<ShownBox> boxes;
   // Faults: a write that would take the output past `writeLimit` bytes fails with `writeError`;
   // a file named in `undeletable` fails its mark for removal (and RemoveFile) with code 5, as a
