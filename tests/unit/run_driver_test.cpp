@@ -1,6 +1,6 @@
 // The run driver: a whole run against files held in memory, the boxes it shows and the order of
 // the steps that reach the disk.
-#include "app/run_driver.h"
+#include "app/conversion.h"
 
 #include <gtest/gtest.h>
 
