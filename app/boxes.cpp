@@ -56,13 +56,17 @@ std::string YearList(Platform& platform, const std::vector<std::string>& years) 
   return list;
 }
 
-// The place line of a failure for display: the file's name (made of the year text, which came
-// from the command line) converted as the system passed it; empty for a failure of no file.
+// The name of the file of a place, for display: an export named by its code is the export of the
+// year text (which came from the command line), converted as the system passed it.
+std::string PlaceFile(Platform& platform, const Place& place, const std::string& yearText) {
+  return platform.DisplayText(place.file.empty() && !place.exportCode.empty()
+                                  ? InputFileName(place.exportCode, yearText)
+                                  : place.file);
+}
+
+// The place line of a failure for display (PlaceFile); empty for a failure of no file.
 std::string ShownPlace(Platform& platform, Place place, const std::string& yearText) {
-  if (place.file.empty() && !place.exportCode.empty()) {
-    place.file = InputFileName(place.exportCode, yearText);
-  }
-  place.file = platform.DisplayText(place.file);
+  place.file = PlaceFile(platform, place, yearText);
   return PlaceText(place);
 }
 
@@ -192,15 +196,12 @@ std::string CellFailureHint(Platform& platform, const ConversionFailure& failure
 // The runtime error box of a failed file operation (ShowFileFailure).
 void FileFailureBox(Platform& platform, const FileFailure& failure, const std::string& yearText,
                     RuntimeBoxMore more, const std::string& trailer) {
-  Place place;
-  place.file = failure.file;
-  place.line = failure.line;
   if (more.folder.empty() && failure.code == kAccessDenied) more.folder = platform.WorkingFolder();
   if (failure.code == kSharingViolation) more.hint = texts::kHintHeldOpen;
   if (failure.code == kDiskFull) more.hint = texts::kHintDiskFull;
   ShowRuntimeError(platform, texts::kFileFailureClass, failure.address,
-                   FileFailureMessage(failure.code), ShownPlace(platform, place, yearText), more,
-                   trailer);
+                   FileFailureMessage(failure.code), ShownPlace(platform, failure.place, yearText),
+                   more, trailer);
 }
 
 }  // namespace
@@ -332,9 +333,7 @@ void ShowFileChanged(Platform& platform, const std::string& file, const std::str
 
 void ShowSheetChange(Platform& platform, const SheetChange& change, const std::string& yearText,
                      const std::string& trailer) {
-  const std::string file = platform.DisplayText(
-      change.place.file.empty() ? InputFileName(change.place.exportCode, yearText)
-                                : change.place.file);
+  const std::string file = PlaceFile(platform, change.place, yearText);
   const std::string moon = platform.DisplayText(InputFileName(kMoonExport.code, yearText));
   std::string text, expected;
   switch (change.kind) {

@@ -121,7 +121,7 @@ void EnterFolder(Platform& platform, const std::string& folder, const std::strin
   try {
     platform.ChangeFolder(folder);
   } catch (FileFailure& failure) {
-    failure.file = name;
+    GivePlace(failure.place, Place{name});
     throw FolderNotEntered{failure, folder};
   }
 }

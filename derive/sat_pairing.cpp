@@ -317,7 +317,7 @@ auto OnSatLine(std::int32_t line, Step step) {
   try {
     return step();
   } catch (ConversionFailure& failure) {
-    PlaceOnExportLine(failure, kSatExport.code, line);
+    GivePlace(failure.place, {{}, kSatExport.code, line});
     throw;
   }
 }

@@ -112,16 +112,11 @@ class ExportFile {
 // holds.
 [[noreturn]] void RaiseTooManyRows(std::string_view fileName);
 
-// Where a failure happened while `file` was read, given to the failure on its way out (a place
-// it has already stays): for a failed read the export and the line it reached, `line`; for a
-// cell that is no number also the field taken last and that field's name in `headings`, the
-// export's heading line.
-void PlaceReadFailure(FileFailure& failure, const ExportFile& file, int line);
-void PlaceCellFailure(ConversionFailure& failure, const ExportFile& file, unsigned field,
-                      std::string_view headings);
-// The same for a change of a spreadsheet program found in a cell (a field given already stays).
-void PlaceSheetChange(SheetChange& change, const ExportFile& file, unsigned field,
-                      std::string_view headings);
+// The place of a failure in a cell of `file`'s current line, given to the failure on its way out
+// (GivePlace: a place it has already stays): the export, the line, the field `field` taken last
+// (or the field the failure names already) and that field's name in `headings`, the export's
+// heading line.
+void PlaceOnLine(Place& place, const ExportFile& file, unsigned field, std::string_view headings);
 // After a cell that is no number: the line's lost character as the cause, when it has one
 // ("Unlesbares Zeichen in <name>"), else whether its cells look split
 // (ConversionFailure::lineSplit).
@@ -148,11 +143,11 @@ void ReadDataLines(ExportFile& file, Fill fill) {
       try {
         fill(line);
       } catch (ConversionFailure& failure) {
-        PlaceCellFailure(failure, file, line.At(), headings);
+        PlaceOnLine(failure.place, file, line.At(), headings);
         ExplainCellFailure(failure, file, headings);
         throw;
       } catch (SheetChange& change) {
-        PlaceSheetChange(change, file, line.At(), headings);
+        PlaceOnLine(change.place, file, line.At(), headings);
         throw;
       }
     }
