@@ -19,11 +19,11 @@ inline const char* SkipBlanks(const char* at, const char* end) {
 
 // The value of a decimal digit, and above 9 for any other byte: one subtraction of the byte,
 // taken unsigned, is both the test and the value of the digit loops.
-inline unsigned DigitValue(char c) {
+constexpr unsigned DigitValue(char c) {
   return static_cast<unsigned char>(c) - unsigned{'0'};
 }
 
-inline bool IsDigit(char c) {
+constexpr bool IsDigit(char c) {
   return DigitValue(c) <= 9;
 }
 

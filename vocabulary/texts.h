@@ -5,7 +5,16 @@
 // written as escapes; the readable form stands beside each.
 // A hex escape swallows every hex digit behind it, so a letter a-f after an escape needs a
 // string break ("ge\xF6" "ffnet").
+// The number of the exports and their codes in these texts are those of vocabulary/exports.h: the
+// checks at the end of this file stop the build where they are not.
 #pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "vocabulary/digits.h"
+#include "vocabulary/exports.h"
 
 namespace jahrtab::texts {
 
@@ -339,5 +348,60 @@ inline constexpr char kLongitude[] = ", L\xE4nge ";  // ", Länge "
 // columns has, and the mark of an eastern elongation in a planet export.
 inline constexpr char kTwilightHeading[] = "Naut. Anf.";
 inline constexpr char kEast[] = "Ost";
+
+// ---- The exports in the texts: kExportCount and kExportCodes, checked at compile time ----
+
+// Whether `text` names the number of the exports as `count`: every number that stands in front
+// of " Export" ("die 13 Exporte", "einen der 13 Exporte") is `count`, and there is one.
+constexpr bool NamesExportCount(std::string_view text, std::size_t count) {
+  constexpr std::string_view kWord = " Export";
+  bool named = false;
+  for (std::size_t at = text.find(kWord); at != std::string_view::npos;
+       at = text.find(kWord, at + 1)) {
+    std::size_t from = at;
+    while (from > 0 && IsDigit(text[from - 1])) --from;
+    if (from == at) continue;  // no number in front ("Mehrere Exporte")
+    std::size_t number = 0;
+    for (std::size_t k = from; k < at; ++k) number = number * 10 + DigitValue(text[k]);
+    if (number != count) return false;
+    named = true;
+  }
+  return named;
+}
+
+// Whether `text` lists the codes of the exports: a list in parentheses, "(_OR, _SO, ..., _JM",
+// its items apart by a comma and a blank or a line end, each item one of `codes`, every code
+// once.
+constexpr bool ListsExportCodes(std::string_view text,
+                                const std::array<std::string_view, kExportCount>& codes) {
+  std::size_t at = text.find("(_");
+  if (at == std::string_view::npos) return false;
+  ++at;
+  std::array<bool, kExportCount> listed{};
+  std::size_t items = 0;
+  for (;;) {
+    std::size_t k = 0;
+    while (k < codes.size() && text.substr(at, codes[k].size()) != codes[k]) ++k;
+    if (k == codes.size() || listed[k]) return false;
+    listed[k] = true;
+    ++items;
+    at += codes[k].size();
+    if (at + 2 > text.size() || text[at] != ',' || (text[at + 1] != ' ' && text[at + 1] != '\n')) {
+      break;
+    }
+    at += 2;
+  }
+  return items == codes.size();
+}
+
+static_assert(NamesExportCount(kHelp, kExportCount) && ListsExportCodes(kHelp, kExportCodes),
+              "the help names the exports of vocabulary/exports.h");
+static_assert(NamesExportCount(kNoExportThere, kExportCount) &&
+                  NamesExportCount(kWrittenDeleted, kExportCount) &&
+                  NamesExportCount(kWrittenKept, kExportCount) &&
+                  NamesExportCount(kDropAdvice, kExportCount) &&
+                  NamesExportCount(kNoExportInFolder, kExportCount) &&
+                  NamesExportCount(kWrittenExportsStay, kExportCount),
+              "the messages name the number of the exports, kExportCount");
 
 }  // namespace jahrtab::texts
