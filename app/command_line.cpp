@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "app/version.h"
+#include "vocabulary/digits.h"
 #include "vocabulary/exports.h"
 #include "vocabulary/failures.h"
+#include "vocabulary/text_codec.h"
 #include "vocabulary/texts.h"
 
 namespace jahrtab {
@@ -22,11 +24,7 @@ constexpr std::size_t kArgumentsThatKeep = 2;
 // as the second: a shortcut "JAHRTAB.EXE keep" takes drops.
 constexpr std::string_view kKeepWord = "keep";
 // Control characters (below the blank) have no place in a file name.
-constexpr unsigned char kFirstPrintable = 32;
-
-char LowerAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
+constexpr unsigned char kFirstPrintable = static_cast<unsigned char>(kBlank);
 
 // The year text becomes part of file names that the run deletes: it must not lead elsewhere.
 bool IsSafeYearText(const std::string& yearText) {
@@ -63,7 +61,7 @@ std::optional<std::string> ExportYearText(std::string_view name, bool anyCase) {
 // alone, so that a copy ("_SO2026 (1).TXT", "_SO2026 - Kopie.TXT") is no export.
 bool IsDroppedYearText(std::string_view yearText) {
   return !yearText.empty() &&
-         std::all_of(yearText.begin(), yearText.end(), [](char c) { return c >= '0' && c <= '9'; });
+         std::all_of(yearText.begin(), yearText.end(), [](char c) { return IsDigit(c); });
 }
 
 // The year whose exports are in the working folder: the one year whose thirteen exports are all

@@ -70,16 +70,15 @@ inline bool IsDateCell(std::string_view cell) {
   if ((size | 2) != DateText::kCapacity) return false;  // 8 or 10
   // The first 8 bytes as one word, its separators made zeros for the digit test, and the last two
   // bytes (the year's last two digits of dd.mm.yyyy; of dd.mm.yy in the first word already).
-  constexpr std::uint64_t kSeparators = 0x0000FF0000FF0000, kZeroSeparators = 0x0000300000300000;
+  constexpr std::uint64_t kSeparators = 0x0000FF0000FF0000, kLastTwo = 0xFFFF000000000000;
   constexpr std::uint64_t kPoints = 0x00002E00002E0000, kCommas = 0x00002C00002C0000;
-  constexpr std::uint64_t kLastTwo = 0xFFFF000000000000, kZerosBelow = 0x0000303030303030;
   std::uint64_t head, tail, values;
   std::memcpy(&head, cell.data(), sizeof head);
   std::memcpy(&tail, cell.data() + size - sizeof tail, sizeof tail);
   const std::uint64_t separators = head & kSeparators;
   const bool date = (separators == kPoints || separators == kCommas) &&
-                    DigitValues((head & ~kSeparators) | kZeroSeparators, values) &&
-                    DigitValues((tail & kLastTwo) | kZerosBelow, values);
+                    DigitValues(WithZeros(head, kSeparators), values) &&
+                    DigitValues(WithZeros(tail, ~kLastTwo), values);
   return date || cell == kNoDate;
 }
 

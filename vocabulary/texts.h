@@ -386,7 +386,8 @@ constexpr bool ListsExportCodes(std::string_view text,
     listed[k] = true;
     ++items;
     at += codes[k].size();
-    if (at + 2 > text.size() || text[at] != ',' || (text[at + 1] != ' ' && text[at + 1] != '\n')) {
+    if (at + 2 > text.size() || text[at] != ',' ||
+        (text[at + 1] != kBlank && text[at + 1] != '\n')) {
       break;
     }
     at += 2;
