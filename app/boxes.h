@@ -1,11 +1,12 @@
 // The message boxes of a run: every box the converter shows, and the texts they are made of.
 //
-// Given the platform (which shows each box and gives the names, folders and settings a box
+// Given: the platform (which shows each box and gives the names, folders and settings a box
 // names), the year text of the run and what happened: a failure, the end of the run, the lines
-// of the end box. Returned: nothing but the box shown (the run's exit code is the caller's); the
-// hints and the notice's text are returned as lines. Fails only as the platform's ShowMessage
-// does, except TellSkippedSatelliteLines, which stops the run with the Stop of a satellite export
-// without one valid line.
+// of the end box.
+// Returns: nothing but the box shown (the run's exit code is the caller's); the hints of the end
+// box as lines.
+// Fails: never, but TellSkippedSatelliteLines, which stops the run with the Stop of a satellite
+// export without one valid line.
 //
 // A box's text is Windows-1252 but for one part, marked as a SystemPart: a text the system passed
 // (an argument, a file name made of it, a folder's path), which each platform shows as the system

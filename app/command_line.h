@@ -1,12 +1,14 @@
 // The command line of a run: what the arguments ask for.
 //
-// Given the arguments as the system passed them, and through the platform the files and folders
-// they name. Returned: the answer to an option (AskedOfArguments), or the request (TakeRequest):
-// the year text of the exports to convert, with the folder of what was dropped entered, and
-// whether the exports stay. Fails with Stop for the usage box (no argument, an unknown option), a
-// dropped file that is no export, drops of several years or folders and a year text that would
-// name files elsewhere; with NoExportInFolder, SeveralYears and FolderNotEntered (below) for a
-// folder dropped. Nothing is read, written or deleted before the request is taken.
+// Given: the arguments as the system passed them, and through the platform the files and folders
+// they name.
+// Returns: the answer to an option (AskedOfArguments), or the request (TakeRequest): the year text
+// of the exports to convert, with the folder of what was dropped entered, and whether the exports
+// stay.
+// Fails: with Stop for the usage box (no argument, an unknown option), a dropped file that is no
+// export, drops of several years or folders and a year text that would name files elsewhere; with
+// NoExportInFolder, SeveralYears and FolderNotEntered (below) for a folder dropped. Nothing is
+// read, written or deleted before the request is taken.
 //
 // A year text never begins with '-', so any such argument is an option; only a path (a separator
 // or a drive) names a folder or another file, so "2026" stays a year where a folder of that name

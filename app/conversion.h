@@ -1,13 +1,16 @@
 // The conversion of a year and the run around it.
 //
-// RunConversion. Given the platform (the arguments, the working folder, the boxes). Returns the
-// exit code: kExitDone when the year file is written (and the exports deleted, all or none),
-// kExitRuntimeError after a runtime error box, kExitStopped after a "FEHLER" box. Fails with
-// nothing: every failure of the run ends in its box (app/boxes) and an exit code.
+// RunConversion.
+// Given: the platform (the arguments, the working folder, the boxes).
+// Returns: the exit code: kExitDone when the year file is written (and the exports deleted, all or
+// none), kExitRuntimeError after a runtime error box, kExitStopped after a "FEHLER" box.
+// Fails: never: every failure of the run ends in its box (app/boxes) and an exit code.
 //
-// ConvertYear. Given the platform and the year text of exports in the working folder. Returns the
-// exports as they were read and the end box's hints; the year file is written, the exports stay.
-// Fails with the failures that RunConversion shows: Stop, ExportsMissing, FileChanged,
+// ConvertYear.
+// Given: the platform and the year text of exports in the working folder.
+// Returns: the exports as they were read and the end box's hints; the year file is written, the
+// exports stay.
+// Fails: with the failures that RunConversion shows: Stop, ExportsMissing, FileChanged,
 // SheetChange, ConversionFailure, FileFailure, std::bad_alloc.
 //
 // The steps of a conversion are listed once, in ConvertYear; RunConversion calls it between the

@@ -1,5 +1,12 @@
-// The seam between the converter and the operating system: message boxes, files, the command
-// line, the decimal separator of the user's regional settings and the memory of the tables.
+// The seam between the converter and the operating system.
+//
+// Given: the system the program runs on.
+// Returns: its steps: message boxes, files, the command line, the decimal separator of the user's
+// regional settings and the memory of the tables.
+// Fails: a file operation throws FileFailure with the Windows error code of the failure, naming no
+// file (the caller gives the place); TableMemory throws std::bad_alloc; the queries of names,
+// folders and settings and the boxes throw nothing.
+//
 // Everything the converter takes from the system goes through `Platform`; there is one
 // implementation for Windows (platform/win32) and one for POSIX systems (platform/posix), and tests
 // may put their own in.

@@ -1,7 +1,19 @@
-// Reading an export line by line. A line ends at a carriage return (a line feed right after it
-// belongs to the line end) or at a line feed; a character of code 26 ends the file. An export in
-// UTF-8 or UTF-16 is turned into Windows-1252 as it is read (readers/export_encoding.h): these
-// rules, and every reader, see the bytes of the same export saved as Windows-1252.
+// Reading an export line by line.
+//
+// Given: the platform and an export's name (or the read context and the export's code).
+// Returns: its lines one by one, each with its number and padded for the field cursor; the export
+// as read (its name, its identity, the hash of its bytes); ReadDataLines hands each data line to
+// a reader's `fill`.
+// Fails: with FileFailure for a failed open, read or close, naming the export (a read also the
+// line it reached); with the Stop "Zeile zu lang in <name>" for a line longer than kMaxLineLength
+// and "Zu viele Einträge in <name>" for a table that is full; with what `fill` throws, given its
+// place (the export, the line, the field and its heading); a cell that is no number on a line
+// with a character lost to a wrong character set is refused as unreadable (SheetChange).
+//
+// A line ends at a carriage return (a line feed right after it belongs to the line end) or at a
+// line feed; a character of code 26 ends the file. An export in UTF-8 or UTF-16 is turned into
+// Windows-1252 as it is read (readers/export_encoding.h): these rules, and every reader, see the
+// bytes of the same export saved as Windows-1252.
 #pragma once
 
 #include <memory>

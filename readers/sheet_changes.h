@@ -1,9 +1,18 @@
 // What a spreadsheet program changes in an export that it opens and saves as tab-separated text
-// again. Where the change is unambiguous the readers read the cell as the original: a cell in the
+// again.
+//
+// Given: a cell, a line, or the tables read.
+// Returns: the cell's text as the original (unquoted; a 12-hour time as hh:mm), or whether a test
+// finds a change.
+// Fails: the Raise... functions and CheckDateForms throw SheetChange with what was found (in a
+// reader the reading loop gives it its place; CheckDateForms names the export by its code and the
+// line).
+//
+// Where the change is unambiguous the readers read the cell as the original: a cell in the
 // program's quoting, a time in the 12-hour form. Where it is not, the export is refused with what
-// was found (SheetChange): a date rewritten, a phase read with the other decimal separator, a
-// satellite cell split at its comma, exports whose dates are of two forms. The first tests are a
-// byte or two of the cell, so that an export as exported pays next to nothing for them.
+// was found: a date rewritten, a phase read with the other decimal separator, a satellite cell
+// split at its comma, exports whose dates are of two forms. The first tests are a byte or two of
+// the cell, so that an export as exported pays next to nothing for them.
 #pragma once
 
 #include <array>

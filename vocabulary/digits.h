@@ -1,5 +1,12 @@
-// The decimal digits and the blank of the texts that become numbers, dates and times: every loop
-// that reads decimal digits, and every skip of blanks around a number, takes them from here.
+// The decimal digits and the blank of the texts that become numbers, dates and times.
+//
+// Given: a byte, or eight bytes in a word.
+// Returns: whether it is a digit and its value, the character of a digit, the first byte that is
+// no blank.
+// Fails: never.
+//
+// Every loop that reads or writes decimal digits, and every skip of blanks around a number, takes
+// them from here: what a digit is and what a blank is is said once.
 #pragma once
 
 #include <cstdint>

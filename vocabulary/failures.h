@@ -1,4 +1,12 @@
-// How a run ends early. These kinds of failure leave the normal course of the run:
+// How a run ends early: the kinds of failure, the place of one, and the lines of its box.
+//
+// Given: what failed, where it is raised; its place on the way out (GivePlace).
+// Returns: the lines of the runtime error box (PlaceText, RuntimeErrorText) and the message of a
+// file operation's code (FileFailureMessage).
+// Fails: RaiseNotReal, RaiseNotInteger and RaiseFileFailure throw their failure; nothing else here
+// throws.
+//
+// These kinds of failure leave the normal course of the run:
 // - Stop: a failed precondition; the driver shows a "FEHLER" box with the text and ends the run.
 // - ExportsMissing: not all thirteen exports there; a "FEHLER" box that names them.
 // - ConversionFailure: a cell or date piece that is no number; the runtime error box.

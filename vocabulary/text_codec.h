@@ -1,12 +1,18 @@
-// Windows-1252, the code page of every text inside the converter (the exports as they are read,
-// the year file, the messages), and the Unicode forms that other programs save and systems pass:
-// UTF-8 and UTF-16. The readers turn UTF-8 and UTF-16 exports into Windows-1252 with it, and the
-// platforms convert what they show and what the system hands them.
+// Windows-1252, the code page of every text inside the converter, and UTF-8 and UTF-16.
+//
+// Given: Windows-1252 bytes, or a UTF-8 or UTF-16 text.
+// Returns: its characters, and their bytes or units in the other form.
+// Fails: never: a malformed sequence is read as one character the caller makes '?', and every code
+// point the code page lacks becomes '?'.
+//
+// Windows-1252 is the form of the exports as they are read, of the year file and of the messages;
+// UTF-8 and UTF-16 are the forms that other programs save and systems pass. The readers turn UTF-8
+// and UTF-16 exports into Windows-1252 with it, and the platforms convert what they show and what
+// the system hands them.
 //
 // One rule both ways: every byte has a character and comes back from it. The five bytes the code
 // page leaves unassigned (81, 8D, 8F, 90, 9D) stand for U+0081, U+008D, U+008F, U+0090 and
-// U+009D, as Windows' own conversion has them; every other code point the code page lacks
-// becomes '?'.
+// U+009D, as Windows' own conversion has them.
 //
 // What the readers call for every character of an export is inline, here.
 #pragma once

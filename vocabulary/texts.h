@@ -1,12 +1,16 @@
 // The program's own texts, as Windows-1252 bytes (the code page of the exports and of the year
 // file): its messages, the words it writes into the year file and the words it looks for in the
-// exports. (The section markers stand with the exports in vocabulary/exports.h; the column words
-// of the headings with the values under them in the year file writer.) Non-ASCII letters are
-// written as escapes; the readable form stands beside each.
-// A hex escape swallows every hex digit behind it, so a letter a-f after an escape needs a
-// string break ("ge\xF6" "ffnet").
-// The number of the exports and their codes in these texts are those of vocabulary/exports.h: the
-// checks at the end of this file stop the build where they are not.
+// exports.
+//
+// Given: nothing.
+// Returns: the texts.
+// Fails: never when it runs; the build stops (the checks at the end of this file) where the number
+// of the exports or the codes these texts name are not those of vocabulary/exports.h.
+//
+// The section markers stand with the exports in vocabulary/exports.h; the column words of the
+// headings with the values under them in the year file writer. Non-ASCII letters are written as
+// escapes; the readable form stands beside each. A hex escape swallows every hex digit behind it,
+// so a letter a-f after an escape needs a string break ("ge\xF6" "ffnet").
 #pragma once
 
 #include <array>
