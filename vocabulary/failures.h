@@ -33,8 +33,8 @@ namespace jahrtab {
 struct Place {
   // The file's name in the working folder; empty when the failure concerns no file.
   std::string file = {};
-  // A stage that does not know the year text names the export by its code ("_JM"); the run
-  // driver makes it the file's name.
+  // A stage that does not know the year text names the export by its code ("_JM"); the boxes
+  // (app/boxes) make it the file's name.
   std::string_view exportCode = {};
   int line = 0;              // counted from 1 (the heading line of an export is line 1); 0: none
   unsigned field = 0;        // counted from 1; 0: none
