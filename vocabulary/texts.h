@@ -355,13 +355,23 @@ inline constexpr char kEast[] = "Ost";
 
 // ---- The exports in the texts: kExportCount and kExportCodes, checked at compile time ----
 
+// Whether `word` stands in `text` from `at` on. (Character by character: the searches of
+// std::string_view are no constant expressions in every build, as under the sanitizers.)
+constexpr bool StandsAt(std::string_view text, std::size_t at, std::string_view word) {
+  if (at > text.size() || text.size() - at < word.size()) return false;
+  for (std::size_t k = 0; k < word.size(); ++k) {
+    if (text[at + k] != word[k]) return false;
+  }
+  return true;
+}
+
 // Whether `text` names the number of the exports as `count`: every number that stands in front
 // of " Export" ("die 13 Exporte", "einen der 13 Exporte") is `count`, and there is one.
 constexpr bool NamesExportCount(std::string_view text, std::size_t count) {
   constexpr std::string_view kWord = " Export";
   bool named = false;
-  for (std::size_t at = text.find(kWord); at != std::string_view::npos;
-       at = text.find(kWord, at + 1)) {
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (!StandsAt(text, at, kWord)) continue;
     std::size_t from = at;
     while (from > 0 && IsDigit(text[from - 1])) --from;
     if (from == at) continue;  // no number in front ("Mehrere Exporte")
@@ -378,14 +388,15 @@ constexpr bool NamesExportCount(std::string_view text, std::size_t count) {
 // once.
 constexpr bool ListsExportCodes(std::string_view text,
                                 const std::array<std::string_view, kExportCount>& codes) {
-  std::size_t at = text.find("(_");
-  if (at == std::string_view::npos) return false;
+  std::size_t at = 0;
+  while (at < text.size() && !StandsAt(text, at, "(_")) ++at;
+  if (at == text.size()) return false;
   ++at;
   std::array<bool, kExportCount> listed{};
   std::size_t items = 0;
   for (;;) {
     std::size_t k = 0;
-    while (k < codes.size() && text.substr(at, codes[k].size()) != codes[k]) ++k;
+    while (k < codes.size() && !StandsAt(text, at, codes[k])) ++k;
     if (k == codes.size() || listed[k]) return false;
     listed[k] = true;
     ++items;
