@@ -1,5 +1,5 @@
 // JAHRTAB year [keep]: converts the thirteen ephemeris exports of a year into one year file.
-#include "app/run_driver.h"
+#include "app/conversion.h"
 #include "platform/platform.h"
 
 int main(int argc, char** argv) {

@@ -26,7 +26,7 @@ void CheckUnchanged(Platform& platform, const std::vector<FileRead>& files) {
       state = Compared(held.get(), file);
       if (held != nullptr) held->Close();
     } catch (FileFailure& failure) {
-      failure.file = file.name;
+      GivePlace(failure.place, Place{file.name});
       throw;
     }
     if (state == FileState::Gone) throw ExportsMissing{};
@@ -86,7 +86,7 @@ void RemoveAllOrNone(Platform& platform, const std::vector<FileRead>& files) {
       each.open->Close();
     }
   } catch (FileFailure& failure) {
-    failure.file = concerned->name;
+    GivePlace(failure.place, Place{concerned->name});
     throw;
   }
 }

@@ -1,8 +1,14 @@
-// The files a run read, compared with what stands under their names before the year file replaces
-// the old one, and removed all or none after it: the one place of these rules. The platform
-// offers the steps (a file held open, its identity, its bytes read again, a mark, the close that
-// removes it: HeldFile in platform/platform.h); what follows from them is decided here, the same
-// on every system.
+// The files a run read: compared with what stands under their names, and removed all or none.
+//
+// Given: the exports as they were read (their names, identities and the hashes of their bytes).
+// Returns: once each stands unchanged under its name (CheckUnchanged, before the year file replaces
+// the old one), or once all are removed (RemoveAllOrNone, after it).
+// Fails: with ExportsMissing, FileChanged or FileFailure naming the export concerned; then none is
+// removed (but where a mark is only a check, POSIX, a removal can fail after others).
+//
+// The one place of these rules. The platform offers the steps (a file held open, its identity, its
+// bytes read again, a mark, the close that removes it: HeldFile in platform/platform.h); what
+// follows from them is decided here, the same on every system.
 #pragma once
 
 #include <string>

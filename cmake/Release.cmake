@@ -51,6 +51,14 @@ if(WIN32)
                              ${CMAKE_SOURCE_DIR}/tools/windows_text.py
                      COMMENT "LIESMICH.TXT in Windows-1252 with CR LF")
   add_custom_target(jahrtab_windows_texts ALL DEPENDS ${_generated}/LIESMICH.TXT)
+  # The starter looks for the exports by their codes, from vocabulary/exports.h.
+  execute_process(COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/export_codes.py
+                  OUTPUT_VARIABLE JAHRTAB_EXPORT_CODES OUTPUT_STRIP_TRAILING_WHITESPACE
+                  COMMAND_ERROR_IS_FATAL ANY)
+  string(REPLACE " " ";" _export_codes "${JAHRTAB_EXPORT_CODES}")
+  list(LENGTH _export_codes JAHRTAB_EXPORT_COUNT)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+               ${CMAKE_SOURCE_DIR}/vocabulary/exports.h ${CMAKE_SOURCE_DIR}/tools/export_codes.py)
   configure_file("${CMAKE_SOURCE_DIR}/platform/win32/Jahrbuch umwandeln.bat.in"
                  "${_generated}/Jahrbuch umwandeln.bat" @ONLY NEWLINE_STYLE CRLF)
   configure_file(${CMAKE_SOURCE_DIR}/LICENSE ${_generated}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)

@@ -40,14 +40,14 @@ CivilDate CivilFromDays(std::int64_t days) {
 // The decimal digits of `value` (a minus sign in front when it is negative), with a 0 in front of
 // a single digit from 0 to 9.
 void AppendTwoDigits(std::string& out, std::int64_t value) {
-  if (value >= 0 && value <= 9) out += '0';
+  if (value >= 0 && value <= 9) out += kZeroDigit;
   if (value < 0) out += '-';
   std::uint64_t magnitude =
       value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
   char digits[20];
   int n = 0;
   do {
-    digits[n++] = static_cast<char>('0' + magnitude % 10);
+    digits[n++] = DigitCharacter(static_cast<unsigned>(magnitude % 10));
     magnitude /= 10;
   } while (magnitude > 0);
   while (n > 0) out += digits[--n];

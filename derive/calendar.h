@@ -1,5 +1,13 @@
-// Calendar arithmetic for the satellite passes: Julian dates on which begins and ends of
-// phenomena are compared, and stepping a date text by whole days.
+// Calendar arithmetic for the satellite passes.
+//
+// Given: the pieces of a civil date and a clock time, a date text, a year text.
+// Returns: Julian dates and day numbers, instants in whole minutes, a date shifted by whole days,
+// the days of a year.
+// Fails: ShiftDate and PieceValue raise the integer ConversionFailure for a piece that is no whole
+// number, without a place (the pairing gives it the export's line); nothing else fails.
+//
+// The Julian dates are those on which begins and ends of phenomena are compared, evaluated in a
+// fixed order whose last bits the pairing's window decisions depend on.
 #pragma once
 
 #include <cstdint>

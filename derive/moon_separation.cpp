@@ -67,8 +67,9 @@ bool DatesRise(const MoonRows& moonTable) {
   try {
     RaiseNotReal(text);
   } catch (ConversionFailure& failure) {
-    PlaceOnExportLine(failure, planetLarger ? planetCode : kMoonExport.code,
-                      planetLarger ? planet.Zeile : moon.Zeile);
+    GivePlace(failure.place, {{},
+                              planetLarger ? planetCode : kMoonExport.code,
+                              planetLarger ? planet.Zeile : moon.Zeile});
     throw;
   }
 }

@@ -1,4 +1,15 @@
 // The angular distance of every planet from the moon on the same date.
+//
+// Given: the moon and planet rows (right ascension and declination in degrees).
+// Returns: MondAbst of every planet row, the angle as the year file prints it with
+// kMondAbstDecimals (0 without a moon row of its date).
+// Fails: a distance that is not finite (a right ascension too large for the angle to be one)
+// raises the ConversionFailure of the larger right ascension, placed on its row's export line.
+//
+// Most distances take a double path whose error bound shows that its printed digits are those of
+// the 80-bit angle; the others, near a rounding edge or outside the bound's ranges, the 80-bit
+// angle itself. The bound's proof stands with DistanceArcCosine (moon_separation.cpp); the
+// coefficients are made and checked by tools/arcsine_fit.py and tested on a dense grid.
 #pragma once
 
 #include "vocabulary/year_tables.h"

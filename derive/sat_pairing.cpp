@@ -22,7 +22,7 @@ constexpr char kConsumed[] = "-";
 
 // The five pieces (day, month, year, hour, minute) of a date dd.mm.yyyy and a time hh:mm written
 // in digits, the form of the exports; false for any other form. The twelve characters are tested
-// eight at a time in two words (DigitValues), the separators made '0' first.
+// eight at a time in two words (DigitValues), the separators made digits 0 first (WithZeros).
 bool StandardPieces(std::string_view d, std::string_view t, std::int32_t pieces[5]) {
   if (d.size() != 10 || t.size() != 5) return false;
   std::uint64_t dateText, timeText = 0;  // "dd.mm.yy" and "yy" "hh:m" "m" "0"
@@ -32,8 +32,8 @@ bool StandardPieces(std::string_view d, std::string_view t, std::int32_t pieces[
   std::memcpy(&clock, t.data(), 4);
   timeText |= std::uint64_t{clock} << 16 | std::uint64_t(static_cast<unsigned char>(t[4])) << 48;
   std::uint64_t date, time;
-  if (!DigitValues((dateText & ~0x0000ff0000ff0000ull) | 0x0000300000300000ull, date) ||
-      !DigitValues((timeText & ~0xff0000ff00000000ull) | 0x3000003000000000ull, time)) {
+  if (!DigitValues(WithZeros(dateText, 0x0000ff0000ff0000ull), date) ||
+      !DigitValues(WithZeros(timeText, 0xff0000ff00000000ull), time)) {
     return false;
   }
   // Byte k of ten times a word plus the word one byte down is the number of digits k and k + 1.
@@ -317,7 +317,7 @@ auto OnSatLine(std::int32_t line, Step step) {
   try {
     return step();
   } catch (ConversionFailure& failure) {
-    PlaceOnExportLine(failure, kSatExport.code, line);
+    GivePlace(failure.place, {{}, kSatExport.code, line});
     throw;
   }
 }

@@ -1,5 +1,14 @@
-// Joining the begins and ends of the satellite phenomena into one record per phenomenon, and
-// completing the records that still lack a begin or an end with the placeholder times.
+// Joining the begins and ends of the satellite phenomena, and their order in the year file.
+//
+// Given: the four satellite tables as read (begin-only and end-only records).
+// Returns: the tables rewritten: one record per phenomenon, those without a begin or an end
+// completed with the placeholder times, each with its instants in minutes where they are clock
+// times, and the order of the year file as a list through the records (FirstSat, NextSat).
+// Fails: a date or time piece that is no whole number raises the integer ConversionFailure,
+// placed on the satellite export's line of that begin or end.
+//
+// The windows of the joining and of the order are decided in whole minutes wherever those decide
+// as the 80-bit Julian dates would (ShorterThan says why), and by the Julian dates elsewhere.
 #pragma once
 
 #include <array>

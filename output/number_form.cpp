@@ -81,7 +81,7 @@ inline char* EmitShort(char* out, Rounded rounded, int decimals) {
   char* const p = out + rounded.negative;
   const std::uint64_t digits = EightDigits(static_cast<std::uint32_t>(units)) >> 8 * pad;
   const int zeros = __builtin_ctzll(digits | std::uint64_t{1} << 8 * (7 - decimals)) / 8;
-  const std::uint64_t text = digits + 0x3030303030303030ULL;
+  const std::uint64_t text = digits + kZeroDigits;
   const std::uint64_t shown = text >> (8 * zeros);
   std::memcpy(p, &shown, sizeof shown);
   if (decimals == 0) return p + (8 - zeros);
@@ -98,15 +98,15 @@ inline char* EmitShort(char* out, Rounded rounded, int decimals) {
 std::string LongText(const Rounded& rounded, int decimals) {
   std::string digits = std::to_string(rounded.units.units);
   const int scale = rounded.units.scale;
-  if (scale < 0) digits.append(static_cast<std::size_t>(-scale), '0');
+  if (scale < 0) digits.append(static_cast<std::size_t>(-scale), kZeroDigit);
   const std::size_t fraction = scale > 0 ? static_cast<std::size_t>(scale) : 0;
-  if (digits.size() <= fraction) digits.insert(0, fraction + 1 - digits.size(), '0');
+  if (digits.size() <= fraction) digits.insert(0, fraction + 1 - digits.size(), kZeroDigit);
   std::string text = rounded.negative ? "-" : "";
   text.append(digits, 0, digits.size() - fraction);
   if (decimals > 0) {
     text += '.';
     text.append(digits, digits.size() - fraction, fraction);
-    text.append(static_cast<std::size_t>(decimals) - fraction, '0');
+    text.append(static_cast<std::size_t>(decimals) - fraction, kZeroDigit);
   }
   return text;
 }

@@ -1,6 +1,11 @@
-// How the year file writes a number: fixed-point with a given number of decimals, a point as the
-// separator whatever the locale, a minus sign for every value below zero (also when its digits
-// round to zero: -0.004 with 2 decimals is "-0.00").
+// How the year file writes a number.
+//
+// Given: a Number and the decimals of its column.
+// Returns: its text: fixed-point with that many decimals, a point as the separator whatever the
+// locale, a minus sign for every value below zero (also when its digits round to zero: -0.004
+// with 2 decimals is "-0.00").
+// Fails: never (WriteNumber returns nullptr for a text longer than its room, which FormatNumber
+// writes).
 #pragma once
 
 #include <cstddef>

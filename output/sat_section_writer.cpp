@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "vocabulary/digits.h"
+
 namespace jahrtab {
 
 void WriteSatSection(YearFileOut& out, const YearTables& tables) {
@@ -18,7 +20,7 @@ void WriteSatSection(YearFileOut& out, const YearTables& tables) {
     *at = '\t';
     at = PutText(at + 1, event.ZeitA);
     at[0] = '\t';
-    at[1] = static_cast<char>('0' + k);  // 1 to 4
+    at[1] = DigitCharacter(static_cast<unsigned>(k));  // 1 to 4
     at[2] = '\t';
     at = PutText(at + 3, event.Vorgang);
     *at = '\t';

@@ -1,5 +1,9 @@
-// The rows of the year file's satellite section: the records of the four satellite tables in the
-// time order the pairing gave them (derive/sat_pairing.h: OrderSatEvents).
+// The rows of the year file's satellite section.
+//
+// Given: the year file's output and the tables as the pairing left them.
+// Returns: the section written: the records of the four satellite tables in the time order the
+// pairing gave them (derive/sat_pairing.h: OrderSatEvents).
+// Fails: only as a write of the year file does (FileFailure). It works out no date.
 #pragma once
 
 #include "output/year_file_writer.h"

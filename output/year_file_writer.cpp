@@ -261,7 +261,7 @@ void WriteYearFile(Platform& platform, std::string_view yearText, const YearTabl
     platform.SyncFolder();
   } catch (FileFailure& failure) {
     // Of the temporary file too the user knows only the year file: the name it was to get.
-    if (failure.file.empty()) failure.file = finalName;
+    GivePlace(failure.place, Place{finalName});
     throw;
   }
 }

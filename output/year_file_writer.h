@@ -1,5 +1,15 @@
-// The year file: "V2", then the sections -ORT-, -SONNE-, -MOND-, the eight planets, -GRF- and
-// -JMONDE-, CR LF line ends, tab-separated values, every text byte for byte as held.
+// The year file.
+//
+// Given: the platform, the year text, the tables and the observer's location (only read), and the
+// check of the sources to run before the rename.
+// Returns: the year file in place under YearFileName, written, on the disk and renamed, the rename
+// made durable, the signals held back.
+// Fails: with FileFailure naming the year file (also for its temporary file), and with what the
+// check of the sources throws; after a failure before the rename the temporary file is gone and a
+// year file from before stays as it was.
+//
+// "V2", then the sections -ORT-, -SONNE-, -MOND-, the eight planets, -GRF- and -JMONDE-, CR LF line
+// ends, tab-separated values, every text byte for byte as held.
 #pragma once
 
 #include <cstring>

@@ -1,5 +1,12 @@
-// The seam between the converter and the operating system: message boxes, files, the command
-// line, the decimal separator of the user's regional settings and the memory of the tables.
+// The seam between the converter and the operating system.
+//
+// Given: the system the program runs on.
+// Returns: its steps: message boxes, files, the command line, the decimal separator of the user's
+// regional settings and the memory of the tables.
+// Fails: a file operation throws FileFailure with the Windows error code of the failure, naming no
+// file (the caller gives the place); TableMemory throws std::bad_alloc; the queries of names,
+// folders and settings and the boxes throw nothing.
+//
 // Everything the converter takes from the system goes through `Platform`; there is one
 // implementation for Windows (platform/win32) and one for POSIX systems (platform/posix), and tests
 // may put their own in.
@@ -27,27 +34,10 @@
 #include <string>
 #include <vector>
 
+#include "vocabulary/failures.h"  // FileFailure, the failure of every file operation
+
 namespace jahrtab {
 
-// A failed file operation. `code` is the Windows error code of the failure (2 file not found,
-// 3 invalid name, 4 too many open files, 5 access denied, 29 write fault, 30 read fault,
-// 31 general failure, 112 disk full, ...); the POSIX implementation maps each errno value onto
-// one of these codes.
-struct FileFailure {
-  int code;
-  // Where the failure was raised, for the runtime error box: the return address into the
-  // function that called RaiseFileFailure (the file operation of the platform, not its caller).
-  const void* address;
-  // The file it concerned, as its name was passed, and for a read the line reached (0: none).
-  // The platform names none: the caller that knows the name fills it in on the way out.
-  std::string file = {};
-  int line = 0;
-};
-
-// Throws FileFailure{code} with the address of the code that calls it.
-[[noreturn]] __attribute__((noinline)) inline void RaiseFileFailure(int code) {
-  throw FileFailure{code, __builtin_return_address(0)};
-}
 // What identifies a file as the system describes it: the file itself (device and inode; Windows:
 // volume serial number and file index), its size, its modification time in full precision and
 // its change time (Windows: the change time where the file system keeps one, else 0). It is the

@@ -1,4 +1,12 @@
 // The moon export, the eight planet exports and the transits of Jupiter's Great Red Spot.
+//
+// Given: the read context (the platform, the year text, the decimal separator) and the tables.
+// Returns: the rows of the moon, the planet and the Red Spot tables, each with its line (Zeile).
+// Fails: as every reader does (ReadDataLines, readers/export_file.h).
+//
+// The moon's and the planets' columns are listed once each, in kMoonColumns and kPlanetColumns
+// (body_readers.cpp, read by readers/column_table.h); the Red Spot export names its fields at the
+// top of its reader.
 #pragma once
 
 #include "readers/read_context.h"

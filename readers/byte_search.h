@@ -1,7 +1,13 @@
-// Searching a byte range sixteen bytes at a time (SSE2, which every x86-64 processor has and the
-// converter requires, vocabulary/requirements.h), the rest a machine word at a time: the lines of
-// the exports are a few hundred bytes long, their fields a few bytes, and a search byte by byte
-// costs as much as the rest of the reading.
+// Searching a byte range for a byte or one of a few.
+//
+// Given: a byte range (or a block of a padded line) and the bytes looked for.
+// Returns: where the first of them stands, or the end.
+// Fails: never.
+//
+// Sixteen bytes at a time (SSE2, which every x86-64 processor has and the converter requires,
+// vocabulary/requirements.h), the rest a machine word at a time: the lines of the exports are a
+// few hundred bytes long, their fields a few bytes, and a search byte by byte costs as much as the
+// rest of the reading.
 #pragma once
 
 #include <emmintrin.h>

@@ -224,7 +224,7 @@ __attribute__((noinline)) void OtherTimeCell(std::string_view cell, TimeText& ti
   if (FindIn(cell, '-') != std::string_view::npos || IsBlank(cell)) {
     time = kNoTime;
   } else if (cell.size() < TimeText::kCapacity) {
-    char padded[TimeText::kCapacity] = {'0'};
+    char padded[TimeText::kCapacity] = {kZeroDigit};
     cell.copy(padded + 1, cell.size());
     time = std::string_view(padded, cell.size() + 1);
   } else {
@@ -244,11 +244,11 @@ void NormalizeTimeCell(std::string_view cell, TimeText& time) {
   std::uint64_t values;
   if (shift <= 1 &&
       (std::memcpy(&head, cell.data(), 4),
-       DigitValues((head ^ (std::uint32_t{':' ^ '0'} << (8 * (2 - shift)))) |
-                       std::uint64_t{0x30303030} << 32,
+       DigitValues((head ^ (std::uint32_t{':' ^ kZeroDigit} << (8 * (2 - shift)))) |
+                       (kZeroDigits & 0xFFFFFFFF00000000),
                    values)) &&
       cell[2 - shift] == ':' && IsDigit(cell[size - 1])) {
-    time.chars[0] = '0';
+    time.chars[0] = kZeroDigit;
     std::memcpy(time.chars + shift, &head, 4);
     time.chars[kCapacity - 1] = cell[size - 1];
     time.length = kCapacity;

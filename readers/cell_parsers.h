@@ -1,6 +1,13 @@
-// The cell parsers: each turns one cell of an export into a value. They work on their own copy
-// of the cell. Every numeric parser ends with the real conversion (with the run's decimal
-// separator, `separator`), whose failure ends the run.
+// The cell parsers: each turns one cell of an export into a value.
+//
+// Given: a cell's text and the run's decimal separator (`separator`).
+// Returns: its value: a Number, a real in hours or degrees, a time text.
+// Fails: a numeric cell that is no number raises the ConversionFailure of the number grammar
+// (vocabulary/number_conversion.h), without a place (the reading loop gives it); a time cell never
+// fails.
+//
+// They work on their own copy of the cell, and every numeric parser ends with the grammar's
+// conversion (ReadNumber or ConvertReal).
 #pragma once
 
 #include <string_view>

@@ -1,6 +1,14 @@
-// The columns of an export in one table: for each column its field number (counted from 1, as the
-// README lists the columns), how its cell is read and the field of the row that it fills. A new
-// column of an export is one line in the export's table (and the field in its row).
+// The columns of an export in one table, and the reading of a line by it.
+//
+// Given: a constexpr table of columns and a cursor at a data line.
+// Returns: the row filled, the cells converted in the order of their fields.
+// Fails: with the failure of the first cell that is no value of its form (ConversionFailure,
+// SheetChange), which the reading loop places; a form that does not fill its field's kind, or a
+// table out of field order, does not compile.
+//
+// For each column its field number (counted from 1, as the README lists the columns), how its cell
+// is read and the field of the row that it fills. A new column of an export is one line in the
+// export's table (and the field in its row).
 //
 // The table is a constexpr array that ReadColumns takes as a template argument: each column
 // becomes its own call of its parser on its own field, chosen when the reader is compiled, so a

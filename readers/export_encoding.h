@@ -1,6 +1,13 @@
-// The character encoding of an export, recognised from its first bytes, and its text turned into
-// Windows-1252 as the buffer of the line reading is filled, so that every rule behind it (line
-// ends, the end-of-file mark, fields, cells) sees the bytes a Windows-1252 export would have.
+// The character encoding of an export, and its text turned into Windows-1252.
+//
+// Given: an export's file, opened for reading.
+// Returns: its text as Windows-1252 bytes, a buffer at a time, and where the first character lost
+// to a wrong character set stands.
+// Fails: only as the file's Read does (FileFailure); a malformed sequence is no failure ('?').
+//
+// The text is turned into Windows-1252 as the buffer of the line reading is filled, so that every
+// rule behind it (line ends, the end-of-file mark, fields, cells) sees the bytes a Windows-1252
+// export would have.
 //
 // Recognised, in this order:
 //   - a byte-order mark: EF BB BF UTF-8, FF FE UTF-16LE, FE FF UTF-16BE (the mark is no text);

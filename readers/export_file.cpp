@@ -26,7 +26,7 @@ auto NamingFile(const std::string& name, Step step) {
   try {
     return step();
   } catch (FileFailure& failure) {
-    if (failure.file.empty()) failure.file = name;
+    GivePlace(failure.place, Place{name});
     throw;
   }
 }
@@ -38,7 +38,7 @@ auto PlacingRead(const ExportFile& file, int ahead, Step step) {
   try {
     return step();
   } catch (FileFailure& failure) {
-    PlaceReadFailure(failure, file, file.LineNumber() + ahead);
+    GivePlace(failure.place, {file.Name(), {}, file.LineNumber() + ahead});
     throw;
   }
 }
@@ -58,28 +58,10 @@ unsigned FieldAt(std::string_view line, std::size_t at) {
 
 }  // namespace
 
-void PlaceReadFailure(FileFailure& failure, const ExportFile& file, int line) {
-  if (!failure.file.empty()) return;
-  failure.file = file.Name();
-  failure.line = line;
-}
-
-void PlaceCellFailure(ConversionFailure& failure, const ExportFile& file, unsigned field,
-                      std::string_view headings) {
-  if (!failure.place.file.empty()) return;
-  failure.place.file = file.Name();
-  failure.place.line = file.LineNumber();
-  failure.place.field = field;
-  failure.place.heading = HeadingOf(headings, field);
-}
-
-void PlaceSheetChange(SheetChange& change, const ExportFile& file, unsigned field,
-                      std::string_view headings) {
-  if (!change.place.file.empty()) return;
-  change.place.file = file.Name();
-  change.place.line = file.LineNumber();
-  if (change.place.field == 0) change.place.field = field;
-  change.place.heading = HeadingOf(headings, change.place.field);
+void PlaceOnLine(Place& place, const ExportFile& file, unsigned field, std::string_view headings) {
+  if (NamesFile(place)) return;
+  if (place.field != 0) field = place.field;
+  GivePlace(place, {file.Name(), {}, file.LineNumber(), field, HeadingOf(headings, field)});
 }
 
 void ExplainCellFailure(ConversionFailure& failure, const ExportFile& file,

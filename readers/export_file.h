@@ -1,7 +1,19 @@
-// Reading an export line by line. A line ends at a carriage return (a line feed right after it
-// belongs to the line end) or at a line feed; a character of code 26 ends the file. An export in
-// UTF-8 or UTF-16 is turned into Windows-1252 as it is read (readers/export_encoding.h): these
-// rules, and every reader, see the bytes of the same export saved as Windows-1252.
+// Reading an export line by line.
+//
+// Given: the platform and an export's name (or the read context and the export's code).
+// Returns: its lines one by one, each with its number and padded for the field cursor; the export
+// as read (its name, its identity, the hash of its bytes); ReadDataLines hands each data line to
+// a reader's `fill`.
+// Fails: with FileFailure for a failed open, read or close, naming the export (a read also the
+// line it reached); with the Stop "Zeile zu lang in <name>" for a line longer than kMaxLineLength
+// and "Zu viele Einträge in <name>" for a table that is full; with what `fill` throws, given its
+// place (the export, the line, the field and its heading); a cell that is no number on a line
+// with a character lost to a wrong character set is refused as unreadable (SheetChange).
+//
+// A line ends at a carriage return (a line feed right after it belongs to the line end) or at a
+// line feed; a character of code 26 ends the file. An export in UTF-8 or UTF-16 is turned into
+// Windows-1252 as it is read (readers/export_encoding.h): these rules, and every reader, see the
+// bytes of the same export saved as Windows-1252.
 #pragma once
 
 #include <memory>
@@ -112,16 +124,11 @@ class ExportFile {
 // holds.
 [[noreturn]] void RaiseTooManyRows(std::string_view fileName);
 
-// Where a failure happened while `file` was read, given to the failure on its way out (a place
-// it has already stays): for a failed read the export and the line it reached, `line`; for a
-// cell that is no number also the field taken last and that field's name in `headings`, the
-// export's heading line.
-void PlaceReadFailure(FileFailure& failure, const ExportFile& file, int line);
-void PlaceCellFailure(ConversionFailure& failure, const ExportFile& file, unsigned field,
-                      std::string_view headings);
-// The same for a change of a spreadsheet program found in a cell (a field given already stays).
-void PlaceSheetChange(SheetChange& change, const ExportFile& file, unsigned field,
-                      std::string_view headings);
+// The place of a failure in a cell of `file`'s current line, given to the failure on its way out
+// (GivePlace: a place it has already stays): the export, the line, the field `field` taken last
+// (or the field the failure names already) and that field's name in `headings`, the export's
+// heading line.
+void PlaceOnLine(Place& place, const ExportFile& file, unsigned field, std::string_view headings);
 // After a cell that is no number: the line's lost character as the cause, when it has one
 // ("Unlesbares Zeichen in <name>"), else whether its cells look split
 // (ConversionFailure::lineSplit).
@@ -148,11 +155,11 @@ void ReadDataLines(ExportFile& file, Fill fill) {
       try {
         fill(line);
       } catch (ConversionFailure& failure) {
-        PlaceCellFailure(failure, file, line.At(), headings);
+        PlaceOnLine(failure.place, file, line.At(), headings);
         ExplainCellFailure(failure, file, headings);
         throw;
       } catch (SheetChange& change) {
-        PlaceSheetChange(change, file, line.At(), headings);
+        PlaceOnLine(change.place, file, line.At(), headings);
         throw;
       }
     }

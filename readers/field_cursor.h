@@ -1,5 +1,11 @@
-// Cutting the current input line into tab-separated fields: the line is a view into the text
-// read last, and a field a view into the line.
+// Cutting the current input line into tab-separated fields.
+//
+// Given: a padded line (PaddedLine).
+// Returns: its fields by number, taken from left to right, each a view into the line.
+// Fails: never: a field beyond the last one is empty (taking a field to the left of the last one
+// taken is a fault of the caller, asserted).
+//
+// The line is a view into the text read last, and a field a view into the line.
 #pragma once
 
 #include <algorithm>

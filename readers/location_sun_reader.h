@@ -1,4 +1,9 @@
 // The location export ("_OR": its first line only) and the sun export ("_SO").
+//
+// Given: the read context and the tables.
+// Returns: the observer's place, latitude and longitude as read; the rows of the sun table.
+// Fails: as every reader does (ReadDataLines, readers/export_file.h); the sun export without its
+// twilight columns with the Stop "Sonnenephemeriden ohne Dämmerung. ...".
 #pragma once
 
 #include "readers/read_context.h"

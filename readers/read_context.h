@@ -1,6 +1,9 @@
-// What every reader of a run is handed, instead of anything held globally: the platform whose
-// files it opens, the year text that names the exports, the decimal separator of the user's
-// regional settings, where a notice goes, and where each export read is recorded.
+// What every reader of a run is handed, instead of anything held globally.
+//
+// Given: by the run, to every reader: the platform whose files it opens, the year text that names
+// the exports, the decimal separator of the user's regional settings, where a notice goes, and
+// where each export read is recorded.
+// Returns, fails: nothing; it is a record, and holds no rule.
 #pragma once
 
 #include <functional>

@@ -1,5 +1,14 @@
-// The phenomena of Jupiter's four satellites ("_JM"): every data line is the begin or the end of
-// one phenomenon of one satellite and becomes a begin-only or end-only record of its table.
+// The phenomena of Jupiter's four satellites ("_JM").
+//
+// Given: the read context and the tables.
+// Returns: a begin-only or end-only record of its satellite's table for every data line with a
+// valid satellite number and an event code, and the number of lines with a valid satellite
+// number.
+// Fails: as every reader does (ReadDataLines, readers/export_file.h). A line with an invalid
+// satellite number is no failure: it is dropped with a notice.
+//
+// Every data line is the begin or the end of one phenomenon of one satellite; the pairing
+// (derive/sat_pairing.h) joins them.
 #pragma once
 
 #include "readers/read_context.h"

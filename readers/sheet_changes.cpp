@@ -7,6 +7,7 @@
 #include "readers/byte_search.h"
 #include "readers/cell_parsers.h"
 #include "vocabulary/exports.h"
+#include "vocabulary/text_codec.h"
 
 namespace jahrtab {
 
@@ -34,10 +35,6 @@ std::size_t TakeQuoted(std::string_view text, std::size_t at, std::string& out) 
 int TwoDigits(std::string_view text, std::size_t at) {
   if (at + 2 > text.size() || !IsDigit(text[at]) || !IsDigit(text[at + 1])) return -1;
   return static_cast<int>(DigitValue(text[at]) * 10 + DigitValue(text[at + 1]));
-}
-
-char Lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 // The form of a date of the tables: its length (10 for dd.mm.yyyy, 8 for dd.mm.yy); 0 for "no
@@ -125,16 +122,16 @@ bool TwelveHourTime(std::string_view cell, char (&time)[TimeText::kCapacity]) {
     if (second < 0 || second > 59) return false;
     at += 3;
   }
-  if (at < cell.size() && cell[at] == ' ') ++at;
-  if (cell.size() - at != 2 || Lower(cell[at + 1]) != 'm') return false;
-  const char half = Lower(cell[at]);
+  if (at < cell.size() && cell[at] == kBlank) ++at;
+  if (cell.size() - at != 2 || LowerAscii(cell[at + 1]) != 'm') return false;
+  const char half = LowerAscii(cell[at]);
   if (half != 'a' && half != 'p') return false;
   const int hour24 = hour % 12 + (half == 'p' ? 12 : 0);
-  time[0] = static_cast<char>('0' + hour24 / 10);
-  time[1] = static_cast<char>('0' + hour24 % 10);
+  time[0] = DigitCharacter(static_cast<unsigned>(hour24 / 10));
+  time[1] = DigitCharacter(static_cast<unsigned>(hour24 % 10));
   time[2] = ':';
-  time[3] = static_cast<char>('0' + minute / 10);
-  time[4] = static_cast<char>('0' + minute % 10);
+  time[3] = DigitCharacter(static_cast<unsigned>(minute / 10));
+  time[4] = DigitCharacter(static_cast<unsigned>(minute % 10));
   return true;
 }
 
@@ -149,8 +146,9 @@ void RaiseBadPhase(std::string_view cell) {
 bool LooksLikeEventCode(std::string_view cell) {
   if (BeginsQuoted(cell)) return LooksLikeEventCode(UnquotedCell(cell));
   const std::string_view code = TrimBlanks(cell);
-  const auto isLetter = [](char c) { return Lower(c) >= 'a' && Lower(c) <= 'z'; };
-  return code.size() == 2 && isLetter(code[0]) && (Lower(code[1]) == 'a' || Lower(code[1]) == 'e');
+  const auto isLetter = [](char c) { return LowerAscii(c) >= 'a' && LowerAscii(c) <= 'z'; };
+  return code.size() == 2 && isLetter(code[0]) &&
+         (LowerAscii(code[1]) == 'a' || LowerAscii(code[1]) == 'e');
 }
 
 void RaiseSplitSatellite(std::string_view cell, unsigned field) {

@@ -1,9 +1,18 @@
 // What a spreadsheet program changes in an export that it opens and saves as tab-separated text
-// again. Where the change is unambiguous the readers read the cell as the original: a cell in the
+// again.
+//
+// Given: a cell, a line, or the tables read.
+// Returns: the cell's text as the original (unquoted; a 12-hour time as hh:mm), or whether a test
+// finds a change.
+// Fails: the Raise... functions and CheckDateForms throw SheetChange with what was found (in a
+// reader the reading loop gives it its place; CheckDateForms names the export by its code and the
+// line).
+//
+// Where the change is unambiguous the readers read the cell as the original: a cell in the
 // program's quoting, a time in the 12-hour form. Where it is not, the export is refused with what
-// was found (SheetChange): a date rewritten, a phase read with the other decimal separator, a
-// satellite cell split at its comma, exports whose dates are of two forms. The first tests are a
-// byte or two of the cell, so that an export as exported pays next to nothing for them.
+// was found: a date rewritten, a phase read with the other decimal separator, a satellite cell
+// split at its comma, exports whose dates are of two forms. The first tests are a byte or two of
+// the cell, so that an export as exported pays next to nothing for them.
 #pragma once
 
 #include <array>
@@ -70,16 +79,15 @@ inline bool IsDateCell(std::string_view cell) {
   if ((size | 2) != DateText::kCapacity) return false;  // 8 or 10
   // The first 8 bytes as one word, its separators made zeros for the digit test, and the last two
   // bytes (the year's last two digits of dd.mm.yyyy; of dd.mm.yy in the first word already).
-  constexpr std::uint64_t kSeparators = 0x0000FF0000FF0000, kZeroSeparators = 0x0000300000300000;
+  constexpr std::uint64_t kSeparators = 0x0000FF0000FF0000, kLastTwo = 0xFFFF000000000000;
   constexpr std::uint64_t kPoints = 0x00002E00002E0000, kCommas = 0x00002C00002C0000;
-  constexpr std::uint64_t kLastTwo = 0xFFFF000000000000, kZerosBelow = 0x0000303030303030;
   std::uint64_t head, tail, values;
   std::memcpy(&head, cell.data(), sizeof head);
   std::memcpy(&tail, cell.data() + size - sizeof tail, sizeof tail);
   const std::uint64_t separators = head & kSeparators;
   const bool date = (separators == kPoints || separators == kCommas) &&
-                    DigitValues((head & ~kSeparators) | kZeroSeparators, values) &&
-                    DigitValues((tail & kLastTwo) | kZerosBelow, values);
+                    DigitValues(WithZeros(head, kSeparators), values) &&
+                    DigitValues(WithZeros(tail, ~kLastTwo), values);
   return date || cell == kNoDate;
 }
 

@@ -6,6 +6,8 @@ is written once, in the order in which the program checks and deletes the export
     export_codes.PLANETS   ["_ME", ..., "_PL"] (Mercury to Pluto)
     export_codes.LOCATION, SUN, MOON, SPOT, SATELLITES   one code each
     export_codes.MARKERS   {"_OR": "-ORT-", ...} the marker of each export's section
+
+    python3 tools/export_codes.py   prints ALL, the codes apart by blanks (for the build)
 """
 
 import os
@@ -41,3 +43,7 @@ SUN = _NAMES["Sun"]
 MOON = _NAMES["Moon"]
 SPOT = _NAMES["Spot"]
 SATELLITES = _NAMES["Sat"]
+
+
+if __name__ == "__main__":
+    print(" ".join(ALL))

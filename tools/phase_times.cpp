@@ -2,17 +2,17 @@
 // folder, and prints the microseconds of each phase on one line:
 //   read <us> pair <us> moon <us> write <us>
 // reading all thirteen exports, pairing the satellite phenomena, the moon distances and writing
-// the year file (created, written, closed, renamed). It is the run driver's own conversion
-// (ConvertYear), clocked at the end of each of its phases; the exports stay. tools/bench.py
-// --phases runs it many times and prints the medians; the start of the process is timed there
-// apart.
+// the year file (created, written, closed, renamed). It is the program's own conversion
+// (ConvertYear, app/conversion.h), clocked at the end of each of its phases; the exports stay.
+// tools/bench.py --phases runs it many times and prints the medians; the start of the process is
+// timed there apart.
 //   jahrtab_phases YEAR
 // With --table-bytes instead of the year it prints the size of the tables a conversion holds.
 #include <chrono>
 #include <cstdio>
 #include <string>
 
-#include "app/run_driver.h"
+#include "app/conversion.h"
 #include "platform/platform.h"
 #include "vocabulary/year_tables.h"
 

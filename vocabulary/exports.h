@@ -1,9 +1,14 @@
-// The thirteen exports of a year and the sections of the year file that they become, each
-// described once: its code (the start of its file name) and the marker of its section; for a
-// planet also the column of its diameter and its name. The run's list of exports, the readers'
-// files and the writer's section markers all come from here.
+// The thirteen exports of a year and the sections of the year file that they become.
 //
-// The exports stand in this file in the order in which the run checks and deletes them; the
+// Given: a year text (for the file names).
+// Returns: each export described once, its code (the start of its file name) and the marker of its
+// section, for a planet also the column of its diameter and its name; the codes in one list
+// (kExportCodes) and the file names of a year.
+// Fails: never when it runs; a second code or marker, or another number of exports than
+// kExportCount, stops the build.
+//
+// The run's list of exports, the readers' files and the writer's section markers all come from
+// here. The exports stand in this file in the order in which the run checks and deletes them; the
 // test scripts read the codes from here in that order (tools/export_codes.py).
 #pragma once
 

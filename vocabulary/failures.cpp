@@ -43,12 +43,6 @@ std::string FileFailureMessage(int code) {
   }
 }
 
-void PlaceOnExportLine(ConversionFailure& failure, std::string_view code, int line) {
-  if (!failure.place.file.empty() || !failure.place.exportCode.empty()) return;
-  failure.place.exportCode = code;
-  failure.place.line = line;
-}
-
 std::string PlaceText(const Place& place) {
   if (place.file.empty()) return {};
   std::string text = texts::kPlaceFile + place.file;

@@ -1,9 +1,20 @@
-// How a run ends early. These kinds of failure leave the normal course of the run:
+// How a run ends early: the kinds of failure, the place of one, and the lines of its box.
+//
+// Given: what failed, where it is raised; its place on the way out (GivePlace).
+// Returns: the lines of the runtime error box (PlaceText, RuntimeErrorText) and the message of a
+// file operation's code (FileFailureMessage).
+// Fails: RaiseNotReal, RaiseNotInteger and RaiseFileFailure throw their failure; nothing else here
+// throws.
+//
+// These kinds of failure leave the normal course of the run:
 // - Stop: a failed precondition; the driver shows a "FEHLER" box with the text and ends the run.
 // - ExportsMissing: not all thirteen exports there; a "FEHLER" box that names them.
 // - ConversionFailure: a cell or date piece that is no number; the runtime error box.
-// - FileFailure (platform/platform.h): a failed file operation; the runtime error box.
+// - FileFailure: a failed file operation (the platform raises it); the runtime error box.
 // Each names its place where it has one (Place): the export or the year file, the line, the field.
+// A failure is raised where it happens, which mostly does not know the file; the place is given
+// to it on its way out, by GivePlace alone, at the first stage that knows it (the innermost place
+// counts).
 // The address that the runtime error box shows is where the failure was raised: the return
 // address into the function that called the raising helper (the conversion that refused a text,
 // the platform's file operation that failed), not the reader or writer further up.
@@ -11,22 +22,23 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace jahrtab {
 
 // Where a failure happened, for the third line of the runtime error box: a file (an export or
-// the year file), the line in it and the field of that line. Filled in on the
-// way out by whoever knows it: the reading loop of an export, the pass that converts a row's date
-// pieces, the writer of the year file.
+// the year file), the line in it and the field of that line. Given on the way out (GivePlace) by
+// whoever knows it: the reading loop of an export, the pass that converts a row's date pieces, the
+// writer of the year file, the checks and the removal of the exports read.
 struct Place {
   // The file's name in the working folder; empty when the failure concerns no file.
-  std::string file;
-  // A stage that does not know the year text names the export by its code ("_JM"); the run
-  // driver makes it the file's name.
-  std::string_view exportCode;
-  int line = 0;         // counted from 1 (the heading line of an export is line 1); 0: none
-  unsigned field = 0;   // counted from 1; 0: none
-  std::string heading;  // the field's name in the export's heading line; may be empty
+  std::string file = {};
+  // A stage that does not know the year text names the export by its code ("_JM"); the boxes
+  // (app/boxes) make it the file's name.
+  std::string_view exportCode = {};
+  int line = 0;              // counted from 1 (the heading line of an export is line 1); 0: none
+  unsigned field = 0;        // counted from 1; 0: none
+  std::string heading = {};  // the field's name in the export's heading line; may be empty
 };
 
 struct Stop {
@@ -75,9 +87,36 @@ struct ConversionFailure {
   bool lineSplit = false;
 };
 
-// Gives `failure` the place `line` of the export `code`, unless it has a place already (the
-// innermost place is the one that counts).
-void PlaceOnExportLine(ConversionFailure& failure, std::string_view code, int line);
+// A failed file operation. `code` is the Windows error code of the failure (2 file not found,
+// 3 invalid name, 4 too many open files, 5 access denied, 29 write fault, 30 read fault,
+// 31 general failure, 112 disk full, ...); the POSIX implementation maps each errno value onto
+// one of these codes.
+struct FileFailure {
+  int code;
+  // Where the failure was raised, for the runtime error box: the return address into the
+  // function that called RaiseFileFailure (the file operation of the platform, not its caller).
+  const void* address;
+  // The file it concerned, as its name was passed, and for a read the line reached. The platform
+  // names none: the caller that knows the name gives it on the way out.
+  Place place = {};
+};
+
+// Throws FileFailure{code} with the address of the code that calls it.
+[[noreturn]] __attribute__((noinline)) inline void RaiseFileFailure(int code) {
+  throw FileFailure{code, __builtin_return_address(0)};
+}
+
+// True when `place` names a file: by its name, or an export by its code.
+inline bool NamesFile(const Place& place) {
+  return !place.file.empty() || !place.exportCode.empty();
+}
+
+// The one way a failure is given its place: `place` (the failure's) becomes `where`, unless it
+// names a file already. A stage that catches a failure to name its place calls this and throws
+// the failure on, so that the place of the stage nearest to the failure is the one shown.
+inline void GivePlace(Place& place, Place where) {
+  if (!NamesFile(place)) place = std::move(where);
+}
 
 // "'<text>' ist kein gültiger Fließkommawert", with the address of the code that calls it.
 [[noreturn]] void RaiseNotReal(std::string_view text);

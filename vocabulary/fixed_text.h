@@ -1,5 +1,11 @@
-// Texts of a fixed capacity, as the rows hold dates, times and kinds: exactly as they were read,
-// cut to their capacity, never padded.
+// Texts of a fixed capacity, as the rows hold dates, times and kinds.
+//
+// Given: a text.
+// Returns: the text exactly as it was read, cut to the capacity, never padded.
+// Fails: never (a longer text is cut, not refused).
+//
+// A row so holds its texts in its own bytes, with no allocation, and every byte of them is set
+// (zeros behind the text), so that no comparison of a row meets an undefined byte.
 #pragma once
 
 #include <cstddef>

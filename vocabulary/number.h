@@ -1,7 +1,14 @@
-// The numbers of the rows. A number read from a plain decimal cell ("4.242754", "-12.67") is held
-// as that exact decimal and reaches the year file unchanged; a value worked out by arithmetic (an
-// angle in degrees, a diameter in arc seconds, a moon distance) and a cell in any other form are
-// held as 80-bit reals.
+// The numbers of the rows.
+//
+// Given: a decimal (digits, scale, sign) or an 80-bit real.
+// Returns: the Number of a row (11 bytes) and back, the exact decimal or the real; the real of a
+// decimal correctly rounded (RealOf).
+// Fails: never.
+//
+// A number read from a plain decimal cell ("4.242754", "-12.67") is held as that exact decimal and
+// reaches the year file unchanged; a value worked out by arithmetic (an angle in degrees, a
+// diameter in arc seconds, a moon distance) and a cell in any other form are held as 80-bit
+// reals.
 #pragma once
 
 #include <cstdint>

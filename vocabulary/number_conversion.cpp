@@ -83,7 +83,7 @@ long double RealMagnitude(std::string_view text, const RealPieces& p) {
   if (plain.empty()) plain = "0";
   plain += '.';
   plain.append(text.substr(p.fractionFrom, fractionDigits));
-  if (fractionDigits == 0) plain += '0';
+  if (fractionDigits == 0) plain += kZeroDigit;
   if (p.HasExponent()) {
     plain += 'e';
     plain.append(text.substr(p.exponentFrom, p.exponentTo - p.exponentFrom));

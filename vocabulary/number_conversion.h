@@ -1,5 +1,13 @@
-// The conversions of cell texts to numbers. Each accepts a narrow grammar and nothing else; a
-// refused text ends the run with the conversion failure.
+// The conversions of cell texts to numbers: the number grammar.
+//
+// Given: a cell's text and the run's decimal separator.
+// Returns: its Number (a plain decimal as that exact decimal, any other text its correctly rounded
+// real), a real, or a whole number of 32 bits.
+// Fails: a text outside the grammar raises the ConversionFailure ("... ist kein gültiger
+// Fließkommawert" or "... Integerwert"), without a place: the stage that knows it gives it.
+//
+// Each conversion accepts a narrow grammar and nothing else. Why a decimal kept exact prints as its
+// real would stands with ReadNumber.
 #pragma once
 
 #include <cstddef>

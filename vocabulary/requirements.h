@@ -1,5 +1,11 @@
-// What the converter requires of its compiler and processor, checked here and nowhere else,
-// wherever a real is used (vocabulary/number.h includes it; every layer above sees it so):
+// What the converter requires of its compiler and processor, checked here and nowhere else.
+//
+// Given: the compiler and the target of the build.
+// Returns: nothing.
+// Fails: the build stops (#error, static_assert) where a requirement is not met.
+//
+// It is checked wherever a real is used (vocabulary/number.h includes it; every layer above sees it
+// so):
 //   - GCC or Clang: the code uses their builtins (__builtin_ctz, __builtin_ctzll,
 //     __builtin_clzll, __builtin_return_address), their noinline attribute, unsigned __int128
 //     and an empty inline assembly statement, none of them with a fallback;

@@ -1,4 +1,11 @@
 // A table of fixed capacity: the rows of one kind of ephemeris with their count.
+//
+// Given: rows, appended one by one.
+// Returns: a row by its number, 1 to count.
+// Fails: Append on a full table throws TableFull, which names no file.
+//
+// The capacity is fixed so that the memory of a conversion is known before it starts: an export
+// with more rows than its table holds is refused, never stored elsewhere.
 #pragma once
 
 #include <array>

@@ -1,12 +1,18 @@
-// Windows-1252, the code page of every text inside the converter (the exports as they are read,
-// the year file, the messages), and the Unicode forms that other programs save and systems pass:
-// UTF-8 and UTF-16. The readers turn UTF-8 and UTF-16 exports into Windows-1252 with it, and the
-// platforms convert what they show and what the system hands them.
+// Windows-1252, the code page of every text inside the converter, and UTF-8 and UTF-16.
+//
+// Given: Windows-1252 bytes, or a UTF-8 or UTF-16 text.
+// Returns: its characters, and their bytes or units in the other form.
+// Fails: never: a malformed sequence is read as one character the caller makes '?', and every code
+// point the code page lacks becomes '?'.
+//
+// Windows-1252 is the form of the exports as they are read, of the year file and of the messages;
+// UTF-8 and UTF-16 are the forms that other programs save and systems pass. The readers turn UTF-8
+// and UTF-16 exports into Windows-1252 with it, and the platforms convert what they show and what
+// the system hands them.
 //
 // One rule both ways: every byte has a character and comes back from it. The five bytes the code
 // page leaves unassigned (81, 8D, 8F, 90, 9D) stand for U+0081, U+008D, U+008F, U+0090 and
-// U+009D, as Windows' own conversion has them; every other code point the code page lacks
-// becomes '?'.
+// U+009D, as Windows' own conversion has them.
 //
 // What the readers call for every character of an export is inline, here.
 #pragma once
@@ -26,6 +32,12 @@ inline constexpr char32_t kWindows1252Bytes80To9F[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 // The character of a Windows-1252 byte. Each is in the Basic Multilingual Plane: one UTF-16 unit.
+// The letters A to Z made a to z; every other byte stays (the letters of the file names, codes
+// and marks that match in any letter case are ASCII).
+constexpr char LowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 inline char32_t UnicodeOfWindows1252(unsigned char byte) {
   return byte >= 0x80 && byte <= 0x9F ? kWindows1252Bytes80To9F[byte - 0x80] : char32_t{byte};
 }

@@ -1,11 +1,24 @@
 // The program's own texts, as Windows-1252 bytes (the code page of the exports and of the year
 // file): its messages, the words it writes into the year file and the words it looks for in the
-// exports. (The section markers stand with the exports in vocabulary/exports.h; the column words
-// of the headings with the values under them in the year file writer.) Non-ASCII letters are
-// written as escapes; the readable form stands beside each.
-// A hex escape swallows every hex digit behind it, so a letter a-f after an escape needs a
-// string break ("ge\xF6" "ffnet").
+// exports.
+//
+// Given: nothing.
+// Returns: the texts.
+// Fails: never when it runs; the build stops (the checks at the end of this file) where the number
+// of the exports or the codes these texts name are not those of vocabulary/exports.h.
+//
+// The section markers stand with the exports in vocabulary/exports.h; the column words of the
+// headings with the values under them in the year file writer. Non-ASCII letters are written as
+// escapes; the readable form stands beside each. A hex escape swallows every hex digit behind it,
+// so a letter a-f after an escape needs a string break ("ge\xF6" "ffnet").
 #pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "vocabulary/digits.h"
+#include "vocabulary/exports.h"
 
 namespace jahrtab::texts {
 
@@ -347,5 +360,72 @@ inline constexpr char kLongitude[] = ", L\xE4nge ";  // ", Länge "
 // columns has, and the mark of an eastern elongation in a planet export.
 inline constexpr char kTwilightHeading[] = "Naut. Anf.";
 inline constexpr char kEast[] = "Ost";
+
+// ---- The exports in the texts: kExportCount and kExportCodes, checked at compile time ----
+
+// Whether `word` stands in `text` from `at` on. (Character by character: the searches of
+// std::string_view are no constant expressions in every build, as under the sanitizers.)
+constexpr bool StandsAt(std::string_view text, std::size_t at, std::string_view word) {
+  if (at > text.size() || text.size() - at < word.size()) return false;
+  for (std::size_t k = 0; k < word.size(); ++k) {
+    if (text[at + k] != word[k]) return false;
+  }
+  return true;
+}
+
+// Whether `text` names the number of the exports as `count`: every number that stands in front
+// of " Export" ("die 13 Exporte", "einen der 13 Exporte") is `count`, and there is one.
+constexpr bool NamesExportCount(std::string_view text, std::size_t count) {
+  constexpr std::string_view kWord = " Export";
+  bool named = false;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (!StandsAt(text, at, kWord)) continue;
+    std::size_t from = at;
+    while (from > 0 && IsDigit(text[from - 1])) --from;
+    if (from == at) continue;  // no number in front ("Mehrere Exporte")
+    std::size_t number = 0;
+    for (std::size_t k = from; k < at; ++k) number = number * 10 + DigitValue(text[k]);
+    if (number != count) return false;
+    named = true;
+  }
+  return named;
+}
+
+// Whether `text` lists the codes of the exports: a list in parentheses, "(_OR, _SO, ..., _JM",
+// its items apart by a comma and a blank or a line end, each item one of `codes`, every code
+// once.
+constexpr bool ListsExportCodes(std::string_view text,
+                                const std::array<std::string_view, kExportCount>& codes) {
+  std::size_t at = 0;
+  while (at < text.size() && !StandsAt(text, at, "(_")) ++at;
+  if (at == text.size()) return false;
+  ++at;
+  std::array<bool, kExportCount> listed{};
+  std::size_t items = 0;
+  for (;;) {
+    std::size_t k = 0;
+    while (k < codes.size() && !StandsAt(text, at, codes[k])) ++k;
+    if (k == codes.size() || listed[k]) return false;
+    listed[k] = true;
+    ++items;
+    at += codes[k].size();
+    if (at + 2 > text.size() || text[at] != ',' ||
+        (text[at + 1] != kBlank && text[at + 1] != '\n')) {
+      break;
+    }
+    at += 2;
+  }
+  return items == codes.size();
+}
+
+static_assert(NamesExportCount(kHelp, kExportCount) && ListsExportCodes(kHelp, kExportCodes),
+              "the help names the exports of vocabulary/exports.h");
+static_assert(NamesExportCount(kNoExportThere, kExportCount) &&
+                  NamesExportCount(kWrittenDeleted, kExportCount) &&
+                  NamesExportCount(kWrittenKept, kExportCount) &&
+                  NamesExportCount(kDropAdvice, kExportCount) &&
+                  NamesExportCount(kNoExportInFolder, kExportCount) &&
+                  NamesExportCount(kWrittenExportsStay, kExportCount),
+              "the messages name the number of the exports, kExportCount");
 
 }  // namespace jahrtab::texts

@@ -1,4 +1,9 @@
 // The whole in-memory state of one conversion: one fixed-capacity table per kind of ephemeris.
+//
+// Given: nothing; it is the data that the stages hand on.
+// Returns: the tables and their rows.
+// Fails: only as Table does (TableFull).
+//
 // Readers append rows, the derivation passes rewrite fields in place, the writers print them.
 // Rows are numbered from 1.
 #pragma once

@@ -13,7 +13,6 @@
 #include "tests/e2e/program_run.h"
 #include "tests/export_lines.h"
 #include "tests/worked_example.h"
-#include "tests/year_file_layout.h"
 #include "vocabulary/exports.h"
 
 namespace jahrtab::e2e {

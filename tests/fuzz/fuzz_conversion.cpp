@@ -39,7 +39,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/run_driver.h"
+#include "app/conversion.h"
 #include "output/year_file_writer.h"
 #include "tests/saved_as.h"
 #include "tests/unit/memory_platform.h"

@@ -9,16 +9,18 @@
 #include "tests/export_lines.h"
 #include "tests/unit/memory_platform.h"
 #include "tests/unit/test_support.h"
+#include "tests/worked_example.h"
 #include "vocabulary/exports.h"
 
 namespace jahrtab::testing {
 namespace {
 
-// A moon data line of 23 columns with the cells given, valid numbers elsewhere.
-std::string MoonLine(std::map<int, std::string> cells, int count = 23) {
-  std::map<int, std::string> line = {{1, "01.01.2000"}, {13, "1"}, {15, "1"}, {16, "1"}, {23, "1"}};
+// A moon data line: the worked example's moon cells with the cells given in their place, of
+// `count` columns (0: up to the last cell).
+std::string MoonLine(std::map<int, std::string> cells, int count = 0) {
+  std::map<int, std::string> line = WorkedMoonCells();
   for (const auto& [k, cell] : cells) line[k] = Cp1252(cell);
-  return Columns(count, line);
+  return count > 0 ? Columns(count, line) : CellsLine(line);
 }
 
 MoonRow ReadOneMoonRow(const std::string& line) {
@@ -89,12 +91,14 @@ TEST(MoonReader, EndsTheRunOnCellsThatAreNoNumbers) {
   }
 }
 
-// A planet data line with the cells given, valid numbers elsewhere.
-std::string PlanetLine(std::map<int, std::string> cells, int count = 24) {
-  std::map<int, std::string> line = {{1, "01.01.2000"}, {7, "1"},  {16, "1"}, {18, "1"},
-                                     {19, "1"},         {23, "1"}, {24, "1"}};
+// A planet data line: the worked example's Mercury cells, with its diameter in column 24 too (as
+// Jupiter and Saturn have it), and the cells given in their place, of `count` columns (0: up to
+// the last cell).
+std::string PlanetLine(std::map<int, std::string> cells, int count = 0) {
+  std::map<int, std::string> line = WorkedMercuryCells();
+  line.emplace(24, line.at(23));
   for (const auto& [k, cell] : cells) line[k] = Cp1252(cell);
-  return Columns(count, line);
+  return count > 0 ? Columns(count, line) : CellsLine(line);
 }
 
 TEST(PlanetReaders, ConvertEachColumn) {

@@ -270,8 +270,8 @@ TEST(ReadDataLines, PlacesAFailedReadOnTheLineItReached) {
       ADD_FAILURE() << "no failure after " << c.failsAfter << " bytes";
     } catch (const FileFailure& failure) {
       EXPECT_EQ(failure.code, 30);
-      EXPECT_EQ(failure.file, "_MO2000.TXT");
-      EXPECT_EQ(failure.line, c.line) << "after " << c.failsAfter << " bytes";
+      EXPECT_EQ(failure.place.file, "_MO2000.TXT");
+      EXPECT_EQ(failure.place.line, c.line) << "after " << c.failsAfter << " bytes";
     }
   }
   MemoryPlatform platform;
@@ -279,8 +279,8 @@ TEST(ReadDataLines, PlacesAFailedReadOnTheLineItReached) {
     ExportFile file(platform, "_MO2000.TXT");
     ADD_FAILURE() << "a missing file opened";
   } catch (const FileFailure& failure) {
-    EXPECT_EQ(failure.file, "_MO2000.TXT");
-    EXPECT_EQ(failure.line, 0);
+    EXPECT_EQ(failure.place.file, "_MO2000.TXT");
+    EXPECT_EQ(failure.place.line, 0);
   }
 }
 

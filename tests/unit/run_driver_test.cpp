@@ -1,13 +1,12 @@
 // The run driver: a whole run against files held in memory, the boxes it shows and the order of
 // the steps that reach the disk.
-#include "app/run_driver.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 #include <vector>
 
+#include "app/conversion.h"
 #include "tests/unit/memory_platform.h"
 #include "tests/unit/test_support.h"
 #include "tests/worked_example.h"

@@ -7,7 +7,6 @@
 #include <random>
 #include <string>
 
-#include "derive/sat_pairing.h"
 #include "tests/unit/memory_platform.h"
 #include "tests/unit/test_support.h"
 #include "tests/worked_example.h"
@@ -26,78 +25,10 @@ Location LocationOf(const char* place, const char* latitude, const char* longitu
 
 const Location kLocation = LocationOf("Musterstadt", "52.5", "13.4");
 
-// The tables of the worked example (tests/worked_example.h).
-void FillWorkedExample(YearTables& tables) {
-  SunRow& sun = tables.SunTable.Append();
-  sun.Datum = "01.01.2000";
-  sun.Aufg = "08:23";
-  sun.Unter = "16:34";
-  sun.ZivAnf = "07:44";
-  sun.ZivEnde = "17:13";
-  sun.NautAnf = "07:02";
-  sun.NautEnd = "17:55";
-  sun.AstrAnf = "06:22";
-  sun.AstrEnde = "18:35";
-  // The numbers as the readers leave them: the decimals of the cells, the moon's diameter in arc
-  // seconds and the moon distance worked out as reals.
-  const auto cell = [](const char* text) { return ReadNumber(text, '.'); };
-  MoonRow& moon = tables.MoonTable.Append();
-  moon.Datum = "01.01.2000";
-  moon.Aufg = "03:40";
-  moon.Unterg = "13:21";
-  moon.Phase = cell("0.27");
-  moon.Alter = cell("24.9");
-  moon.mvis = cell("-10.25");
-  moon.Durchm = NumberOf(1856.25L);
-  moon.Elong = cell("62.318");
-  moon.Zeile = 2;
-  PlanetRow& planet = tables.PlanetTable(1).Append();
-  planet.Datum = "01.01.2000";
-  planet.Aufg = "10:12";
-  planet.Kulm = "15:02";
-  planet.Unterg = "19:53";
-  planet.mvis = cell("1.2");
-  planet.Durchm = cell("5.9");
-  planet.Elong = Negated(cell("56.04"));
-  planet.Phase = cell("0.9");
-  planet.Entf = cell("1.8765432");
-  planet.MondAbst = NumberOf(28.489283L);
-  planet.Zeile = 2;
-  PlanetRow& noMoon = tables.PlanetTable(1).Append();
-  noMoon.Datum = "02.01.2000";
-  noMoon.Aufg = "--:--";
-  noMoon.Kulm = "15:02";
-  noMoon.Unterg = "19:53";
-  noMoon.mvis = cell("1");
-  noMoon.Durchm = cell("2");
-  noMoon.Elong = cell("3");
-  noMoon.Phase = cell("0.4");
-  noMoon.Entf = cell("5");
-  noMoon.MondAbst = NumberOf(Decimal{0, 0, false});
-  noMoon.Zeile = 3;
-  SpotDay& two = tables.SpotTable.Append();
-  two.Datum = "01.01.2000";
-  two.TransitCount = 2;
-  two.Transit[0] = "02:14";
-  two.Transit[1] = "22:05";
-  SpotDay& one = tables.SpotTable.Append();
-  one.Datum = "02.01.2000";
-  one.TransitCount = 1;
-  one.Transit[0] = "03:52";
-  SatEvent& event = tables.SatTable(2).Append();
-  event.DatumA = "05.01.2000";
-  event.ZeitA = "22:10";
-  event.Vorgang = "BB";
-  event.DatumE = "06.01.2000";
-  event.ZeitE = "01:40";
-  event.instantsKnown = false;
-  OrderSatEvents(tables);  // the order of the satellite section, as the pairing leaves it
-}
-
 TEST(WriteYearFile, WritesTheWorkedExampleByteForByte) {
   MemoryPlatform platform;
   YearTables tables;
-  FillWorkedExample(tables);
+  FillWorkedTables(tables);
   WriteYearFile(platform, "2000", tables, kLocation);
   EXPECT_EQ(platform.files.size(), 1u) << "no temporary file is left";
   EXPECT_EQ(platform.files["_2000.TXT"], WorkedYearFile());
@@ -171,7 +102,7 @@ TEST(WriteYearFile, LeavesTheOldYearFileAloneWhenWritingFails) {
       platform.readOnly.push_back("_2000.TXT");
     }
     YearTables tables;
-    FillWorkedExample(tables);
+    FillWorkedTables(tables);
     try {
       WriteYearFile(platform, "2000", tables, kLocation);
       ADD_FAILURE() << "no failure for code " << code;
