@@ -1181,6 +1181,26 @@ def flush_before_rename(options, log):
     return failures
 
 
+def start_after_temporary(options, program, export, folder, argument, ready):
+    """Starts the Windows helper `program` (append_after.exe, rewrite_after.exe), which waits for
+    the run's temporary year file in `folder` and then changes `export` as `argument` says, and
+    waits until it has made the file `ready`. Started before the run, so that Wine's own processes
+    run before and outside the run's trace. Returns the process and None, or the process and the
+    failure when it did not start."""
+    helper = subprocess.Popen(
+        ["wine", program, windows_path(export),
+         windows_path(os.path.join(folder, f"_{YEAR}.TXT.*.tmp")), argument, windows_path(ready)],
+        env=wine_environment(options.wineprefix, "en_US.UTF-8"), stdout=subprocess.DEVNULL,
+        stderr=subprocess.DEVNULL)
+    deadline = time.monotonic() + 30
+    while not os.path.exists(ready):
+        if helper.poll() is not None or time.monotonic() > deadline:
+            return helper, (f"{os.path.basename(program)} did not start "
+                            f"(exit code {helper.poll()})")
+        time.sleep(0.05)
+    return helper, None
+
+
 def export_appended_after_read(options, log):
     """Another Windows program (append_after.exe) appends a line to _JM2026.TXT once the run's
     temporary year file exists, that is after the run read every export; the run is held up for
@@ -1195,20 +1215,12 @@ def export_appended_after_read(options, log):
     with open(satellites, "rb") as f:
         before = f.read()
     line = "31.12.2026\t23:50\tI, SA"
-    ready = os.path.join(root, "appender.ready")
-    # Started first, so that Wine's own processes run before and outside the trace.
-    appender = subprocess.Popen(
-        ["wine", options.append_program, windows_path(satellites),
-         windows_path(os.path.join(folder, f"_{YEAR}.TXT.*.tmp")), line, windows_path(ready)],
-        env=wine_environment(options.wineprefix, "en_US.UTF-8"), stdout=subprocess.DEVNULL,
-        stderr=subprocess.DEVNULL)
     failures = []
+    appender, failure = start_after_temporary(options, options.append_program, satellites, folder,
+                                              line, os.path.join(root, "appender.ready"))
     try:
-        deadline = time.monotonic() + 30
-        while not os.path.exists(ready):
-            if appender.poll() is not None or time.monotonic() > deadline:
-                return [f"append_after.exe did not start (exit code {appender.poll()})"]
-            time.sleep(0.05)
+        if failure is not None:
+            return [failure]
         code, boxes = run_windows(options.windows_program, folder, [YEAR], options.wineprefix,
                                   "en_US.UTF-8", log,
                                   wrapper=["strace", "-f", "-qq", "-o", "/dev/null", "-e",
@@ -1255,20 +1267,12 @@ def export_rewritten(how, second_run=False):
         with open(mars, "rb") as f:
             rewritten = bytearray(f.read())
         rewritten[100] = ord("Y") if rewritten[100] == ord("X") else ord("X")
-        ready = os.path.join(root, "rewriter.ready")
-        # Started first, so that Wine's own processes run before and outside the trace.
-        rewriter = subprocess.Popen(
-            ["wine", options.rewrite_program, windows_path(mars),
-             windows_path(os.path.join(folder, f"_{YEAR}.TXT.*.tmp")), how, windows_path(ready)],
-            env=wine_environment(options.wineprefix, "en_US.UTF-8"), stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL)
         failures, results = [], {}
+        rewriter, failure = start_after_temporary(options, options.rewrite_program, mars, folder,
+                                                  how, os.path.join(root, "rewriter.ready"))
         try:
-            deadline = time.monotonic() + 30
-            while not os.path.exists(ready):
-                if rewriter.poll() is not None or time.monotonic() > deadline:
-                    return [f"rewrite_after.exe did not start (exit code {rewriter.poll()})"]
-                time.sleep(0.05)
+            if failure is not None:
+                return [failure]
 
             def first_run():
                 results["first"] = run_windows(
