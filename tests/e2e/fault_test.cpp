@@ -562,15 +562,21 @@ TEST(Faults, AnExportRewrittenOnFatWithItsTimePutBackIsDeletedByNoRun) {
       held.env = {"ASAN_OPTIONS=detect_leaks=0"};  // no leak check under ptrace
       ProgramRun run(disk.Folder(), {"2026"}, held);
       const std::string yearFile = disk.Folder() + "/" + kYearFile;
+      // After the rename: the new year file whole (a FUSE driver may show the name missing or
+      // the file empty for a moment while it renames, which is not yet the rename done).
       const auto ready = [&] {
-        if (afterRename) return ReadFile(yearFile) != kOldYearFile;
+        if (afterRename) return ReadFile(yearFile) == BundledYearFile();
         for (const std::string& name : ListFolder(disk.Folder())) {
           if (name.find(".tmp") != std::string::npos) return true;
         }
         return false;
       };
-      for (int k = 0; k < 2000 && !ready(); ++k) ::usleep(10000);
-      ASSERT_TRUE(ready()) << what;
+      bool isReady = ready();
+      for (int k = 0; k < 2000 && !isReady; ++k) {
+        ::usleep(10000);
+        isReady = ready();
+      }
+      ASSERT_TRUE(isReady) << what;
       ::usleep(200000);  // in the held sync by now
       ASSERT_EQ(Shell("cd '" + disk.Folder() + "' && touch -r _JM2026.TXT ../stamp && " +
                       rewrite.command + " && touch -r ../stamp _JM2026.TXT"),
