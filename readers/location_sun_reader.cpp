@@ -56,14 +56,18 @@ void ReadSun(const ReadContext& context, YearTables& tables) {
     throw Stop{texts::kNoTwilight};
   }
   // The sun's cells are times and texts: a line that a spreadsheet program split at its decimal
-  // commas would give the pieces of other columns as its times, so it is refused by its cells.
-  const std::size_t headings = CellCount(file.Line());
-  const auto splitField = static_cast<unsigned>(headings + kSplitCells);
+  // commas would give the pieces of other columns as its times, so it is refused by its cells
+  // (empty cells at its end not counted, as for every export). The cursor's test is the cheap
+  // first look; the count decides.
+  const std::string headings(file.Line());
+  const auto splitField = static_cast<unsigned>(CellCount(headings) + kSplitCells);
   ReadDataLines(file, [&](FieldCursor& line) {
     SunRow& row = tables.SunTable.Append();
     row.Zeile = file.LineNumber();
     ReadColumns<kSunColumns>(line, row, context.decimalSeparator);
-    if (line.Has(splitField)) RaiseSplitLine(headings);
+    if (line.Has(splitField) && HasMoreCellsThanHeadings(file.Line(), headings)) {
+      RaiseSplitLine(CellCount(headings));
+    }
   });
   CloseExport(file);
 }

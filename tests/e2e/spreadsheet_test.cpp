@@ -65,6 +65,8 @@ TEST(Spreadsheet, OneCellChangedAsASpreadsheetProgramChangesIt) {
       {"a Red Spot transit after midnight", "_JG", 2, 2, "12:32:00 AM", ""},
       {"a satellite time", "_JM", 2, 2, "03:02:00 am", ""},
       {"two cells more than the sun's headings", "_SO", 2, 22, "-3m 33s\tx\ty", ""},
+      {"four empty cells after the sun's last (a column once used, emptied again)", "_SO", 2, 22,
+       "-3m 33s\t\t\t\t", ""},
       {"a satellite line quoted whole (opened without the tab as separator)", "_JM", 2, 0,
        "\"01.01.2026\t03:02\tII, SA\t54\xB0\t-48\xB0\"", ""},
       // Refused.
