@@ -98,7 +98,8 @@ class SignalsReleased {
 }  // namespace
 
 Converted ConvertYear(Platform& platform, const std::string& yearText,
-                      const std::function<void(Phase)>& phaseDone) {
+                      const std::function<void(Phase)>& phaseDone,
+                      const std::function<void()>& renamed) {
   const auto done = [&phaseDone](Phase phase) {
     if (phaseDone) phaseDone(phase);
   };
@@ -135,8 +136,9 @@ Converted ConvertYear(Platform& platform, const std::string& yearText,
   ComputeMoonDistances(*tables);
   done(Phase::MoonDistances);
   converted.exports = InNameOrder(read, yearText);
-  WriteYearFile(platform, yearText, *tables, location,
-                [&] { CheckUnchanged(platform, converted.exports); });
+  WriteYearFile(
+      platform, yearText, *tables, location, [&] { CheckUnchanged(platform, converted.exports); },
+      renamed);
   done(Phase::Write);
   return converted;
 }
@@ -167,8 +169,8 @@ int RunConversion(Platform& platform) {
       // Signals are held back from the rename of the year file (in ConvertYear) until the last
       // deletion, also when a failure ends the run: a run that replaced the year file finishes.
       const SignalsReleased released(platform);
-      const Converted converted = ConvertYear(platform, yearText);
-      renamed = true;
+      const Converted converted =
+          ConvertYear(platform, yearText, {}, [&renamed] { renamed = true; });
       hints = converted.hints;
       // All thirteen or none, and only the files read: an export that changed or cannot be
       // deleted leaves every one in place.

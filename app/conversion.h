@@ -50,7 +50,10 @@ struct Converted {
   // The end box's lines about exports that seem not to hold their whole year.
   std::vector<std::string> hints;
 };
+// `renamed` (when there is one) is called as soon as the year file is in place, so that a failure
+// after that (of the folder's sync) is known to leave it written.
 Converted ConvertYear(Platform& platform, const std::string& yearText,
-                      const std::function<void(Phase)>& phaseDone = {});
+                      const std::function<void(Phase)>& phaseDone = {},
+                      const std::function<void()>& renamed = {});
 
 }  // namespace jahrtab

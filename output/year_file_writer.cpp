@@ -230,7 +230,8 @@ std::unique_ptr<OutputFile> CreateTemporary(Platform& platform, std::string_view
 }  // namespace
 
 void WriteYearFile(Platform& platform, std::string_view yearText, const YearTables& tables,
-                   const Location& location, const std::function<void()>& checkSources) {
+                   const Location& location, const std::function<void()>& checkSources,
+                   const std::function<void()>& renamed) {
   const std::string finalName = YearFileName(yearText);
   std::string temporaryName;
   try {
@@ -258,6 +259,7 @@ void WriteYearFile(Platform& platform, std::string_view yearText, const YearTabl
       }
       throw;
     }
+    if (renamed) renamed();
     platform.SyncFolder();
   } catch (FileFailure& failure) {
     // Of the temporary file too the user knows only the year file: the name it was to get.

@@ -96,12 +96,14 @@ char* PutText(char* at, const FixedText<N>& text) {
 // given), which fails when the files the year file was made from are no longer as they were read
 // (the run's check, CheckUnchanged in app/removal: ExportsMissing when one is gone, FileChanged
 // when one changed); then signals are held back (Platform::HoldSignals; the caller releases them)
-// and it is renamed to YearFileName and the rename made durable. After any failure before the
+// and it is renamed to YearFileName, `renamed` is called (when given), and the rename is made
+// durable (a failure there leaves the new year file in place). After any failure before the
 // rename the temporary file is removed and a year file from before stays as it was; a failed file
 // operation names the year file, also one of the temporary file, which is gone when the user reads
 // the box. The tables are only read.
 void WriteYearFile(Platform& platform, std::string_view yearText, const YearTables& tables,
-                   const Location& location, const std::function<void()>& checkSources = {});
+                   const Location& location, const std::function<void()>& checkSources = {},
+                   const std::function<void()>& renamed = {});
 
 // The location line of the year file: "<place>, Breite <latitude>, Länge <longitude>".
 std::string LocationText(const Location& location);

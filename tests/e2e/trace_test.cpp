@@ -640,6 +640,9 @@ TEST(Trace, AFailedFolderSyncAfterTheRenameKeepsEveryExport) {
   EXPECT_EQ(run.exitCode, 1) << run.err;
   EXPECT_EQ(RuntimeBoxMessage(run, "DateiFehler"), "I/O-Fehler 29.") << run.err;
   EXPECT_NE(run.err.find("\nDatei _2026.TXT\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("\n_2026.TXT ist geschrieben; die 13 Exporte sind behalten.\n"),
+            std::string::npos)
+      << run.err;
   std::vector<std::string> left = SortedExportNames("2026");
   left.insert(left.begin(), kYearFile);
   EXPECT_EQ(folder.List(), left);
