@@ -97,10 +97,11 @@ SystemPart AppendFolderLine(Platform& platform, std::string& text) {
 }
 
 // "Es fehlen: _JU2026.TXT, _NE2026.TXT" (one: "Es fehlt: ..."), or "Keiner der 13 Exporte für
-// 2026 ist da."; empty when none is missing (any more).
-std::string MissingExportsLine(Platform& platform, const std::string& yearText) {
+// 2026 ist da."; empty when none is missing (any more). `missing` is set to their number.
+std::string MissingExportsLine(Platform& platform, const std::string& yearText,
+                               std::size_t& missing) {
   std::string names;
-  std::size_t missing = 0;
+  missing = 0;
   for (const std::string& name : InputFileNames(yearText)) {
     if (platform.FileExists(name)) continue;
     if (missing++ > 0) names += ", ";
@@ -293,12 +294,12 @@ void ShowExportsMissing(Platform& platform, const std::string& yearText, bool fo
     text += "\n";
     text += texts::kNoExportInFolder;
   } else {
-    const std::string missing = MissingExportsLine(platform, yearText);
+    std::size_t missingCount = 0;
+    const std::string missing = MissingExportsLine(platform, yearText, missingCount);
     if (!missing.empty()) text += "\n" + missing;
-    bool none = true;
-    for (const std::string& name : InputFileNames(yearText))
-      none = none && !platform.FileExists(name);
-    const std::string yearFile = none ? YearFileThereLine(platform, yearText) : std::string();
+    // The second run after one that deleted the exports: none there, the year file is.
+    const std::string yearFile =
+        missingCount == kExportCount ? YearFileThereLine(platform, yearText) : std::string();
     if (!yearFile.empty()) text += "\n" + yearFile;
   }
   const SystemPart folderPart = AppendFolderLine(platform, text);
