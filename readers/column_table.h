@@ -160,7 +160,7 @@ inline __attribute__((always_inline)) void FillAs(std::string_view cell, Row& ro
 template <typename Row>
 __attribute__((noinline)) void FillQuoted(std::string_view quoted, Row& row,
                                           const Column<Row>& column, char separator) {
-  const std::string text = BeginsQuoted(quoted) ? UnquotedCell(quoted) : std::string(quoted);
+  const std::string text = UnquotedCell(quoted);
   switch (column.cell) {
     case Cell::Text:
       return FillAs<Cell::Text>(text, row, column, separator);

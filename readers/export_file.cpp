@@ -48,7 +48,7 @@ std::string HeadingOf(std::string_view headings, unsigned field) {
   const PaddedCopy padded(headings);
   FieldCursor cursor(padded.Line());
   const std::string_view heading = cursor.Field(field);
-  return std::string(TrimBlanks(BeginsQuoted(heading) ? UnquotedCell(heading) : heading));
+  return std::string(TrimBlanks(UnquotedCell(heading)));
 }
 
 // The field (counted from 1) that the byte `at` of `line` lies in.

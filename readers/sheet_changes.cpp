@@ -78,7 +78,7 @@ bool SharesADate(const PlanetRows& planet, const MoonRows& moon) {
 
 std::string UnquotedCell(std::string_view cell) {
   std::string text;
-  if (TakeQuoted(cell, 0, text) != cell.size()) return std::string(cell);
+  if (!BeginsQuoted(cell) || TakeQuoted(cell, 0, text) != cell.size()) return std::string(cell);
   return text;
 }
 

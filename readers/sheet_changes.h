@@ -38,8 +38,8 @@ inline bool BeginsQuoted(std::string_view cell) {
 }
 
 // The text of a cell in quotes: the outer quotes removed and each "" inside made ". A cell that is
-// not quoted so (no closing quote, a single " inside, text behind the closing quote) is its own
-// text.
+// not quoted so (no quote in front, no closing quote, a single " inside, text behind the closing
+// quote) is its own text.
 std::string UnquotedCell(std::string_view cell);
 
 // The text of a cell of a padded line (whose first byte can be read without a look at the

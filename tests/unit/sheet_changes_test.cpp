@@ -35,6 +35,8 @@ TEST(SheetChanges, ReadsCellsAndLinesInQuotesAsTheirTexts) {
       {"\"abc", "\"abc"},
       {"\"a\"b\"", "\"a\"b\""},
       {"\"a\" ", "\"a\" "},
+      {"a\"", "a\""},
+      {"12.5", "12.5"},
   };
   for (const auto& [cell, text] : cells) EXPECT_EQ(UnquotedCell(cell), text) << cell;
 
