@@ -91,10 +91,10 @@ void ReadSpotTransits(const ReadContext& context, YearTables& tables) {
   std::string unquotedDate, unquotedTime;
   ReadDataLines(file, [&](FieldCursor& line) {
     const std::string_view date = CellText(line.Field(kSpotDateField), unquotedDate);
-    if (!IsDateCell(date)) RaiseBadDate(date);
+    CheckDate(date);
     char hhmm[TimeText::kCapacity];
     std::string_view time = CellText(line.Field(kSpotTimeField), unquotedTime);
-    if (MaybeTwelveHour(time) && TwelveHourTime(time, hhmm)) time = {hhmm, sizeof hhmm};
+    TakeTwentyFourHour(time, hhmm);
     const std::int32_t hour = ConvertInteger(time.substr(0, kHourDigits));
     if (hour >= kDayFirstHour && hour <= kDayLastHour) return;  // daytime
     // The first night transit opens an empty day, then compared like every later one: a transit of

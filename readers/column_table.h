@@ -112,7 +112,7 @@ namespace column_table {
 // A time cell, one of the 12-hour form read as the 24-hour time it names.
 __attribute__((noinline)) inline void NormalizeAnyTimeCell(std::string_view cell, TimeText& time) {
   char hhmm[TimeText::kCapacity];
-  if (TwelveHourTime(cell, hhmm)) cell = std::string_view(hhmm, sizeof hhmm);
+  TakeTwentyFourHour(cell, hhmm);
   NormalizeTimeCell(cell, time);
 }
 
@@ -123,7 +123,7 @@ inline __attribute__((always_inline)) void FillAs(std::string_view cell, Row& ro
   if constexpr (kForm == Cell::Text) {
     row.*column.text = cell;
   } else if constexpr (kForm == Cell::Date) {
-    if (!IsDateCell(cell)) RaiseBadDate(cell);
+    CheckDate(cell);
     row.*column.date = cell;
   } else if constexpr (kForm == Cell::Time) {
     if (MaybeTwelveHour(cell)) {

@@ -40,10 +40,10 @@ int ReadSatEvents(const ReadContext& context, YearTables& tables) {
   std::string unquoted[3];
   ReadDataLines(file, [&](FieldCursor& line) {
     const std::string_view date = CellText(line.Field(kDateField), unquoted[0]);
-    if (!IsDateCell(date)) RaiseBadDate(date);
+    CheckDate(date);
     char hhmm[TimeText::kCapacity];
     std::string_view time = CellText(line.Field(kTimeField), unquoted[1]);
-    if (MaybeTwelveHour(time) && TwelveHourTime(time, hhmm)) time = {hhmm, sizeof hhmm};
+    TakeTwentyFourHour(time, hhmm);
     const std::string_view cell = CellText(line.Field(kEventField), unquoted[2]);
 
     const std::size_t comma = FindIn(cell, ',');

@@ -67,6 +67,12 @@ inline bool MaybeTwelveHour(std::string_view cell) {
 // "12:32:00 AM" "00:32", "12:05 PM" "12:05"). False for any other cell.
 bool TwelveHourTime(std::string_view cell, char (&time)[TimeText::kCapacity]);
 
+// A time cell as every reader takes it: one of the 12-hour form made the hh:mm it names (written
+// into `hhmm`), any other left as it stands.
+inline void TakeTwentyFourHour(std::string_view& cell, char (&hhmm)[TimeText::kCapacity]) {
+  if (MaybeTwelveHour(cell) && TwelveHourTime(cell, hhmm)) cell = {hhmm, sizeof hhmm};
+}
+
 // ---- Refused ----
 
 // A date cell as the exports have it: dd.mm.yyyy or dd.mm.yy (digits, points at places 3 and
@@ -93,6 +99,11 @@ inline bool IsDateCell(std::string_view cell) {
 
 // "Ungültiges Datum: <cell>" for a date cell that IsDateCell refuses.
 [[noreturn]] void RaiseBadDate(std::string_view cell);
+
+// A date cell as every reader takes it: refused (RaiseBadDate) unless IsDateCell passes it.
+inline void CheckDate(std::string_view cell) {
+  if (!IsDateCell(cell)) RaiseBadDate(cell);
+}
 
 // 10^0 to 10^18: the phase 1 in the digits of a decimal of each scale.
 inline constexpr auto kDecimalOnes = [] {
