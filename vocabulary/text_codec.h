@@ -31,13 +31,13 @@ inline constexpr char32_t kWindows1252Bytes80To9F[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-// The character of a Windows-1252 byte. Each is in the Basic Multilingual Plane: one UTF-16 unit.
 // The letters A to Z made a to z; every other byte stays (the letters of the file names, codes
 // and marks that match in any letter case are ASCII).
 constexpr char LowerAscii(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+// The character of a Windows-1252 byte. Each is in the Basic Multilingual Plane: one UTF-16 unit.
 inline char32_t UnicodeOfWindows1252(unsigned char byte) {
   return byte >= 0x80 && byte <= 0x9F ? kWindows1252Bytes80To9F[byte - 0x80] : char32_t{byte};
 }
