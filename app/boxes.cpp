@@ -20,12 +20,6 @@ namespace {
 
 // The end box names at most this many exports that seem not to hold their whole year.
 constexpr std::size_t kMostHints = 4;
-// Windows error codes that have advice of their own: access denied (the box names the folder
-// too), another program holding the file (sharing violation), a full disk (or a quota or the
-// file size limit reached).
-constexpr int kAccessDenied = 5;
-constexpr int kSharingViolation = 32;
-constexpr int kDiskFull = 112;
 
 // A box that lists years names at most this many of them (then ", …").
 constexpr std::size_t kMostYearsListed = 5;
@@ -197,9 +191,13 @@ std::string CellFailureHint(Platform& platform, const ConversionFailure& failure
 // The runtime error box of a failed file operation (ShowFileFailure).
 void FileFailureBox(Platform& platform, const FileFailure& failure, const std::string& yearText,
                     RuntimeBoxMore more, const std::string& trailer) {
-  if (more.folder.empty() && failure.code == kAccessDenied) more.folder = platform.WorkingFolder();
-  if (failure.code == kSharingViolation) more.hint = texts::kHintHeldOpen;
-  if (failure.code == kDiskFull) more.hint = texts::kHintDiskFull;
+  // Advice of their own: access denied (the box names the folder too), another program holding
+  // the file, a full disk.
+  if (more.folder.empty() && failure.code == windows_code::kAccessDenied) {
+    more.folder = platform.WorkingFolder();
+  }
+  if (failure.code == windows_code::kSharingViolation) more.hint = texts::kHintHeldOpen;
+  if (failure.code == windows_code::kDiskFull) more.hint = texts::kHintDiskFull;
   ShowRuntimeError(platform, texts::kFileFailureClass, failure.address,
                    FileFailureMessage(failure.code), ShownPlace(platform, failure.place, yearText),
                    more, trailer);

@@ -17,9 +17,6 @@ namespace {
 // The first line of the year file: the version of its format.
 constexpr std::string_view kFormatLine = "V2";
 
-// The Windows code "the file exists": every name tried for the temporary file was taken.
-constexpr int kFileExists = 80;
-
 void Line(YearFileOut& out, std::string_view text) {
   out.Text(text);
   out.EndLine();
@@ -224,7 +221,7 @@ std::unique_ptr<OutputFile> CreateTemporary(Platform& platform, std::string_view
     name = TemporaryYearFileName(yearText, platform.UniqueTag());
     if (std::unique_ptr<OutputFile> file = platform.CreateNew(name, finalName)) return file;
   }
-  RaiseFileFailure(kFileExists);
+  RaiseFileFailure(windows_code::kFileExists);  // every name tried for the temporary file taken
 }
 
 }  // namespace

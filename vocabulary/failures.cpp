@@ -30,13 +30,13 @@ __attribute__((noinline)) void RaiseNotInteger(std::string_view text) {
 
 std::string FileFailureMessage(int code) {
   switch (code) {
-    case 2:
+    case windows_code::kFileNotFound:
       return texts::kFileNotFound;
-    case 3:
+    case windows_code::kInvalidName:
       return texts::kBadFileName;
-    case 4:
+    case windows_code::kTooManyOpenFiles:
       return texts::kTooManyOpen;
-    case 5:
+    case windows_code::kAccessDenied:
       return texts::kAccessDenied;
     default:
       return texts::kIoError + std::to_string(code);

@@ -87,10 +87,24 @@ struct ConversionFailure {
   bool lineSplit = false;
 };
 
-// A failed file operation. `code` is the Windows error code of the failure (2 file not found,
-// 3 invalid name, 4 too many open files, 5 access denied, 29 write fault, 30 read fault,
-// 31 general failure, 112 disk full, ...); the POSIX implementation maps each errno value onto
-// one of these codes.
+// The Windows error codes that the program itself gives a meaning (a text, advice, a mapping of
+// an errno value); any other code of the system is reported by its number.
+namespace windows_code {
+inline constexpr int kFileNotFound = 2;
+inline constexpr int kInvalidName = 3;
+inline constexpr int kTooManyOpenFiles = 4;
+inline constexpr int kAccessDenied = 5;
+inline constexpr int kWriteFault = 29;
+inline constexpr int kReadFault = 30;
+inline constexpr int kGeneralFailure = 31;
+inline constexpr int kSharingViolation = 32;  // another program holds the file
+inline constexpr int kFileExists = 80;
+inline constexpr int kDiskFull = 112;  // or a quota or the file size limit reached
+}  // namespace windows_code
+
+// A failed file operation. `code` is the Windows error code of the failure (windows_code, or any
+// other of the system's); the POSIX implementation maps each errno value onto one of those
+// windows_code names.
 struct FileFailure {
   int code;
   // Where the failure was raised, for the runtime error box: the return address into the

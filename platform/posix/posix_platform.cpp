@@ -37,35 +37,37 @@ namespace {
 enum class Access { Read, Write, Other };
 
 // errno values as the Windows error codes that the runtime error box reports. Every errno that
-// is not listed is a general failure (31): the texts of the Windows codes are what the user sees,
+// is not listed is a general failure: the texts of the Windows codes are what the user sees,
 // and an errno number is no Windows code.
 int WindowsCode(int error, Access access) {
   switch (error) {
     case ENOENT:
-      return 2;  // file not found
+      return windows_code::kFileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
     case EINVAL:
     case ELOOP:
-      return 3;  // invalid name
+      return windows_code::kInvalidName;
     case EMFILE:
     case ENFILE:
-      return 4;  // too many open files
+      return windows_code::kTooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
     case ETXTBSY:
     case EBUSY:
-      return 5;  // access denied
+      return windows_code::kAccessDenied;
     case EIO:
-      return access == Access::Read ? 30 : access == Access::Write ? 29 : 31;
+      return access == Access::Read    ? windows_code::kReadFault
+             : access == Access::Write ? windows_code::kWriteFault
+                                       : windows_code::kGeneralFailure;
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-      return 112;  // disk full
+      return windows_code::kDiskFull;
     default:
-      return 31;  // general failure
+      return windows_code::kGeneralFailure;
   }
 }
 

@@ -28,6 +28,18 @@
 
 namespace jahrtab {
 
+// The codes the program gives a meaning are the system's own.
+static_assert(windows_code::kFileNotFound == ERROR_FILE_NOT_FOUND &&
+              windows_code::kInvalidName == ERROR_PATH_NOT_FOUND &&
+              windows_code::kTooManyOpenFiles == ERROR_TOO_MANY_OPEN_FILES &&
+              windows_code::kAccessDenied == ERROR_ACCESS_DENIED &&
+              windows_code::kWriteFault == ERROR_WRITE_FAULT &&
+              windows_code::kReadFault == ERROR_READ_FAULT &&
+              windows_code::kGeneralFailure == ERROR_GEN_FAILURE &&
+              windows_code::kSharingViolation == ERROR_SHARING_VIOLATION &&
+              windows_code::kFileExists == ERROR_FILE_EXISTS &&
+              windows_code::kDiskFull == ERROR_DISK_FULL);
+
 namespace {
 
 // The failure of the system call that just returned.
