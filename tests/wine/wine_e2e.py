@@ -1201,6 +1201,19 @@ def start_after_temporary(options, program, export, folder, argument, ready):
     return helper, None
 
 
+def refused_as_changed(code, boxes, folder, export):
+    """The failures of a run that was to end with the FEHLER box naming `export` changed, exit
+    code 2, and the thirteen exports alone in `folder` (no year file, no temporary file)."""
+    failures = []
+    expected = [("FEHLER", CHANGED.format(name(export)))]
+    if code != 2 or boxes != expected:
+        failures.append(f"exit code {code}, boxes {boxes}; expected 2 and {expected}")
+    left = sorted(os.listdir(folder))
+    if left != sorted(name(c) for c in CODES):
+        failures.append(f"files left: {left}; expected the thirteen exports alone")
+    return failures
+
+
 def export_appended_after_read(options, log):
     """Another Windows program (append_after.exe) appends a line to _JM2026.TXT once the run's
     temporary year file exists, that is after the run read every export; the run is held up for
@@ -1233,12 +1246,8 @@ def export_appended_after_read(options, log):
             appender.wait()
     if appended != 0:
         failures.append(f"append_after.exe ended with exit code {appended}")
-    expected = [("FEHLER", CHANGED.format(name("_JM")))]
-    if code != 2 or boxes != expected:
-        failures.append(f"exit code {code}, boxes {boxes}; expected 2 and {expected}")
+    failures += refused_as_changed(code, boxes, folder, "_JM")
     left = sorted(os.listdir(folder))
-    if left != sorted(name(c) for c in CODES):
-        failures.append(f"files left: {left}; expected the thirteen exports alone")
     with open(satellites, "rb") as f:
         if f.read() != before + line.encode("ascii") + b"\r\n":
             failures.append(f"{name('_JM')} is not the export with the appended line")
@@ -1301,19 +1310,14 @@ def export_rewritten(how, second_run=False):
                 rewriter.kill()
                 rewriter.wait()
         code, boxes = results.get("first", (None, None))
-        expected = [("FEHLER", CHANGED.format(name("_MA")))]
-        if code != 2 or boxes != expected:
-            failures.append(f"exit code {code}, boxes {boxes}; expected 2 and {expected}")
-        left = sorted(os.listdir(folder))
-        if left != sorted(name(c) for c in CODES):
-            failures.append(f"files left: {left}; expected the thirteen exports alone")
+        failures += refused_as_changed(code, boxes, folder, "_MA")
         if not os.path.exists(mars):
             failures.append(f"{name('_MA')} deleted: its new content is in no file")
         else:
             with open(mars, "rb") as f:
                 if f.read() != bytes(rewritten):
                     failures.append(f"{name('_MA')} is not the export as rewritten")
-        log(f"    exit {code}; files left: {' '.join(left)}")
+        log(f"    exit {code}; files left: {' '.join(sorted(os.listdir(folder)))}")
         return failures
     case.__name__ = ("second_run_refused" if second_run else
                      {"inplace": "export_rewritten_in_place", "recreate": "export_recreated"}[how])
